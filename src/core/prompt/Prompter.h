@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// Every message box, question, input box and password dialog that core
+// procedures need goes through this interface. The Qt front ends show
+// dialogs; tests script the answers and read back what was shown.
+namespace lsn {
+
+enum class MessageIcon { Information, Warning, Error, Question };
+
+struct PasswordRequest
+{
+    QString caption; // window caption: the application title
+    QString heading; // bold heading above the field
+    QString label;   // label in front of the masked field
+};
+
+struct TextRequest
+{
+    QString caption;
+    QString prompt;
+    QString initialText;
+};
+
+class Prompter
+{
+public:
+    virtual ~Prompter() = default;
+
+    // A modal message box. An empty caption means the application title.
+    virtual void showMessage(const QString& text, MessageIcon icon, const QString& caption = {}) = 0;
+
+    // A Yes/No question; true for Yes.
+    virtual bool askYesNo(const QString& text, const QString& caption = {}) = 0;
+
+    // A masked password entry with OK and Cancel; nothing when cancelled.
+    virtual std::optional<QString> askPassword(const PasswordRequest& request) = 0;
+
+    // A one-line input box; nothing when cancelled.
+    virtual std::optional<QString> askText(const TextRequest& request) = 0;
+};
+
+// A prompter that shows nothing and answers every question in the negative:
+// for headless callers that must never block on input.
+class SilentPrompter : public Prompter
+{
+public:
+    void showMessage(const QString&, MessageIcon, const QString&) override {}
+    bool askYesNo(const QString&, const QString&) override { return false; }
+    std::optional<QString> askPassword(const PasswordRequest&) override { return std::nullopt; }
+    std::optional<QString> askText(const TextRequest&) override { return std::nullopt; }
+};
+
+} // namespace lsn

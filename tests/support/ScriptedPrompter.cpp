@@ -1,0 +1,39 @@
+#include "support/ScriptedPrompter.h"
+
+namespace lsn::test {
+
+namespace {
+template <typename T> T popFront(std::deque<T>& queue, T fallback)
+{
+    if (queue.empty())
+        return fallback;
+    T value = std::move(queue.front());
+    queue.pop_front();
+    return value;
+}
+} // namespace
+
+void ScriptedPrompter::showMessage(const QString& text, MessageIcon icon, const QString& caption)
+{
+    messages.push_back({text, icon, caption});
+}
+
+bool ScriptedPrompter::askYesNo(const QString& text, const QString&)
+{
+    questions << text;
+    return popFront(yesNoAnswers, false);
+}
+
+std::optional<QString> ScriptedPrompter::askPassword(const PasswordRequest& request)
+{
+    passwordRequests.push_back(request);
+    return popFront(passwordAnswers, std::optional<QString>());
+}
+
+std::optional<QString> ScriptedPrompter::askText(const TextRequest& request)
+{
+    textRequests.push_back(request);
+    return popFront(textAnswers, std::optional<QString>());
+}
+
+} // namespace lsn::test
