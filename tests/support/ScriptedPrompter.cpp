@@ -1,5 +1,9 @@
 #include "support/ScriptedPrompter.h"
 
+// GCC 12 reports std::optional<QString> moved out of a deque as possibly
+// uninitialised; it is not.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 namespace lsn::test {
 
 namespace {

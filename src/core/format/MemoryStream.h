@@ -44,6 +44,8 @@ public:
     void assign(QByteArray bytes);
 
     const char* data() const { return bytes_.constData(); }
+    // Writable access to the buffer (detaches it from any shared copy).
+    char* mutableData() { return bytes_.data(); }
     const QByteArray& bytes() const { return bytes_; }
 
 private:

@@ -1,0 +1,104 @@
+#include "core/format/CoursewareOpener.h"
+
+#include "core/format/PasswordDigest.h"
+
+#include <QFile>
+
+namespace lsn {
+
+namespace {
+
+const QString kTextBadFormat = QStringLiteral("Lumo文件打开失败，格式不正确。");
+const QString kTextEditorTooOld = QStringLiteral("Lumo文件版本过低，打开失败。");
+const QString kTextPlayerTooOld = QStringLiteral("Lumo文件打开失败，文件版本过低。");
+const QString kTextEditorWrongPassword = QStringLiteral("对不起，课件密码错误。");
+const QString kTextPlayerWrongPassword = QStringLiteral("对不起，课件播放密码错误。");
+
+// Reads the 44-byte header; bytes missing from a short file read as zero.
+bool readHeader(const QString& fileName, CoursewareHeader& header)
+{
+    header.clear();
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    file.read(header.data(), header.kSize);
+    return true;
+}
+
+} // namespace
+
+bool CoursewareOpener::askPassword(const CoursewareHeader& header, const QString& failureText,
+                                   QString& typed)
+{
+    const QByteArray stored = header.passwordDigest();
+    if (stored.isEmpty())
+        return true;
+    const auto answer = prompter_.askPassword(
+        {QString(), QStringLiteral("课件密码"), QStringLiteral("输入课件播放密码：")});
+    if (!answer || !PasswordMatches(*answer, stored)) {
+        prompter_.showMessage(failureText, MessageIcon::Warning);
+        return false;
+    }
+    typed = trimPassword(*answer);
+    return true;
+}
+
+CoursewareOpener::Result CoursewareOpener::load(const QString& fileName, Result result)
+{
+    auto courseware = std::make_unique<TStreamZLibListV3ListV3>();
+    courseware->progress = progress;
+    const int loaded = courseware->LoadFromFile(fileName);
+    if (loaded < 0) {
+        // A damaged file gets the same answer as an unknown format: it cannot be opened.
+        prompter_.showMessage(kTextBadFormat, MessageIcon::Error);
+        result.status = Status::Malformed;
+        return result;
+    }
+    result.status = Status::Opened;
+    result.courseware = std::move(courseware);
+    return result;
+}
+
+CoursewareOpener::Result CoursewareOpener::OpenLocalCourseware(const QString& fileName)
+{
+    Result result;
+    CoursewareHeader header;
+    if (!QFile::exists(fileName) || !readHeader(fileName, header))
+        return result;
+    result.status = Status::Refused;
+    if (!askPassword(header, kTextPlayerWrongPassword, result.password))
+        return result;
+    const quint8 version = header.version();
+    if (version == 1 || version == 2) {
+        prompter_.showMessage(kTextPlayerTooOld, MessageIcon::Warning);
+        return result;
+    }
+    if (version == 0) {
+        result.status = Status::NothingToPlay;
+        return result;
+    }
+    return load(fileName, std::move(result));
+}
+
+CoursewareOpener::Result CoursewareOpener::OpenForEditing(const QString& fileName)
+{
+    Result result;
+    CoursewareHeader header;
+    if (!QFile::exists(fileName) || !readHeader(fileName, header))
+        return result;
+    result.status = Status::Refused;
+    const quint8 version = header.version();
+    if (version < 1 || version > 4) {
+        prompter_.showMessage(kTextBadFormat, MessageIcon::Error);
+        return result;
+    }
+    if (version <= 2) {
+        prompter_.showMessage(kTextEditorTooOld, MessageIcon::Warning);
+        return result;
+    }
+    if (!askPassword(header, kTextEditorWrongPassword, result.password))
+        return result;
+    return load(fileName, std::move(result));
+}
+
+} // namespace lsn

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/format/StreamZLibListV3ListV3.h"
+#include "core/prompt/Prompter.h"
+
+#include <memory>
+
+namespace lsn {
+
+// The checks both programs make before a courseware file is loaded: version,
+// password, and the messages that go with them.
+class CoursewareOpener
+{
+public:
+    enum class Status {
+        Opened,        // pages loaded (blobs not parsed yet)
+        NothingToPlay, // version 0: the player opens nothing and says nothing
+        Missing,       // no such file: nothing happens, nothing is shown
+        Refused,       // wrong password or unsupported version; the message was shown
+        Malformed,     // the file is damaged; the message was shown
+    };
+
+    struct Result
+    {
+        Status status = Status::Missing;
+        std::unique_ptr<TStreamZLibListV3ListV3> courseware;
+        // The typed password (trimmed) when one was asked for and matched;
+        // the editor adopts it so the next save keeps it.
+        QString password;
+    };
+
+    explicit CoursewareOpener(Prompter& prompter) : prompter_(prompter) {}
+
+    // The player's open of a local file.
+    Result OpenLocalCourseware(const QString& fileName);
+
+    // The editor's open of a file, up to and including loading its pages.
+    // On any refusal the open document must stay as it is.
+    Result OpenForEditing(const QString& fileName);
+
+    ProgressCallback progress;
+
+private:
+    bool askPassword(const CoursewareHeader& header, const QString& failureText, QString& typed);
+    Result load(const QString& fileName, Result result);
+
+    Prompter& prompter_;
+};
+
+} // namespace lsn

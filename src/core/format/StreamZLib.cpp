@@ -1,0 +1,138 @@
+#include "core/format/StreamZLib.h"
+
+#include <algorithm>
+#include <zlib.h>
+
+namespace lsn {
+
+namespace {
+
+// zlib's avail_* fields are 32-bit; a single call never gets more than this.
+constexpr qint64 kMaxZlibStep = 1 << 30;
+
+} // namespace
+
+qint64 CompressStream(MemoryStream* source, MemoryStream* target)
+{
+    if (!source || !target)
+        return -1;
+    const qint64 start = target->position();
+    z_stream zs{};
+    if (deflateInit(&zs, Z_BEST_COMPRESSION) != Z_OK)
+        return -1;
+
+    unsigned char out[kZLibChunkSize];
+    const auto drain = [&](int flush) {
+        do {
+            zs.next_out = out;
+            zs.avail_out = sizeof out;
+            deflate(&zs, flush);
+            target->write(out, static_cast<qint64>(sizeof out - zs.avail_out));
+        } while (zs.avail_out == 0);
+    };
+
+    const char* data = source->data();
+    const qint64 size = source->size();
+    for (qint64 offset = 0; offset < size; offset += kZLibChunkSize) {
+        const qint64 chunk = std::min(kZLibChunkSize, size - offset);
+        zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data + offset));
+        zs.avail_in = static_cast<uInt>(chunk);
+        drain(Z_NO_FLUSH);
+    }
+    drain(Z_FINISH);
+    deflateEnd(&zs);
+    source->setPosition(size);
+    return target->position() - start;
+}
+
+qint64 DecompressStream(MemoryStream* stream)
+{
+    if (!stream)
+        return -1;
+    if (stream->size() == 0) {
+        stream->setPosition(0);
+        return 0;
+    }
+    z_stream zs{};
+    if (inflateInit(&zs) != Z_OK)
+        return -1;
+
+    const qint64 inSize = stream->size();
+    QByteArray out;
+    // Page streams expand to a few times their size; start there and grow.
+    qint64 capacity = std::max<qint64>(inSize * 4, kZLibChunkSize);
+    out.resize(capacity);
+    qint64 produced = 0;
+    qint64 consumed = 0;
+    int rc = Z_OK;
+    for (;;) {
+        if (produced == capacity) {
+            capacity += std::max<qint64>(capacity / 2, kZLibChunkSize);
+            out.resize(capacity);
+        }
+        const qint64 inStep = std::min(inSize - consumed, kMaxZlibStep);
+        const qint64 outStep = std::min(capacity - produced, kMaxZlibStep);
+        zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream->data() + consumed));
+        zs.avail_in = static_cast<uInt>(inStep);
+        zs.next_out = reinterpret_cast<Bytef*>(out.data() + produced);
+        zs.avail_out = static_cast<uInt>(outStep);
+        rc = inflate(&zs, Z_NO_FLUSH);
+        consumed += inStep - zs.avail_in;
+        produced += outStep - zs.avail_out;
+        if (rc == Z_STREAM_END || (rc != Z_OK && rc != Z_BUF_ERROR))
+            break;
+        // Every input byte taken, room left, and still no end: the data is cut off.
+        if (consumed == inSize && produced < capacity) {
+            rc = Z_DATA_ERROR;
+            break;
+        }
+    }
+    inflateEnd(&zs);
+    if (rc != Z_STREAM_END)
+        return -1;
+    out.resize(produced);
+    stream->assign(std::move(out));
+    return produced;
+}
+
+qint64 CopyStreamRange(MemoryStream& target, MemoryStream& source, qint64 count,
+                       const ProgressCallback& progress)
+{
+    if (progress)
+        progress();
+    const qint64 n = std::clamp<qint64>(count, 0, source.remaining());
+    target.write(source.data() + source.position(), n);
+    source.setPosition(source.position() + n);
+    if (progress)
+        progress();
+    return n;
+}
+
+qint64 CopyStreamRange(MemoryStream& target, QIODevice& source, qint64 count,
+                       const ProgressCallback& progress)
+{
+    if (progress)
+        progress();
+    const qint64 available = source.isSequential() ? count : source.size() - source.pos();
+    const qint64 wanted = std::clamp<qint64>(count, 0, std::max<qint64>(available, 0));
+    const qint64 start = target.position();
+    const qint64 oldSize = target.size();
+    // Read straight into the target's buffer instead of through a bounce buffer.
+    target.setSize(std::max(target.size(), start + wanted));
+    qint64 got = 0;
+    char* base = target.mutableData() + start;
+    while (got < wanted) {
+        const qint64 r = source.read(base + got, wanted - got);
+        if (r <= 0)
+            break;
+        got += r;
+    }
+    if (got < wanted)
+        target.setSize(std::max(oldSize, start + got));
+    target.setPosition(start + got);
+    if (progress)
+        progress();
+    return got;
+}
+
+} // namespace lsn

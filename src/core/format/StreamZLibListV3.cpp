@@ -1,0 +1,269 @@
+#include "core/format/StreamZLibListV3.h"
+
+#include <algorithm>
+
+namespace lsn {
+
+namespace {
+
+// Size of the block between a record's header and its payload.
+int extraBlockSize(quint8 kind)
+{
+    switch (static_cast<PageRecordKind>(kind)) {
+    case PageRecordKind::Logo:
+        return LogoPlacementRecord::kSize;
+    case PageRecordKind::MediaTable:
+        return MediaReservedBytes::kSize;
+    case PageRecordKind::Flash:
+        return FlashPlacementRecord::kSize;
+    case PageRecordKind::FileTable:
+        return FileReservedBytes::kSize;
+    default:
+        return 0;
+    }
+}
+
+bool isKnownKind(quint8 kind)
+{
+    switch (static_cast<PageRecordKind>(kind)) {
+    case PageRecordKind::Events:
+    case PageRecordKind::Audio:
+    case PageRecordKind::LegacyResource:
+    case PageRecordKind::Resource:
+    case PageRecordKind::Background:
+    case PageRecordKind::Logo:
+    case PageRecordKind::MediaTable:
+    case PageRecordKind::Flash:
+    case PageRecordKind::FileTable:
+    case PageRecordKind::StoredResource:
+        return true;
+    }
+    return false;
+}
+
+void writeRecord(MemoryStream& blob, PageRecordKind kind, qint32 id, const char* extra,
+                 int extraSize, const char* payload, qint64 payloadSize)
+{
+    PageRecordHeader header;
+    header.setKind(static_cast<quint8>(kind));
+    header.setId(id);
+    header.setSize(static_cast<quint32>(payloadSize));
+    blob.write(header.data(), PageRecordHeader::kSize);
+    blob.write(extra, extraSize);
+    blob.write(payload, payloadSize);
+}
+
+PageStreamPtr& ensure(PageStreamPtr& slot)
+{
+    if (!slot)
+        slot = std::make_shared<MemoryStream>();
+    return slot;
+}
+
+} // namespace
+
+TStreamZLibListV3::TStreamZLibListV3() = default;
+
+void TStreamZLibListV3::Clear()
+{
+    resources_.clear();
+    for (PageStreamPtr* slot : {&LogoStream, &EventStream, &AudioStream, &BackgroundStream,
+                                &MediaTable, &FlashStream, &FileTable}) {
+        if (*slot)
+            (*slot)->clear();
+    }
+}
+
+void TStreamZLibListV3::ensureStreams()
+{
+    for (PageStreamPtr* slot : {&LogoStream, &EventStream, &AudioStream, &BackgroundStream,
+                                &MediaTable, &FlashStream, &FileTable})
+        ensure(*slot)->clear();
+}
+
+void TStreamZLibListV3::AddResource(std::unique_ptr<TStreamZLibV3> resource)
+{
+    if (!resource)
+        return;
+    if (resource->State == ResourceState::Plain) {
+        auto packed = std::make_unique<TStreamZLibV3>(resource->Id, ResourceState::Compressed);
+        CompressStream(resource.get(), packed.get());
+        packed->setPosition(0);
+        resource = std::move(packed);
+    }
+    const qint32 id = resource->Id;
+    auto same = std::find_if(resources_.begin(), resources_.end(),
+                             [id](const auto& r) { return r->Id == id; });
+    if (same != resources_.end())
+        *same = std::move(resource);
+    else
+        resources_.push_back(std::move(resource));
+    MaxId = std::max(MaxId, id);
+}
+
+TStreamZLibV3* TStreamZLibListV3::GetResource(qint32 id)
+{
+    for (auto& resource : resources_) {
+        if (resource->Id != id) {
+            if (progress)
+                progress();
+            continue;
+        }
+        if (resource->State == ResourceState::Compressed ||
+            resource->State == ResourceState::Legacy) {
+            if (DecompressStream(resource.get()) < 0)
+                return nullptr;
+            resource->State = ResourceState::Plain;
+        }
+        return resource.get();
+    }
+    return nullptr;
+}
+
+void TStreamZLibListV3::RemoveResource(qint32 id)
+{
+    auto it = std::find_if(resources_.begin(), resources_.end(),
+                           [id](const auto& r) { return r->Id == id; });
+    if (it != resources_.end())
+        resources_.erase(it);
+}
+
+MemoryStream& TStreamZLibListV3::SerializePage()
+{
+    PageBlob.clear();
+    MemoryStream packed;
+    const auto compressed = [&](PageRecordKind kind, qint32 id, MemoryStream& stream) {
+        packed.clear();
+        CompressStream(&stream, &packed);
+        writeRecord(PageBlob, kind, id, nullptr, 0, packed.data(), packed.size());
+    };
+    const auto asHeld = [&](PageRecordKind kind, qint32 id, const char* extra, int extraSize,
+                            const MemoryStream& stream) {
+        writeRecord(PageBlob, kind, id, extra, extraSize, stream.data(), stream.size());
+    };
+
+    if (EventStream)
+        compressed(PageRecordKind::Events, -1, *EventStream);
+    if (AudioStream)
+        compressed(PageRecordKind::Audio, -2, *AudioStream);
+    if (BackgroundStream)
+        asHeld(PageRecordKind::Background, -3, nullptr, 0, *BackgroundStream);
+    if (LogoStream)
+        asHeld(PageRecordKind::Logo, -4, LogoPlacement.data(), LogoPlacement.kSize, *LogoStream);
+    if (MediaTable)
+        asHeld(PageRecordKind::MediaTable, -5, MediaReserved.data(), MediaReserved.kSize,
+               *MediaTable);
+    if (FlashStream)
+        asHeld(PageRecordKind::Flash, -10, FlashPlacement.data(), FlashPlacement.kSize,
+               *FlashStream);
+    if (FileTable)
+        asHeld(PageRecordKind::FileTable, -7, FileReserved.data(), FileReserved.kSize, *FileTable);
+
+    for (auto& resource : resources_) {
+        if (resource->State == ResourceState::Plain) {
+            MemoryStream plain(resource->bytes());
+            resource->clear();
+            CompressStream(&plain, resource.get());
+            resource->State = ResourceState::Compressed;
+        }
+        // Anything not explicitly stored is compressed data by now (legacy
+        // state 2 is the same thing); unknown states are kept byte for byte.
+        const PageRecordKind kind =
+            (resource->State == ResourceState::Compressed || resource->State == ResourceState::Legacy)
+                ? PageRecordKind::Resource
+                : PageRecordKind::StoredResource;
+        writeRecord(PageBlob, kind, resource->Id, nullptr, 0, resource->data(), resource->size());
+    }
+    PageBlob.setPosition(0);
+    return PageBlob;
+}
+
+bool TStreamZLibListV3::fail(qint64 offset, QString message)
+{
+    parseError_ = {offset, std::move(message)};
+    return false;
+}
+
+int TStreamZLibListV3::ParsePage(MemoryStream& source)
+{
+    Clear();
+    parseError_ = {};
+    source.setPosition(0);
+    const qint64 size = source.size();
+    for (qint64 guard = 0; guard <= size && !source.atEnd(); ++guard) {
+        const qint64 recordOffset = source.position();
+        if (source.remaining() < PageRecordHeader::kSize) {
+            fail(recordOffset, QStringLiteral("record header cut short at byte %1").arg(recordOffset));
+            return -1;
+        }
+        PageRecordHeader header;
+        source.read(header.data(), PageRecordHeader::kSize);
+        if (!parseRecord(source, header, recordOffset))
+            return -1;
+    }
+    return resourceCount();
+}
+
+bool TStreamZLibListV3::parseRecord(MemoryStream& source, const PageRecordHeader& header,
+                                    qint64 recordOffset)
+{
+    const quint8 kind = header.kind();
+    if (!isKnownKind(kind))
+        return fail(recordOffset,
+                    QStringLiteral("unknown page record kind %1 at byte %2").arg(kind).arg(recordOffset));
+    const int extra = extraBlockSize(kind);
+    if (source.remaining() < extra + static_cast<qint64>(header.size()))
+        return fail(recordOffset, QStringLiteral("page record of kind %1 at byte %2 runs past the "
+                                                 "end of the blob")
+                                      .arg(kind)
+                                      .arg(recordOffset));
+
+    const auto copyInto = [&](PageStreamPtr& slot, bool expand) {
+        MemoryStream& stream = *ensure(slot);
+        stream.clear();
+        CopyStreamRange(stream, source, header.size(), progress);
+        stream.setPosition(0);
+        if (expand && DecompressStream(&stream) < 0)
+            return fail(recordOffset, QStringLiteral("compressed data of page record kind %1 at "
+                                                     "byte %2 does not expand")
+                                          .arg(kind)
+                                          .arg(recordOffset));
+        return true;
+    };
+    const auto addResource = [&](ResourceState state) {
+        auto resource = std::make_unique<TStreamZLibV3>(header.id(), state);
+        CopyStreamRange(*resource, source, header.size(), progress);
+        resource->setPosition(0);
+        AddResource(std::move(resource));
+        return true;
+    };
+
+    switch (static_cast<PageRecordKind>(kind)) {
+    case PageRecordKind::Events:
+        return copyInto(EventStream, true);
+    case PageRecordKind::Audio:
+        return copyInto(AudioStream, true);
+    case PageRecordKind::Background:
+        return copyInto(BackgroundStream, true);
+    case PageRecordKind::Logo:
+        source.read(LogoPlacement.data(), extra);
+        return copyInto(LogoStream, true);
+    case PageRecordKind::MediaTable:
+        source.read(MediaReserved.data(), extra);
+        return copyInto(MediaTable, false);
+    case PageRecordKind::Flash:
+        source.read(FlashPlacement.data(), extra);
+        return copyInto(FlashStream, false);
+    case PageRecordKind::FileTable:
+        source.read(FileReserved.data(), extra);
+        return copyInto(FileTable, false);
+    case PageRecordKind::LegacyResource:
+    case PageRecordKind::Resource:
+        return addResource(ResourceState::Compressed);
+    case PageRecordKind::StoredResource:
+        return addResource(ResourceState::Stored);
+    }
+    return false;
+}
+
+} // namespace lsn

@@ -1,0 +1,231 @@
+#include "core/format/StreamZLibListV3ListV3.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QSaveFile>
+#include <limits>
+
+namespace lsn {
+
+namespace {
+
+// Reads exactly `count` bytes at the device's position; false when it runs short.
+bool readFully(QIODevice& source, char* target, qint64 count)
+{
+    qint64 got = 0;
+    while (got < count) {
+        const qint64 r = source.read(target + got, count - got);
+        if (r <= 0)
+            return false;
+        got += r;
+    }
+    return true;
+}
+
+qint64 firstBlobOffset(qint64 pageCount)
+{
+    return CoursewareHeader::kSize + PageEntry::kSize * pageCount;
+}
+
+} // namespace
+
+void TStreamZLibListV3ListV3::ClearPages(bool releaseStreams)
+{
+    for (auto& page : Pages) {
+        page->Clear();
+        if (releaseStreams) {
+            for (PageStreamPtr* slot : {&page->LogoStream, &page->EventStream, &page->AudioStream,
+                                        &page->BackgroundStream, &page->MediaTable,
+                                        &page->FlashStream, &page->FileTable})
+                slot->reset();
+            page->PageBlob.clear();
+        }
+    }
+    Pages.clear();
+}
+
+int TStreamZLibListV3ListV3::AddPage(std::shared_ptr<TStreamZLibListV3> page)
+{
+    if (!page || pageCount() >= kMaxPages)
+        return -1;
+    Pages.push_back(std::move(page));
+    return pageCount() - 1;
+}
+
+bool TStreamZLibListV3ListV3::prepareHeader()
+{
+    error_.clear();
+    if (pageCount() > kMaxPages) {
+        error_ = QStringLiteral("a courseware holds at most %1 pages").arg(kMaxPages);
+        return false;
+    }
+    Header.setPageCount(static_cast<quint8>(pageCount()));
+    Header.setSignature();
+    Header.setVersion(kWrittenVersion);
+    Header.setReserved(0);
+
+    qint64 offset = firstBlobOffset(pageCount());
+    for (auto& page : Pages) {
+        if (progress)
+            progress();
+        const qint64 size = page->SerializePage().size();
+        if (offset + size > std::numeric_limits<quint32>::max()) {
+            error_ = QStringLiteral("the courseware is larger than 4 GiB and cannot be saved");
+            return false;
+        }
+        page->Entry.setBlobOffset(static_cast<quint32>(offset));
+        page->Entry.setBlobSize(static_cast<quint32>(size));
+        offset += size;
+    }
+    return true;
+}
+
+bool TStreamZLibListV3ListV3::writeImage(QIODevice& target)
+{
+    bool ok = target.write(Header.data(), Header.kSize) == Header.kSize;
+    for (const auto& page : Pages)
+        ok = ok && target.write(page->Entry.data(), PageEntry::kSize) == PageEntry::kSize;
+    for (const auto& page : Pages) {
+        const QByteArray& blob = page->PageBlob.bytes();
+        ok = ok && target.write(blob) == blob.size();
+        if (progress)
+            progress();
+    }
+    return ok;
+}
+
+bool TStreamZLibListV3ListV3::SaveToStream(MemoryStream& target)
+{
+    target.clear();
+    if (!prepareHeader())
+        return false;
+    QByteArray image;
+    QBuffer buffer(&image);
+    buffer.open(QIODevice::WriteOnly);
+    writeImage(buffer);
+    buffer.close();
+    target.assign(std::move(image));
+    return true;
+}
+
+bool TStreamZLibListV3ListV3::SaveToFile(const QString& fileName)
+{
+    if (!prepareHeader())
+        return false;
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        error_ = file.errorString();
+        return false;
+    }
+    if (!writeImage(file)) {
+        error_ = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        error_ = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+int TStreamZLibListV3ListV3::malformed(QString message)
+{
+    error_ = std::move(message);
+    ClearPages(false);
+    return kMalformed;
+}
+
+int TStreamZLibListV3ListV3::loadIndex(QIODevice& source, bool withBlobs)
+{
+    ClearPages(false);
+    error_.clear();
+    Header.clear();
+    source.seek(0);
+    if (!readFully(source, Header.data(), Header.kSize))
+        return malformed(QStringLiteral("the header is cut short (%1 bytes)").arg(source.size()));
+    if (Header.version() < kOldestReadableVersion) {
+        error_ = QStringLiteral("format version %1 is too old").arg(Header.version());
+        return kTooOld;
+    }
+    const int count = Header.pageCount();
+    for (int i = 0; i < count; ++i) {
+        auto page = std::make_shared<TStreamZLibListV3>();
+        page->Entry.clear();
+        if (!readFully(source, page->Entry.data(), PageEntry::kSize))
+            return malformed(QStringLiteral("the page table ends after %1 of %2 entries").arg(i).arg(count));
+        page->progress = progress;
+        Pages.push_back(std::move(page));
+    }
+    if (!withBlobs)
+        return count;
+    for (int i = 0; i < count; ++i) {
+        if (!loadBlob(source, *Pages[static_cast<size_t>(i)], i))
+            return malformed(error_);
+        if (progress)
+            progress();
+    }
+    return count;
+}
+
+bool TStreamZLibListV3ListV3::loadBlob(QIODevice& source, TStreamZLibListV3& page, int index)
+{
+    page.PageBlob.clear();
+    const qint64 offset = page.Entry.blobOffset();
+    const qint64 size = page.Entry.blobSize();
+    if (offset + size > source.size() || !source.seek(offset)) {
+        error_ = QStringLiteral("page %1: blob at byte %2 of %3 bytes runs past the end of the "
+                                "file (%4 bytes)")
+                     .arg(index + 1)
+                     .arg(offset)
+                     .arg(size)
+                     .arg(source.size());
+        return false;
+    }
+    if (CopyStreamRange(page.PageBlob, source, size, progress) != size) {
+        error_ = QStringLiteral("page %1: blob could not be read").arg(index + 1);
+        return false;
+    }
+    page.PageBlob.setPosition(0);
+    return true;
+}
+
+int TStreamZLibListV3ListV3::LoadFromDevice(QIODevice& source)
+{
+    return loadIndex(source, true);
+}
+
+int TStreamZLibListV3ListV3::LoadFromStream(MemoryStream& source)
+{
+    // Read through a view of the caller's buffer; its bytes are not copied.
+    QByteArray view = QByteArray::fromRawData(source.data(), source.size());
+    QBuffer buffer(&view);
+    buffer.open(QIODevice::ReadOnly);
+    return loadIndex(buffer, true);
+}
+
+int TStreamZLibListV3ListV3::LoadIndex(QIODevice& source)
+{
+    return loadIndex(source, false);
+}
+
+bool TStreamZLibListV3ListV3::LoadPageBlob(QIODevice& source, int index)
+{
+    if (index < 0 || index >= pageCount())
+        return false;
+    return loadBlob(source, *Pages[static_cast<size_t>(index)], index);
+}
+
+int TStreamZLibListV3ListV3::LoadFromFile(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.exists())
+        return 0;
+    if (!file.open(QIODevice::ReadOnly)) {
+        error_ = file.errorString();
+        return kMalformed;
+    }
+    return LoadFromDevice(file);
+}
+
+} // namespace lsn

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "core/format/StreamZLibListV3.h"
+
+#include <QIODevice>
+#include <QString>
+
+namespace lsn {
+
+// A whole courseware: its header and its pages, as stored in a .lsn file.
+//
+// The container does not own the pages' content: pages are shared with
+// whoever installed them (editor pages, the player), and clearing the list
+// only drops the container's references.
+class TStreamZLibListV3ListV3
+{
+public:
+    static constexpr int kMaxPages = 255;
+    static constexpr quint8 kWrittenVersion = 4;
+    static constexpr quint8 kOldestReadableVersion = 3;
+
+    // Results of LoadFromStream / LoadFromFile below zero.
+    static constexpr int kTooOld = -1;    // version below 3
+    static constexpr int kMalformed = -2; // header, table or blobs cut short or out of range
+
+    TStreamZLibListV3ListV3() = default;
+
+    CoursewareHeader Header;
+    MemoryStream FileImage; // holds a whole file when one is loaded into memory
+    std::vector<std::shared_ptr<TStreamZLibListV3>> Pages;
+
+    // Clears every page; with `releaseStreams` also drops each page's seven
+    // streams and empties its blob. Then forgets the pages.
+    void ClearPages(bool releaseStreams);
+
+    // Appends a page and returns its index; -1 when the courseware already
+    // holds the most pages a file can record.
+    int AddPage(std::shared_ptr<TStreamZLibListV3> page);
+    int pageCount() const { return static_cast<int>(Pages.size()); }
+
+    // Serialises every page into `target` (emptied first). The caller sets
+    // the canvas fields and the password digest of Header before. Returns
+    // false (see errorString()) when the pages cannot be recorded in one file.
+    bool SaveToStream(MemoryStream& target);
+
+    // Writes the courseware to a file, replacing it atomically: on failure
+    // an existing file of that name is left as it was.
+    bool SaveToFile(const QString& fileName);
+
+    // Reads header, page table and page blobs; the blobs are not parsed
+    // (ParseBlob on each page when it is needed). Returns the page count,
+    // kTooOld, or kMalformed with errorString().
+    int LoadFromStream(MemoryStream& source);
+    int LoadFromDevice(QIODevice& source);
+
+    // 0 when the file does not exist; otherwise as LoadFromStream. The blobs
+    // are read straight from the file, without an in-memory copy of it.
+    int LoadFromFile(const QString& fileName);
+
+    // Reads only the header and the page table; blobs stay empty until
+    // LoadPageBlob. Same results as LoadFromStream.
+    int LoadIndex(QIODevice& source);
+    bool LoadPageBlob(QIODevice& source, int index);
+
+    QString errorString() const { return error_; }
+
+    ProgressCallback progress;
+
+private:
+    bool prepareHeader();
+    bool writeImage(QIODevice& target);
+    int loadIndex(QIODevice& source, bool withBlobs);
+    bool loadBlob(QIODevice& source, TStreamZLibListV3& page, int index);
+    int malformed(QString message);
+
+    QString error_;
+};
+
+} // namespace lsn
