@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QByteArray>
+
+namespace lsn::samples {
+
+// `seconds` of a soft hum as GSM 6.10 voice in the 65-byte block layout
+// (1625 bytes per second), so sample lessons carry real, playable sound.
+QByteArray quietVoice(int seconds, double hz = 220.0);
+
+} // namespace lsn::samples

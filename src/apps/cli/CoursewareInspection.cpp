@@ -1,0 +1,97 @@
+#include "apps/cli/CoursewareInspection.h"
+
+#include "core/events/EventSummary.h"
+#include "core/format/StreamZLibListV3ListV3.h"
+
+#include <QFile>
+
+namespace lsn::cli {
+
+namespace {
+
+void inspectPage(TStreamZLibListV3ListV3& courseware, QFile& file, int index, PageInspection& info)
+{
+    TStreamZLibListV3& page = *courseware.Pages[static_cast<size_t>(index)];
+    const PageEntry& entry = page.Entry;
+    info.title = entry.title(&info.titleValid);
+    info.width = entry.width();
+    info.height = entry.height();
+    info.colorIndex = entry.colorIndex();
+    info.duration = entry.duration();
+    info.blobOffset = entry.blobOffset();
+    info.blobSize = entry.blobSize();
+    const qint64 entryOffset = CoursewareHeader::kSize + qint64(PageEntry::kSize) * index;
+
+    if (!courseware.LoadPageBlob(file, index)) {
+        info.fault = courseware.errorString();
+        return;
+    }
+    const int resources = page.ParseBlob();
+    for (int i = 0; i < page.resourceCount(); ++i)
+        info.resourceIds << page.resourceAt(i).Id;
+    if (page.AudioStream)
+        info.audioBytes = page.AudioStream->size();
+    if (page.EventStream) {
+        const EventStreamSummary summary =
+            SummarizeEvents(page.EventStream->data(), page.EventStream->size());
+        info.eventCounts = summary.countsByKind;
+        info.eventBytes = summary.totalBytes;
+        if (resources >= 0 && summary.fault)
+            info.fault = QStringLiteral("page %1: event stream: %2")
+                             .arg(index + 1)
+                             .arg(summary.fault->message);
+    }
+    if (resources < 0) {
+        const PageParseError& error = page.parseError();
+        info.fault = QStringLiteral("page %1: %2 (file offset %3)")
+                         .arg(index + 1)
+                         .arg(error.message)
+                         .arg(entry.blobOffset() + error.offset);
+    } else if (!info.fault && !info.titleValid) {
+        info.fault = QStringLiteral("page %1: the title is not valid GBK text (file offset %2)")
+                         .arg(index + 1)
+                         .arg(entryOffset);
+    }
+    // Only one page is kept in memory at a time.
+    page.Clear();
+    page.PageBlob.clear();
+}
+
+} // namespace
+
+InspectionResult inspectCourseware(const QString& path)
+{
+    InspectionResult result;
+    QFile file(path);
+    if (!file.exists()) {
+        result.error = QStringLiteral("%1: no such file").arg(path);
+        return result;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.error = QStringLiteral("%1: %2").arg(path, file.errorString());
+        return result;
+    }
+    TStreamZLibListV3ListV3 courseware;
+    const int count = courseware.LoadIndex(file);
+    if (count < 0) {
+        result.error = QStringLiteral("%1: %2").arg(path, courseware.errorString());
+        return result;
+    }
+    CoursewareInspection info;
+    const CoursewareHeader& header = courseware.Header;
+    info.version = header.version();
+    info.pageCount = count;
+    info.passwordProtected = header.hasPassword();
+    info.canvasWidth = header.canvasWidth();
+    info.canvasHeight = header.canvasHeight();
+    info.canvasColorIndex = header.canvasColorIndex();
+    for (int i = 0; i < count; ++i) {
+        PageInspection page;
+        inspectPage(courseware, file, i, page);
+        info.pages << page;
+    }
+    result.courseware = std::move(info);
+    return result;
+}
+
+} // namespace lsn::cli

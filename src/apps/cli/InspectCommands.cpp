@@ -1,0 +1,137 @@
+#include "apps/cli/Cli.h"
+#include "apps/cli/CoursewareInspection.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace lsn::cli {
+
+namespace {
+
+QJsonObject pageJson(const PageInspection& page)
+{
+    QJsonObject counts;
+    for (const auto& [kind, count] : page.eventCounts)
+        counts.insert(QString::number(kind), count);
+    QJsonArray ids;
+    for (qint32 id : page.resourceIds)
+        ids.append(id);
+    return QJsonObject{
+        {"title", page.title},
+        {"width", page.width},
+        {"height", page.height},
+        {"colorIndex", page.colorIndex},
+        {"duration", page.duration},
+        {"blobOffset", static_cast<qint64>(page.blobOffset)},
+        {"blobSize", static_cast<qint64>(page.blobSize)},
+        {"audioBytes", page.audioBytes},
+        {"resources", static_cast<int>(page.resourceIds.size())},
+        {"resourceIds", ids},
+        {"eventCounts", counts},
+        {"eventBytes", page.eventBytes},
+    };
+}
+
+QJsonObject coursewareJson(const CoursewareInspection& info)
+{
+    QJsonArray pages;
+    for (const PageInspection& page : info.pages)
+        pages.append(pageJson(page));
+    return QJsonObject{
+        {"version", info.version},
+        {"pageCount", info.pageCount},
+        {"passwordProtected", info.passwordProtected},
+        {"canvas", QJsonObject{{"width", info.canvasWidth},
+                               {"height", info.canvasHeight},
+                               {"colorIndex", info.canvasColorIndex}}},
+        {"pages", pages},
+    };
+}
+
+QString countsText(const std::map<int, int>& counts)
+{
+    QStringList parts;
+    for (const auto& [kind, count] : counts)
+        parts << QStringLiteral("%1:%2").arg(kind).arg(count);
+    return parts.isEmpty() ? QStringLiteral("-") : parts.join(' ');
+}
+
+void printTable(const CoursewareInspection& info, QTextStream& out)
+{
+    out << "version      " << info.version << '\n'
+        << "pages        " << info.pageCount << '\n'
+        << "password     " << (info.passwordProtected ? "yes" : "no") << '\n'
+        << "canvas       " << info.canvasWidth << " x " << info.canvasHeight << ", colour "
+        << info.canvasColorIndex << "\n\n";
+    out << QStringLiteral("%1  %2  %3  %4  %5  %6  %7  %8  %9  ")
+               .arg("page", 4)
+               .arg("size", 11)
+               .arg("col", 3)
+               .arg("secs", 5)
+               .arg("blob at", 10)
+               .arg("blob bytes", 10)
+               .arg("audio", 9)
+               .arg("res", 3)
+               .arg("events", 8)
+        << "title / records by kind\n";
+    int index = 0;
+    for (const PageInspection& page : info.pages) {
+        out << QStringLiteral("%1  %2  %3  %4  %5  %6  %7  %8  %9  ")
+                   .arg(++index, 4)
+                   .arg(QStringLiteral("%1x%2").arg(page.width).arg(page.height), 11)
+                   .arg(page.colorIndex, 3)
+                   .arg(page.duration, 5)
+                   .arg(page.blobOffset, 10)
+                   .arg(page.blobSize, 10)
+                   .arg(page.audioBytes, 9)
+                   .arg(page.resourceIds.size(), 3)
+                   .arg(page.eventBytes, 8)
+            << page.title << '\n'
+            << QString(80, ' ') << countsText(page.eventCounts) << '\n';
+    }
+}
+
+} // namespace
+
+int infoCommand(const QStringList& args, Context& context)
+{
+    QStringList files = args;
+    const bool json = files.removeAll("--json") > 0;
+    if (files.size() != 1)
+        return context.fail("usage: lsn info [--json] FILE");
+    const InspectionResult result = inspectCourseware(files.first());
+    if (!result.courseware)
+        return context.fail(result.error);
+    for (const PageInspection& page : result.courseware->pages) {
+        if (page.fault)
+            return context.fail(*page.fault);
+    }
+    if (json)
+        context.out << QJsonDocument(coursewareJson(*result.courseware)).toJson(QJsonDocument::Indented);
+    else
+        printTable(*result.courseware, context.out);
+    return kExitOk;
+}
+
+int verifyCommand(const QStringList& args, Context& context)
+{
+    if (args.size() != 1)
+        return context.fail("usage: lsn verify FILE");
+    const InspectionResult result = inspectCourseware(args.first());
+    if (!result.courseware) {
+        context.err << "lsn: " << result.error << '\n';
+        return QFile::exists(args.first()) ? kExitFault : kExitBadInput;
+    }
+    for (const PageInspection& page : result.courseware->pages) {
+        if (page.fault) {
+            context.err << "lsn: " << args.first() << ": " << *page.fault << '\n';
+            return kExitFault;
+        }
+    }
+    context.out << args.first() << ": ok, " << result.courseware->pageCount << " pages\n";
+    return kExitOk;
+}
+
+} // namespace lsn::cli
