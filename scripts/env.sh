@@ -1,0 +1,8 @@
+# Environment shared by the build and test scripts (sourced).
+# Qt wants a private runtime folder; headless runs draw offscreen.
+if [ -z "${XDG_RUNTIME_DIR:-}" ] || [ ! -d "$XDG_RUNTIME_DIR" ]; then
+  XDG_RUNTIME_DIR="$(mktemp -d -t lsn-runtime.XXXXXX)"
+  export XDG_RUNTIME_DIR
+fi
+chmod 700 "$XDG_RUNTIME_DIR"
+export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"

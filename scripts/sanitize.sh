@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds the core and tool tests with AddressSanitizer and UndefinedBehavior-
+# Sanitizer and runs them.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+source scripts/env.sh
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLSN_SANITIZE=ON \
+  -DLSN_BUILD_BENCH=OFF >/dev/null
+cmake --build build-asan -j2
+ctest --test-dir build-asan --output-on-failure -j2

@@ -1,0 +1,184 @@
+#include "apps/cli/Cli.h"
+#include "core/events/EventBodies.h"
+#include "core/events/EventWriter.h"
+#include "support/CoursewareBuilder.h"
+#include "support/TempDir.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+namespace lsn {
+namespace {
+
+struct CliRun
+{
+    int code;
+    QString out;
+    QString err;
+};
+
+CliRun runLsn(const QStringList& args)
+{
+    QString out, err;
+    QTextStream outStream(&out), errStream(&err);
+    const int code = cli::run(args, outStream, errStream);
+    return {code, out, err};
+}
+
+// A two-page courseware with pen points, a picture and voice.
+QByteArray sampleCourseware()
+{
+    MemoryStream events;
+    AppendRecord(events, 0, PointerMove{10, 10, 0});
+    for (int i = 0; i < 5; ++i)
+        AppendRecord(events, 0, PenPoint{static_cast<qint16>(10 + i), 20, 15, 3, 0, 0});
+    AppendRecord(events, 1, SecondMark{1000});
+    test::CoursewareBuilder builder;
+    builder.page(QStringLiteral("第 1 节"), 800, 500, 12)
+        .events(events.bytes())
+        .audio(QByteArray(1625 * 2, '\x11'))
+        .duration(2)
+        .resource(3, "picture bytes")
+        .page(QStringLiteral("第 2 节"));
+    return builder.bytes();
+}
+
+TEST(LsnTool, InfoJsonDescribesEveryPage)
+{
+    test::TempDir dir;
+    test::writeFile(dir.file("a.lsn"), sampleCourseware());
+    const CliRun run = runLsn({"info", "--json", dir.file("a.lsn")});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    const QJsonObject info = QJsonDocument::fromJson(run.out.toUtf8()).object();
+    EXPECT_EQ(info["version"].toInt(), 4);
+    EXPECT_EQ(info["pageCount"].toInt(), 2);
+    EXPECT_FALSE(info["passwordProtected"].toBool());
+    EXPECT_EQ(info["canvas"].toObject()["width"].toInt(), 900);
+    const QJsonObject page = info["pages"].toArray()[0].toObject();
+    EXPECT_EQ(page["title"].toString(), QStringLiteral("第 1 节"));
+    EXPECT_EQ(page["width"].toInt(), 800);
+    EXPECT_EQ(page["colorIndex"].toInt(), 12);
+    EXPECT_EQ(page["duration"].toInt(), 2);
+    EXPECT_EQ(page["blobOffset"].toInt(), 44 + 2 * 76);
+    EXPECT_EQ(page["audioBytes"].toInt(), 3250);
+    EXPECT_EQ(page["resources"].toInt(), 1);
+    EXPECT_EQ(page["resourceIds"].toArray()[0].toInt(), 3);
+    EXPECT_EQ(page["eventCounts"].toObject()["0"].toInt(), 5);
+    EXPECT_EQ(page["eventCounts"].toObject()["2"].toInt(), 1);
+    EXPECT_EQ(page["eventCounts"].toObject()["10"].toInt(), 1);
+    EXPECT_EQ(page["eventBytes"].toInt(), 10 + 5 * 14 + 6);
+
+    const CliRun table = runLsn({"info", dir.file("a.lsn")});
+    EXPECT_EQ(table.code, 0);
+    EXPECT_TRUE(table.out.contains(QStringLiteral("第 2 节")));
+}
+
+TEST(LsnTool, BadInputGivesExitTwoWithOneLine)
+{
+    test::TempDir dir;
+    const QByteArray good = sampleCourseware();
+    QByteArray blobPastEnd = good;
+    qToLittleEndian<quint32>(0x7FFFFFFF, blobPastEnd.data() + 44 + 64);
+    QByteArray badBlobKind = good;
+    badBlobKind[44 + 2 * 76] = 3; // first record of page 1 gets an unknown kind
+    QByteArray badZlib = good;
+    badZlib[44 + 2 * 76 + 12 + 4] = static_cast<char>(badZlib[44 + 2 * 76 + 12 + 4] ^ 0xFF);
+    QByteArray badTitle = good;
+    badTitle[44] = static_cast<char>(0xFF);
+
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"empty file", QByteArray()},
+        {"truncated header", good.left(20)},
+        {"page count beyond the table", good.left(44 + 76)},
+        {"blob beyond the file", blobPastEnd},
+        {"unknown blob record kind", badBlobKind},
+        {"zlib that does not expand", badZlib},
+        {"title that is not GBK", badTitle},
+    };
+    for (const auto& c : cases) {
+        test::writeFile(dir.file("bad.lsn"), c.bytes);
+        const CliRun info = runLsn({"info", "--json", dir.file("bad.lsn")});
+        EXPECT_EQ(info.code, 2) << c.name;
+        EXPECT_EQ(info.err.count('\n'), 1) << c.name << ": " << info.err.toStdString();
+        EXPECT_TRUE(info.out.isEmpty()) << c.name;
+        const CliRun verify = runLsn({"verify", dir.file("bad.lsn")});
+        EXPECT_EQ(verify.code, 1) << c.name;
+    }
+    EXPECT_EQ(runLsn({"info", dir.file("missing.lsn")}).code, 2);
+    EXPECT_EQ(runLsn({"verify", dir.file("missing.lsn")}).code, 2);
+    EXPECT_EQ(runLsn({"frobnicate"}).code, 2);
+    EXPECT_EQ(runLsn({}).code, 2);
+    EXPECT_EQ(runLsn({"lsnp", dir.file("missing.lsn"), dir.file("x")}).code, 2);
+    EXPECT_EQ(runLsn({"mkexe", dir.file("nope"), dir.file("bad.lsn"), dir.file("x")}).code, 2);
+    EXPECT_EQ(runLsn({"batch-lsnp", dir.file("nofolder")}).code, 2);
+}
+
+TEST(LsnTool, VerifyNamesThePageAndOffsetOfTheFirstFault)
+{
+    test::TempDir dir;
+    MemoryStream events;
+    AppendRecord(events, 0, PointerMove{1, 1, 0});
+    events.write("\x07\x00\x00\x00", 4); // kind 7 has no layout
+    MemoryStream colours;
+    PenPoint bad{5, 5, 0, 2, 0, 0};
+    bad.color = 40;
+    AppendRecord(colours, 0, bad);
+
+    const struct
+    {
+        const char* name;
+        QByteArray events;
+        const char* expected;
+    } cases[] = {
+        {"unknown event kind", events.bytes(), "byte 10"},
+        {"colour above the palette", colours.bytes(), "byte 0"},
+        {"record cut short", events.bytes().left(7), "byte 0"},
+    };
+    for (const auto& c : cases) {
+        test::CoursewareBuilder builder;
+        builder.page("fine").page("broken").events(c.events);
+        test::writeFile(dir.file("v.lsn"), builder.bytes());
+        const CliRun run = runLsn({"verify", dir.file("v.lsn")});
+        EXPECT_EQ(run.code, 1) << c.name;
+        EXPECT_TRUE(run.err.contains("page 2")) << c.name << ": " << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(c.expected)) << c.name << ": " << run.err.toStdString();
+    }
+    test::writeFile(dir.file("ok.lsn"), sampleCourseware());
+    EXPECT_EQ(runLsn({"verify", dir.file("ok.lsn")}).code, 0);
+}
+
+TEST(LsnTool, DerivedFileCommands)
+{
+    test::TempDir dir;
+    test::CoursewareBuilder builder;
+    builder.page("p").password("pw");
+    test::writeFile(dir.file("a.lsn"), builder.bytes());
+    test::writeFile(dir.file("player"), QByteArray("player program") + QByteArray(4, '\0'));
+
+    EXPECT_EQ(runLsn({"lsnp", dir.file("a.lsn"), dir.file("a.lsnp")}).code, 0);
+    EXPECT_EQ(test::readFile(dir.file("a.lsnp")).mid(12, 32), QByteArray(32, '\0'));
+
+    EXPECT_EQ(runLsn({"mkexe", dir.file("player"), dir.file("a.lsn"), dir.file("a.exe")}).code, 0);
+    EXPECT_EQ(runLsn({"mkexe", dir.file("player"), dir.file("a.lsn"), dir.file("player")}).code, 2);
+    EXPECT_EQ(runLsn({"extract", dir.file("a.exe"), dir.file("back.lsn")}).code, 0);
+    EXPECT_EQ(test::readFile(dir.file("back.lsn")), test::readFile(dir.file("a.lsn")));
+    EXPECT_EQ(runLsn({"extract", dir.file("player"), dir.file("none.lsn")}).code, 1);
+
+    const CliRun batch = runLsn({"batch-lsnp", dir.path()});
+    EXPECT_EQ(batch.code, 0);
+    EXPECT_EQ(batch.out.split('\n', Qt::SkipEmptyParts).size(), 2); // a.lsn and back.lsn
+
+    const CliRun digest = runLsn({"digest", "abc"});
+    EXPECT_EQ(digest.out, QStringLiteral("ec0405c5aef93e771cd80e0db180b88b\n"));
+}
+
+} // namespace
+} // namespace lsn
