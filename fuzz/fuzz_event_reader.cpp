@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <type_traits>
 #include <variant>
 
 namespace {
@@ -22,19 +23,19 @@ void require(bool condition)
         std::abort();
 }
 
+template <typename Body>
+constexpr bool carriesText =
+    std::is_same_v<Body, lsn::LessonPause> || std::is_same_v<Body, lsn::TextBlock> ||
+    std::is_same_v<Body, lsn::MediaCue> || std::is_same_v<Body, lsn::LinkObject>;
+
 // Writes a decoded body back and reads it again: the second read must equal
 // the first for every body without text (text may lose invalid GBK bytes).
 template <typename Body> void rewrite(const Body& body)
 {
     std::array<char, Body::kSize> bytes{};
     body.write(bytes.data());
-    const Body again = Body::read(bytes.data());
-    if constexpr (requires { body.text; } || requires { body.message; } ||
-                  requires { body.fileName; } || requires { body.caption; }) {
-        (void)again;
-    } else {
-        require(again == body);
-    }
+    if constexpr (!carriesText<Body>)
+        require(Body::read(bytes.data()) == body);
 }
 
 void readRecords(const char* data, qint64 size)

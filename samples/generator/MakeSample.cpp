@@ -5,7 +5,7 @@
 
 #include "Handwriting.h"
 #include "LessonScript.h"
-#include "QuietVoice.h"
+#include "SampleVoice.h"
 
 #include "core/events/EventBodies.h"
 #include "core/format/StreamZLibListV3ListV3.h"

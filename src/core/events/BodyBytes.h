@@ -17,8 +17,14 @@ template <typename T> inline void put(char* body, int offset, T value)
     qToLittleEndian<T>(value, body + offset);
 }
 
-inline quint8 getU8(const char* body, int offset) { return static_cast<quint8>(body[offset]); }
+inline quint8 getU8(const char* body, int offset)
+{
+    return static_cast<quint8>(body[offset]);
+}
 
-inline void putU8(char* body, int offset, quint8 value) { body[offset] = static_cast<char>(value); }
+inline void putU8(char* body, int offset, quint8 value)
+{
+    body[offset] = static_cast<char>(value);
+}
 
 } // namespace lsn::bodybytes

@@ -27,7 +27,10 @@ static_assert(BodySize(EventKind::MarkerPoint) == PenPoint::kSize &&
               BodySize(EventKind::RectFigure) == LineFigure::kSize &&
               BodySize(EventKind::EllipseFigure) == LineFigure::kSize);
 
-void clearBody(char* body, int size) { std::memset(body, 0, static_cast<size_t>(size)); }
+void clearBody(char* body, int size)
+{
+    std::memset(body, 0, static_cast<size_t>(size));
+}
 
 } // namespace
 
@@ -138,9 +141,15 @@ void ImageLegacy::write(char* body) const
     putU8(body, 8, op);
 }
 
-SecondMark SecondMark::read(const char* body) { return {get<quint16>(body, 0)}; }
+SecondMark SecondMark::read(const char* body)
+{
+    return {get<quint16>(body, 0)};
+}
 
-void SecondMark::write(char* body) const { put(body, 0, delay); }
+void SecondMark::write(char* body) const
+{
+    put(body, 0, delay);
+}
 
 AreaClear AreaClear::read(const char* body)
 {
@@ -190,16 +199,25 @@ void ImageLayerOp::write(char* body) const
     putU8(body, 12, op);
 }
 
-LessonPause LessonPause::read(const char* body) { return {decodeGbkField(body, kSize)}; }
+LessonPause LessonPause::read(const char* body)
+{
+    return {decodeGbkField(body, kSize)};
+}
 
 void LessonPause::write(char* body) const
 {
     writeGbkField(body, kSize, message, kMessageMaxBytes);
 }
 
-QStringList TextBlock::lines() const { return text.split(QStringLiteral("\r\n")); }
+QStringList TextBlock::lines() const
+{
+    return text.split(QStringLiteral("\r\n"));
+}
 
-QString TextBlock::joinLines(const QStringList& lines) { return lines.join(QStringLiteral("\r\n")); }
+QString TextBlock::joinLines(const QStringList& lines)
+{
+    return lines.join(QStringLiteral("\r\n"));
+}
 
 TextBlock TextBlock::read(const char* body)
 {

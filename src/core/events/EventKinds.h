@@ -41,14 +41,23 @@ constexpr int kMaxEventBodySize = 1096;
 // accepts (7, 13, 15 and 24..255).
 constexpr int BodySize(quint8 kind)
 {
-    constexpr int sizes[24] = {10, 8,  6,  14, 10, 14,  14,   -1, 10, 20, 2,  20,
-                               12, -1, 14, -1, 256, 1096, 20, 12, 72, 48, 576, 12};
+    constexpr int sizes[24] = {
+        10,  8,    6,  14, 10, 14, 14,  -1, // 0..7
+        10,  20,   2,  20, 12, -1, 14,  -1, // 8..15
+        256, 1096, 20, 12, 72, 48, 576, 12, // 16..23
+    };
     return kind < 24 ? sizes[kind] : -1;
 }
 
-constexpr int BodySize(EventKind kind) { return BodySize(static_cast<quint8>(kind)); }
+constexpr int BodySize(EventKind kind)
+{
+    return BodySize(static_cast<quint8>(kind));
+}
 
-constexpr bool isKnownEventKind(quint8 kind) { return BodySize(kind) >= 0; }
+constexpr bool isKnownEventKind(quint8 kind)
+{
+    return BodySize(kind) >= 0;
+}
 
 // Name of a known kind for diagnostics ("PenPoint", "Reserved9", ...); nullptr
 // for a kind no reader accepts.

@@ -10,8 +10,7 @@ namespace lsn {
 
 EventReader::EventReader(const char* data, qint64 size)
     : data_(data), size_(data ? std::max<qint64>(size, 0) : 0)
-{
-}
+{}
 
 EventReader::EventReader(const MemoryStream& stream) : EventReader(stream.data(), stream.size()) {}
 

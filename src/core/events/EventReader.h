@@ -27,6 +27,7 @@ class EventReader
 public:
     EventReader(const char* data, qint64 size);
     explicit EventReader(const MemoryStream& stream); // the whole stream, from byte 0
+    explicit EventReader(MemoryStream&&) = delete;    // would outlive its bytes
 
     // Reads the next record into `record` (its body buffer is reused). Returns
     // false, leaving `record` unchanged, once the reader has stopped; a cut

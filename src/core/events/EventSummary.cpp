@@ -17,17 +17,19 @@ std::optional<EventFault> paletteFault(const EventRecord& record)
     const auto index = static_cast<quint8>(record.body.at(at));
     if (Palette::isValidIndex(index))
         return std::nullopt;
-    return EventFault{record.offset, QStringLiteral("palette index %1 above 39 in event kind %2 at byte %3")
-                                         .arg(index)
-                                         .arg(record.kind)
-                                         .arg(record.offset)};
+    return EventFault{record.offset,
+                      QStringLiteral("palette index %1 above 39 in event kind %2 at byte %3")
+                          .arg(index)
+                          .arg(record.kind)
+                          .arg(record.offset)};
 }
 
 EventFault stopFault(const EventReader& reader, qint64 size)
 {
     const qint64 at = reader.stopOffset();
     if (reader.stopReason() == ReadStop::UnknownKind)
-        return {at, QStringLiteral("unknown event kind %1 at byte %2").arg(reader.stopKind()).arg(at)};
+        return {at,
+                QStringLiteral("unknown event kind %1 at byte %2").arg(reader.stopKind()).arg(at)};
     return {at, QStringLiteral("event kind %1 at byte %2 is cut short: %3 of %4 bytes")
                     .arg(reader.stopKind())
                     .arg(at)

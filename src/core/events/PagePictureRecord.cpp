@@ -19,7 +19,7 @@ constexpr qint64 kRecordSize = kEventHeaderSize + ImageLayerOp::kSize;
 qint16 toField(int value)
 {
     return static_cast<qint16>(std::clamp<int>(value, std::numeric_limits<qint16>::min(),
-                                                std::numeric_limits<qint16>::max()));
+                                               std::numeric_limits<qint16>::max()));
 }
 
 } // namespace

@@ -15,8 +15,8 @@ enum ObjectClass : quint8 { MediaObject = 0, Attachment = 1 };
 // author's machine means nothing elsewhere (and may use either separator).
 QString withoutFolder(const QString& path)
 {
-    const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')),
-                                   path.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype cut =
+        std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
     return path.mid(cut + 1);
 }
 

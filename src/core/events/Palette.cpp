@@ -19,7 +19,10 @@ quint32 Palette::value(int index)
     return kValues[isValidIndex(index) ? index : kFallbackIndex];
 }
 
-QRgb Palette::rgb(int index) { return rgbFromValue(value(index)); }
+QRgb Palette::rgb(int index)
+{
+    return rgbFromValue(value(index));
+}
 
 QRgb Palette::pageRgb(int index)
 {

@@ -45,36 +45,33 @@ qint64 CompressStream(MemoryStream* source, MemoryStream* target)
     return target->position() - start;
 }
 
-qint64 DecompressStream(MemoryStream* stream)
+qint64 DecompressInto(MemoryStream& target, const char* data, qint64 size)
 {
-    if (!stream)
-        return -1;
-    if (stream->size() == 0) {
-        stream->setPosition(0);
+    if (size <= 0) {
+        target.clear();
         return 0;
     }
     z_stream zs{};
     if (inflateInit(&zs) != Z_OK)
         return -1;
 
-    const qint64 inSize = stream->size();
-    QByteArray out;
-    // Page streams expand to a few times their size; start there and grow.
-    qint64 capacity = std::max<qint64>(inSize * 4, kZLibChunkSize);
-    out.resize(capacity);
+    // Expand into a per-thread buffer that stays warm from page to page, then
+    // hand the result over in an allocation of its exact size: fresh memory
+    // is touched once, and no oversized guess is left behind.
+    thread_local QByteArray scratch;
+    if (scratch.size() < std::max<qint64>(size * 4, kZLibChunkSize))
+        scratch.resize(std::max<qint64>(size * 4, kZLibChunkSize));
     qint64 produced = 0;
     qint64 consumed = 0;
     int rc = Z_OK;
     for (;;) {
-        if (produced == capacity) {
-            capacity += std::max<qint64>(capacity / 2, kZLibChunkSize);
-            out.resize(capacity);
-        }
-        const qint64 inStep = std::min(inSize - consumed, kMaxZlibStep);
-        const qint64 outStep = std::min(capacity - produced, kMaxZlibStep);
-        zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream->data() + consumed));
+        if (produced == scratch.size())
+            scratch.resize(scratch.size() + std::max<qint64>(scratch.size() / 2, kZLibChunkSize));
+        const qint64 inStep = std::min(size - consumed, kMaxZlibStep);
+        const qint64 outStep = std::min(scratch.size() - produced, kMaxZlibStep);
+        zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data + consumed));
         zs.avail_in = static_cast<uInt>(inStep);
-        zs.next_out = reinterpret_cast<Bytef*>(out.data() + produced);
+        zs.next_out = reinterpret_cast<Bytef*>(scratch.data() + produced);
         zs.avail_out = static_cast<uInt>(outStep);
         rc = inflate(&zs, Z_NO_FLUSH);
         consumed += inStep - zs.avail_in;
@@ -82,17 +79,31 @@ qint64 DecompressStream(MemoryStream* stream)
         if (rc == Z_STREAM_END || (rc != Z_OK && rc != Z_BUF_ERROR))
             break;
         // Every input byte taken, room left, and still no end: the data is cut off.
-        if (consumed == inSize && produced < capacity) {
+        if (consumed == size && produced < scratch.size()) {
             rc = Z_DATA_ERROR;
             break;
         }
     }
     inflateEnd(&zs);
+    QByteArray result;
+    if (rc == Z_STREAM_END)
+        result = QByteArray(scratch.constData(), produced);
+    // A huge page must not pin its size in every thread that once read it.
+    constexpr qint64 kScratchKeep = 16 << 20;
+    if (scratch.size() > kScratchKeep)
+        scratch = QByteArray();
     if (rc != Z_STREAM_END)
         return -1;
-    out.resize(produced);
-    stream->assign(std::move(out));
+    target.assign(std::move(result));
     return produced;
+}
+
+qint64 DecompressStream(MemoryStream* stream)
+{
+    if (!stream)
+        return -1;
+    stream->setPosition(0);
+    return DecompressInto(*stream, stream->data(), stream->size());
 }
 
 qint64 CopyStreamRange(MemoryStream& target, MemoryStream& source, qint64 count,

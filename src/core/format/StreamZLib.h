@@ -26,6 +26,12 @@ qint64 CompressStream(MemoryStream* source, MemoryStream* target);
 // An empty stream stays empty (size 0).
 qint64 DecompressStream(MemoryStream* stream);
 
+// Expands the zlib stream in data[0, size) into `target`, replacing its
+// content (position 0). Returns the expanded size, or -1 when the data is not
+// a complete zlib stream; `target` is then left untouched. No input means an
+// empty result.
+qint64 DecompressInto(MemoryStream& target, const char* data, qint64 size);
+
 // Copies `count` bytes from `source`'s position to `target`'s position and
 // advances both. Never reads past the end of `source`: returns the number of
 // bytes actually copied (less than `count` only when `source` ran short).

@@ -220,14 +220,23 @@ bool TStreamZLibListV3::parseRecord(MemoryStream& source, const PageRecordHeader
 
     const auto copyInto = [&](PageStreamPtr& slot, bool expand) {
         MemoryStream& stream = *ensure(slot);
-        stream.clear();
-        CopyStreamRange(stream, source, header.size(), progress);
-        stream.setPosition(0);
-        if (expand && DecompressStream(&stream) < 0)
+        if (!expand) {
+            stream.clear();
+            CopyStreamRange(stream, source, header.size(), progress);
+            stream.setPosition(0);
+            return true;
+        }
+        // Expand straight from the blob; the compressed bytes are never copied.
+        const qint64 size = header.size();
+        const char* payload = source.data() + source.position();
+        source.setPosition(source.position() + size);
+        if (DecompressInto(stream, payload, size) < 0) {
+            stream.clear();
             return fail(recordOffset, QStringLiteral("compressed data of page record kind %1 at "
                                                      "byte %2 does not expand")
                                           .arg(kind)
                                           .arg(recordOffset));
+        }
         return true;
     };
     const auto addResource = [&](ResourceState state) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/render/KeyChunkMap.h"
+
 #include <QImage>
 #include <algorithm>
 #include <QRectF>
@@ -67,6 +69,8 @@ private:
     DrawMode mode_ = DrawMode::Blend;
     int masterAlpha_ = 255;
     QRgb keyPixel_ = 0;
+    // Kept by the compositor, under the surface's lock.
+    mutable KeyChunkMap keyChunks_;
 };
 
 } // namespace lsn

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/render/KeyChunkMap.h"
+
 #include <QImage>
 #include <QRectF>
 
@@ -10,11 +12,18 @@ namespace lsn {
 
 // Copies every source pixel that differs from `key` (a raw pixel value).
 // Stretching picks the nearest source pixel, so the key never bleeds into
-// its neighbours.
-void blitKeyed(QImage& target, const QImage& source, const QRectF& location, QRgb key);
+// its neighbours. With a chunk map (renewed here when stale) an unstretched
+// source is read only where it holds something.
+void blitKeyed(QImage& target, const QImage& source, const QRectF& location, QRgb key,
+               KeyChunkMap* chunks = nullptr);
 
 // Source-over by pixel alpha times masterAlpha / 255; stretching is smooth.
 void blitBlended(QImage& target, const QImage& source, const QRectF& location, int masterAlpha);
+
+// Writes `under` with `source` blended over it into `target`, in one pass;
+// all three have the same size. Saves a full pass when the page's base and
+// its ink layer are laid down together.
+void blendOverInto(QImage& target, const QImage& under, const QImage& source, int masterAlpha);
 
 // True when `location` puts the source 1:1 on whole pixels.
 bool isPixelAligned(const QImage& source, const QRectF& location);

@@ -259,6 +259,23 @@ void PageSurface::drawBase(QImage& target) const
     }
 }
 
+// The ink layer usually lies first, over the whole page: laying it down
+// together with the base saves a pass over the page.
+const Layer* PageSurface::layerToFuseWithBase() const
+{
+    if (!baseOpaque_ || base_.size() != size_)
+        return nullptr;
+    for (const auto& layer : layers_) {
+        if (!layer->visible_ || layer->image_.isNull())
+            continue;
+        const bool fits = layer->mode_ == DrawMode::Blend && layer->image_.format() == surfaceFormat &&
+                          layer->image_.size() == size_ &&
+                          layer->location_ == QRectF(QPointF(0, 0), QSizeF(size_));
+        return fits ? layer.get() : nullptr;
+    }
+    return nullptr;
+}
+
 void PageSurface::compositeInto(QImage& target) const
 {
     Guard guard = lock();
@@ -270,16 +287,20 @@ void PageSurface::compositeInto(QImage& target) const
         target = QImage(size_, surfaceFormat);
     if (target.isNull())
         return;
-    drawBase(target);
+    const Layer* fused = layerToFuseWithBase();
+    if (fused != nullptr)
+        blendOverInto(target, base_, fused->image_, fused->masterAlpha_);
+    else
+        drawBase(target);
     for (const auto& layer : layers_) {
-        if (!layer->visible_ || layer->image_.isNull())
+        if (!layer->visible_ || layer->image_.isNull() || layer.get() == fused)
             continue;
         // Bitmaps are kept premultiplied, but a caller may have replaced one.
-        const QImage source = layer->image_.format() == surfaceFormat
-                                  ? layer->image_
-                                  : layer->image_.convertToFormat(surfaceFormat);
+        const bool native = layer->image_.format() == surfaceFormat;
+        const QImage source = native ? layer->image_ : layer->image_.convertToFormat(surfaceFormat);
         if (layer->mode_ == DrawMode::Key)
-            blitKeyed(target, source, layer->location_, layer->keyPixel_);
+            blitKeyed(target, source, layer->location_, layer->keyPixel_,
+                      native ? &layer->keyChunks_ : nullptr);
         else
             blitBlended(target, source, layer->location_, layer->masterAlpha_);
     }

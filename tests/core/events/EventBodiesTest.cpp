@@ -1,4 +1,5 @@
 #include "core/events/EventBodies.h"
+
 #include "core/events/EventRecord.h"
 
 #include <QByteArray>
@@ -32,10 +33,10 @@ template <typename Body> void expectLayout(const Body& body, std::initializer_li
 
 TEST(EventBodies, BodySizesOfEveryKind)
 {
-    const std::map<int, int> known = {
-        {0, 10},  {1, 8},   {2, 6},    {3, 14},  {4, 10},  {5, 14},  {6, 14},
-        {8, 10},  {9, 20},  {10, 2},   {11, 20}, {12, 12}, {14, 14}, {16, 256},
-        {17, 1096}, {18, 20}, {19, 12}, {20, 72}, {21, 48}, {22, 576}, {23, 12}};
+    const std::map<int, int> known = {{0, 10},  {1, 8},    {2, 6},     {3, 14},  {4, 10},  {5, 14},
+                                      {6, 14},  {8, 10},   {9, 20},    {10, 2},  {11, 20}, {12, 12},
+                                      {14, 14}, {16, 256}, {17, 1096}, {18, 20}, {19, 12}, {20, 72},
+                                      {21, 48}, {22, 576}, {23, 12}};
     for (int kind = 0; kind < 256; ++kind) {
         const auto it = known.find(kind);
         const int expected = it == known.end() ? -1 : it->second;
@@ -62,8 +63,9 @@ TEST(EventBodies, ByteLayoutOfEveryKind)
     }
     {
         SCOPED_TRACE("LineFigure");
-        expectLayout(LineFigure{5, 3, 16, -10, 20, 300, -400, 1000},
-                     {{0, "050310"}, {4, "f6ff"}, {6, "1400"}, {8, "2c01"}, {10, "70fe"}, {12, "e803"}});
+        expectLayout(
+            LineFigure{5, 3, 16, -10, 20, 300, -400, 1000},
+            {{0, "050310"}, {4, "f6ff"}, {6, "1400"}, {8, "2c01"}, {10, "70fe"}, {12, "e803"}});
     }
     {
         SCOPED_TRACE("ImageLegacy");
@@ -81,8 +83,9 @@ TEST(EventBodies, ByteLayoutOfEveryKind)
     }
     {
         SCOPED_TRACE("ImageLayerOp");
-        expectLayout(ImageLayerOp{7, -20, 30, 0, 640, -1, 6},
-                     {{0, "0700"}, {2, "ecff"}, {4, "1e00"}, {8, "8002"}, {10, "ffff"}, {12, "06"}});
+        expectLayout(
+            ImageLayerOp{7, -20, 30, 0, 640, -1, 6},
+            {{0, "0700"}, {2, "ecff"}, {4, "1e00"}, {8, "8002"}, {10, "ffff"}, {12, "06"}});
     }
     {
         SCOPED_TRACE("LessonPause");
@@ -112,11 +115,11 @@ TEST(EventBodies, ByteLayoutOfEveryKind)
     {
         SCOPED_TRACE("RegionMove");
         expectLayout(RegionMove{9, -1, 2, 70000, 4, 2}, {{0, "0900"},
-                                                          {2, "ffffffff"},
-                                                          {6, "02000000"},
-                                                          {10, "70110100"},
-                                                          {14, "04000000"},
-                                                          {18, "02"}});
+                                                         {2, "ffffffff"},
+                                                         {6, "02000000"},
+                                                         {10, "70110100"},
+                                                         {14, "04000000"},
+                                                         {18, "02"}});
     }
     {
         SCOPED_TRACE("TrackCue");
@@ -146,7 +149,10 @@ TEST(EventBodies, ByteLayoutOfEveryKind)
     {
         SCOPED_TRACE("LinkObject");
         expectLayout(LinkObject{5, -6, 1, QStringLiteral("百度"), QStringLiteral("http://x.cn/")},
-                     {{0, "05000000"}, {4, "faffffff"}, {8, "01b0d9b6c8"}, {60, "687474703a2f2f782e636e2f"}});
+                     {{0, "05000000"},
+                      {4, "faffffff"},
+                      {8, "01b0d9b6c8"},
+                      {60, "687474703a2f2f782e636e2f"}});
     }
     {
         SCOPED_TRACE("SlideStep");

@@ -1,4 +1,5 @@
 #include "core/events/EventReader.h"
+
 #include "core/events/EventSummary.h"
 #include "core/events/EventWriter.h"
 #include "core/format/MemoryStream.h"
@@ -54,7 +55,7 @@ TEST(EventReader, ReadOnlyKindsAreConsumedInStep)
 
     EventReader reader(nullptr, 0);
     const std::vector<Seen> seen = readAll(stream, &reader);
-    const std::vector<Seen> expected = {{0, -1, 0, true},   {4, 3, 14, true},  {9, 8, 28, true},
+    const std::vector<Seen> expected = {{0, -1, 0, true},   {4, 3, 14, true},   {9, 8, 28, true},
                                         {11, 10, 52, true}, {19, 18, 76, true}, {2, 1, 92, true},
                                         {8, 7, 102, true}};
     EXPECT_EQ(seen, expected);
@@ -75,12 +76,24 @@ TEST(EventReader, StopsWhereTheStreamCannotBeReadOn)
         int stopKind;
     } cases[] = {
         {"empty stream", {}, {}, ReadStop::End, 0, 0},
-        {"body cut short", pen + pen.left(7), {{0, 5, 0, true}, {0, 5, 14, false}},
-         ReadStop::ShortRecord, 14, 0},
-        {"header cut short", pen + QByteArray("\x02\x00", 2), {{0, 5, 0, true}, {2, 0, 14, false}},
-         ReadStop::ShortRecord, 14, 2},
-        {"unknown kind", pen + QByteArray("\x07\x00\x05\x00", 4) + pen, {{0, 5, 0, true}},
-         ReadStop::UnknownKind, 14, 7},
+        {"body cut short",
+         pen + pen.left(7),
+         {{0, 5, 0, true}, {0, 5, 14, false}},
+         ReadStop::ShortRecord,
+         14,
+         0},
+        {"header cut short",
+         pen + QByteArray("\x02\x00", 2),
+         {{0, 5, 0, true}, {2, 0, 14, false}},
+         ReadStop::ShortRecord,
+         14,
+         2},
+        {"unknown kind",
+         pen + QByteArray("\x07\x00\x05\x00", 4) + pen,
+         {{0, 5, 0, true}},
+         ReadStop::UnknownKind,
+         14,
+         7},
         {"kind above the table", QByteArray(1, '\xFF') + pen, {}, ReadStop::UnknownKind, 0, 255},
     };
     for (const Case& c : cases) {
@@ -95,7 +108,8 @@ TEST(EventReader, StopsWhereTheStreamCannotBeReadOn)
 
 TEST(EventReader, CutRecordKeepsWhatWasThereAndZeroesTheRest)
 {
-    const QByteArray bytes = QByteArray::fromHex("0000ffff" "0a00140063");
+    const QByteArray bytes = QByteArray::fromHex("0000ffff"
+                                                 "0a00140063");
     EventReader reader(bytes.constData(), bytes.size());
     EventRecord record;
     ASSERT_TRUE(reader.next(record));
@@ -109,9 +123,11 @@ TEST(EventWriter, AppendsWholeRecordsAtTheEndOnly)
 {
     MemoryStream stream(QByteArray::fromHex("0a00ffff0100"));
     stream.setPosition(0);
-    EXPECT_TRUE(AppendRecord(stream, -1, RectFigure{1, 2, 3, 4, 5, 6, 7, 8}, EventKind::RectFigure));
-    EXPECT_EQ(stream.bytes().toHex(),
-              QByteArray("0a00ffff0100" "0500ffff" "0102030004000500060007000800"));
+    EXPECT_TRUE(
+        AppendRecord(stream, -1, RectFigure{1, 2, 3, 4, 5, 6, 7, 8}, EventKind::RectFigure));
+    EXPECT_EQ(stream.bytes().toHex(), QByteArray("0a00ffff0100"
+                                                 "0500ffff"
+                                                 "0102030004000500060007000800"));
     EXPECT_EQ(stream.position(), stream.size());
 
     const QByteArray before = stream.bytes();
@@ -147,14 +163,26 @@ TEST(EventSummary, CountsKindsAndReportsTheFirstFault)
         qint64 faultOffset;
     } cases[] = {
         {"clean", stream({pen, line, pen, badText}), {{0, 2}, {3, 1}, {17, 1}}, {}, 0},
-        {"palette index 40 in a pen point", stream({line, badPen, pen}), {{0, 2}, {3, 1}},
-         "palette index 40 above 39 in event kind 0 at byte 18", 18},
-        {"palette index 255 in a figure, then an unknown kind", stream({badFigure, "\x0d"}),
-         {{21, 1}}, "palette index 255 above 39 in event kind 21 at byte 0", 0},
-        {"unknown kind", stream({pen, pen, QByteArray(4, '\x07')}), {{0, 2}},
-         "unknown event kind 7 at byte 28", 28},
-        {"cut short", stream({pen, line.left(10)}), {{0, 1}, {3, 1}},
-         "event kind 3 at byte 14 is cut short: 10 of 18 bytes", 14},
+        {"palette index 40 in a pen point",
+         stream({line, badPen, pen}),
+         {{0, 2}, {3, 1}},
+         "palette index 40 above 39 in event kind 0 at byte 18",
+         18},
+        {"palette index 255 in a figure, then an unknown kind",
+         stream({badFigure, "\x0d"}),
+         {{21, 1}},
+         "palette index 255 above 39 in event kind 21 at byte 0",
+         0},
+        {"unknown kind",
+         stream({pen, pen, QByteArray(4, '\x07')}),
+         {{0, 2}},
+         "unknown event kind 7 at byte 28",
+         28},
+        {"cut short",
+         stream({pen, line.left(10)}),
+         {{0, 1}, {3, 1}},
+         "event kind 3 at byte 14 is cut short: 10 of 18 bytes",
+         14},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

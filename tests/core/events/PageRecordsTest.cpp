@@ -25,8 +25,15 @@ TEST(PagePictureRecord, SavingAgainLeavesOneLeadingRecord)
         {"empty page", {}}, // the stream then holds the announcement alone
         {"page with drawing", drawing.bytes()},
     };
-    const QByteArray announcement = QByteArray::fromHex("0e00ffff" "feff" "0c00" "f6ff" "0000"
-                                                        "6400" "3200" "00" "00");
+    const QByteArray announcement = QByteArray::fromHex("0e00ffff"
+                                                        "feff"
+                                                        "0c00"
+                                                        "f6ff"
+                                                        "0000"
+                                                        "6400"
+                                                        "3200"
+                                                        "00"
+                                                        "00");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MemoryStream events(c.drawing);
@@ -67,7 +74,8 @@ TEST(PageTables, TablesHoldEntriesAsTheyAreStoredAndReadBack)
     ASSERT_EQ(f.attachments.size(), 1u);
     EXPECT_EQ(f.attachments[0], (MediaCue{6, 300, 60, QStringLiteral("作业.doc"), 1, 0, 0}));
     ASSERT_EQ(f.links.size(), 1u);
-    EXPECT_EQ(f.links[0], (LinkObject{70, 80, 1, QStringLiteral("百度"), QStringLiteral("http://x.cn/")}));
+    EXPECT_EQ(f.links[0],
+              (LinkObject{70, 80, 1, QStringLiteral("百度"), QStringLiteral("http://x.cn/")}));
 }
 
 } // namespace

@@ -17,13 +17,11 @@ TEST(Palette, EntriesAndOutOfRangeIndexes)
         quint32 value;
         QRgb rgb;
     } cases[] = {
-        {0, 0x000001, qRgb(1, 0, 0)},        // never the ink layers' transparent 0
-        {1, 0x003092, qRgb(146, 48, 0)},     // stored BGR, drawn RGB
-        {21, 0xFF6030, qRgb(48, 96, 255)},
-        {39, 0xFFFFFF, qRgb(255, 255, 255)},
-        {40, 0x000001, qRgb(1, 0, 0)},       // damaged bytes draw entry 0
-        {255, 0x000001, qRgb(1, 0, 0)},
-        {-1, 0x000001, qRgb(1, 0, 0)},
+        {0, 0x000001, qRgb(1, 0, 0)},    // never the ink layers' transparent 0
+        {1, 0x003092, qRgb(146, 48, 0)}, // stored BGR, drawn RGB
+        {21, 0xFF6030, qRgb(48, 96, 255)}, {39, 0xFFFFFF, qRgb(255, 255, 255)},
+        {40, 0x000001, qRgb(1, 0, 0)}, // damaged bytes draw entry 0
+        {255, 0x000001, qRgb(1, 0, 0)},    {-1, 0x000001, qRgb(1, 0, 0)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);

@@ -1,6 +1,7 @@
+#include "core/events/StreamFilter.h"
+
 #include "core/events/EventBodies.h"
 #include "core/events/EventWriter.h"
-#include "core/events/StreamFilter.h"
 #include "core/format/MemoryStream.h"
 #include "support/ScriptedPrompter.h"
 
@@ -61,7 +62,8 @@ TEST(StreamFilter, ProposesTheBusiestSecondAndRemovesTheChosenOne)
 
         ASSERT_EQ(prompter.textRequests.size(), 1u);
         EXPECT_EQ(prompter.textRequests[0].caption, QStringLiteral("在3秒中有40个包是否正常？"));
-        EXPECT_EQ(prompter.textRequests[0].prompt, QStringLiteral("那么输入您想过滤的第几秒的所有包"));
+        EXPECT_EQ(prompter.textRequests[0].prompt,
+                  QStringLiteral("那么输入您想过滤的第几秒的所有包"));
         EXPECT_EQ(prompter.textRequests[0].initialText, QStringLiteral("3"));
         EXPECT_EQ(events.bytes(), lesson(c.removed));
         ASSERT_EQ(prompter.messages.size(), c.answer ? 1u : 0u);
@@ -77,7 +79,8 @@ TEST(StreamFilter, KeepsBytesItCannotReadAsRecords)
 {
     MemoryStream events;
     AppendRecord(events, 0, PenPoint{});
-    const QByteArray unreadable = QByteArray::fromHex("07000000" "000000");
+    const QByteArray unreadable = QByteArray::fromHex("07000000"
+                                                      "000000");
     events.write(unreadable);
     test::ScriptedPrompter prompter;
     prompter.textAnswers.push_back(QStringLiteral("0"));

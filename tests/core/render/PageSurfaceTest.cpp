@@ -155,7 +155,7 @@ TEST_F(PageSurfaceTest, BitmapsAreStretchedOverTheirLocation)
     EXPECT_EQ(shown.pixel(30, 30), white);
     EXPECT_EQ(shown.pixel(65, 0), red);
     EXPECT_EQ(shown.pixel(65, 79), red);
-    EXPECT_EQ(inkBounds(shown, white), QRect(10, 10, 60, 70));
+    EXPECT_EQ(inkBounds(shown, white), QRect(QPoint(10, 0), QPoint(69, 79)));
 }
 
 TEST_F(PageSurfaceTest, AbsurdLocationsDrawOnlyWhatFallsOnThePage)

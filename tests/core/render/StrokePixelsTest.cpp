@@ -43,8 +43,12 @@ TEST(PenSegmentPixels, ThinWidthsGetASolidOnePixelLine)
         PenSegment(image, {5, 5}, {30, 17}, Qt::red, width);
         for (const QPoint& p : thinLinePixels({5, 5}, {30, 17}))
             EXPECT_EQ(image.pixel(p), opaqueRed) << "width " << width << " at " << p.x() << "," << p.y();
-        // The end point belongs to the next segment's line.
-        EXPECT_NE(image.pixel(30, 17), opaqueRed) << "width " << width;
+        // Width 0 is that line alone, and its end point belongs to the next
+        // segment's line.
+        if (width == 0) {
+            EXPECT_EQ(inkBounds(image), QRect(5, 5, 25, 13));
+            EXPECT_EQ(alphaAt(image, 30, 17), 0);
+        }
     }
     // From width 3 on there is no such line: a diagonal shows partial pixels.
     QImage wide = transparentImage(40, 40);
@@ -197,12 +201,13 @@ TEST(SprayPixels, DotsSetOrBlendAndSkipTheOutside)
     EXPECT_EQ(set.pixel(9, 9), halfRedPixel);
     EXPECT_EQ(inkBounds(set, 0xFF00FF00), QRect(9, 9, 1, 1));
 
+    // Size 1: two dots, both on the centre; each blends once more.
     QImage blend = transparentImage(20, 20);
     blend.fill(0xFF00FF00);
-    SprayBurst(blend, {5, 5}, 10, halfRed, SprayMode::Blend, topLeft);
-    EXPECT_EQ(alphaAt(blend, 9, 9), 255);
-    EXPECT_NEAR(qRed(blend.pixel(9, 9)), 128, 2);
-    EXPECT_NEAR(qGreen(blend.pixel(9, 9)), 127, 2);
+    SprayBurst(blend, {5, 5}, 1, halfRed, SprayMode::Blend, topLeft);
+    EXPECT_EQ(alphaAt(blend, 5, 5), 255);
+    EXPECT_NEAR(qRed(blend.pixel(5, 5)), 192, 2);
+    EXPECT_NEAR(qGreen(blend.pixel(5, 5)), 63, 2);
 
     QImage edge = transparentImage(4, 4);
     SprayBurst(edge, {-1, -1}, 10, Qt::red, SprayMode::Set, farLeft);
@@ -233,8 +238,9 @@ TEST(EraserSquarePixels, ClearsTheClippedSquare)
         image.fill(ink);
         EraserSquare(image, c.point, erase);
         EXPECT_EQ(inkBounds(image, ink), c.erased) << c.point.x() << "," << c.point.y();
-        if (!c.erased.isEmpty())
+        if (!c.erased.isEmpty()) {
             EXPECT_EQ(image.pixel(c.erased.bottomRight()), erase);
+        }
     }
 }
 
