@@ -11,6 +11,7 @@
 //     page parsed.
 //
 //   bench_courseware [PAGES]    (default 255)
+//   LSN_BENCH_PHASES=1 also prints the time of each loading phase.
 
 #include "Handwriting.h"
 #include "LessonScript.h"
@@ -272,11 +273,9 @@ int main(int argc, char** argv)
         baseLoad = std::min(baseLoad, timeBaselineLoad(packed));
         ourLoad = std::min(ourLoad, timeOurLoad(path, plainBytes));
     }
-    for (int i = 0; i < qEnvironmentVariableIntValue("LSN_BENCH_LOAD_LOOP"); ++i)
-        timeOurLoad(path, plainBytes);
     const qint64 fileSize = QFileInfo(path).size();
     std::printf("courseware: %d pages, %.1f MB on disk, %.1f MB expanded\n", pages,
-                fileSize / 1e6, plainBytes / 1e6);
+                static_cast<double>(fileSize) / 1e6, static_cast<double>(plainBytes) / 1e6);
     std::printf("load + parse   %.3f s   plain inflate  %.3f s   ratio %.2f (target <= 1.2)\n",
                 ourLoad, baseLoad, ourLoad / baseLoad);
     std::printf("save           %.3f s   plain deflate  %.3f s   ratio %.2f (target <= 1.1)\n",

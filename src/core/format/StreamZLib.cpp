@@ -129,7 +129,9 @@ qint64 CopyStreamRange(MemoryStream& target, QIODevice& source, qint64 count,
     const qint64 start = target.position();
     const qint64 oldSize = target.size();
     // Read straight into the target's buffer instead of through a bounce buffer.
-    target.setSize(std::max(target.size(), start + wanted));
+    if (start > oldSize)
+        target.setSize(start);
+    target.resizeForOverwrite(std::max(oldSize, start + wanted));
     qint64 got = 0;
     char* base = target.mutableData() + start;
     while (got < wanted) {

@@ -200,6 +200,8 @@ int TStreamZLibListV3::ParsePage(MemoryStream& source)
         source.read(header.data(), PageRecordHeader::kSize);
         if (!parseRecord(source, header, recordOffset))
             return -1;
+        if (progress)
+            progress();
     }
     return resourceCount();
 }
@@ -221,9 +223,9 @@ bool TStreamZLibListV3::parseRecord(MemoryStream& source, const PageRecordHeader
     const auto copyInto = [&](PageStreamPtr& slot, bool expand) {
         MemoryStream& stream = *ensure(slot);
         if (!expand) {
-            stream.clear();
-            CopyStreamRange(stream, source, header.size(), progress);
-            stream.setPosition(0);
+            // Stored as is: share the blob's bytes instead of copying them.
+            stream.assignSlice(source, source.position(), header.size());
+            source.setPosition(source.position() + header.size());
             return true;
         }
         // Expand straight from the blob; the compressed bytes are never copied.
@@ -241,8 +243,8 @@ bool TStreamZLibListV3::parseRecord(MemoryStream& source, const PageRecordHeader
     };
     const auto addResource = [&](ResourceState state) {
         auto resource = std::make_unique<TStreamZLibV3>(header.id(), state);
-        CopyStreamRange(*resource, source, header.size(), progress);
-        resource->setPosition(0);
+        resource->assignSlice(source, source.position(), header.size());
+        source.setPosition(source.position() + header.size());
         AddResource(std::move(resource));
         return true;
     };

@@ -5,9 +5,27 @@
 #include <QSaveFile>
 #include <limits>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 namespace lsn {
 
 namespace {
+
+void adviseHugePages([[maybe_unused]] char* data, [[maybe_unused]] qint64 size)
+{
+#ifdef __linux__
+    constexpr qint64 kHugePage = 2 << 20;
+    if (size < 2 * kHugePage)
+        return;
+    const auto begin = (reinterpret_cast<quintptr>(data) + kHugePage - 1) & ~quintptr(kHugePage - 1);
+    const auto end = (reinterpret_cast<quintptr>(data) + static_cast<quintptr>(size)) & ~quintptr(kHugePage - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#endif
+}
 
 // Reads exactly `count` bytes at the device's position; false when it runs short.
 bool readFully(QIODevice& source, char* target, qint64 count)
@@ -20,6 +38,23 @@ bool readFully(QIODevice& source, char* target, qint64 count)
         got += r;
     }
     return true;
+}
+
+// Reads everything from the device's start into `image`. Large images are
+// backed by huge pages where the system offers them: a courseware of a
+// hundred megabytes is otherwise paid for in tens of thousands of page faults.
+bool readWholeDevice(QIODevice& source, QByteArray& image)
+{
+    if (!source.seek(0))
+        return false;
+    if (source.isSequential()) {
+        image = source.readAll();
+        return true;
+    }
+    const qint64 size = source.size();
+    image = QByteArray(size, Qt::Uninitialized);
+    adviseHugePages(image.data(), size);
+    return readFully(source, image.data(), size);
 }
 
 qint64 firstBlobOffset(qint64 pageCount)
@@ -136,7 +171,7 @@ int TStreamZLibListV3ListV3::malformed(QString message)
     return kMalformed;
 }
 
-int TStreamZLibListV3ListV3::loadIndex(QIODevice& source, bool withBlobs)
+int TStreamZLibListV3ListV3::loadIndex(QIODevice& source)
 {
     ClearPages(false);
     error_.clear();
@@ -156,14 +191,6 @@ int TStreamZLibListV3ListV3::loadIndex(QIODevice& source, bool withBlobs)
             return malformed(QStringLiteral("the page table ends after %1 of %2 entries").arg(i).arg(count));
         page->progress = progress;
         Pages.push_back(std::move(page));
-    }
-    if (!withBlobs)
-        return count;
-    for (int i = 0; i < count; ++i) {
-        if (!loadBlob(source, *Pages[static_cast<size_t>(i)], i))
-            return malformed(error_);
-        if (progress)
-            progress();
     }
     return count;
 }
@@ -190,23 +217,68 @@ bool TStreamZLibListV3ListV3::loadBlob(QIODevice& source, TStreamZLibListV3& pag
     return true;
 }
 
-int TStreamZLibListV3ListV3::LoadFromDevice(QIODevice& source)
+int TStreamZLibListV3ListV3::loadImage(std::shared_ptr<const QByteArray> image)
 {
-    return loadIndex(source, true);
+    ClearPages(false);
+    error_.clear();
+    Header.clear();
+    FileImage = MemoryStream::view(image, 0, image->size());
+    const char* bytes = image->constData();
+    const qint64 size = image->size();
+    if (size < Header.kSize)
+        return malformed(QStringLiteral("the header is cut short (%1 bytes)").arg(size));
+    Header.assign(bytes);
+    if (Header.version() < kOldestReadableVersion) {
+        error_ = QStringLiteral("format version %1 is too old").arg(Header.version());
+        return kTooOld;
+    }
+    const int count = Header.pageCount();
+    if (size < firstBlobOffset(count))
+        return malformed(QStringLiteral("the page table ends after %1 of %2 entries")
+                             .arg((size - Header.kSize) / PageEntry::kSize)
+                             .arg(count));
+    for (int i = 0; i < count; ++i) {
+        auto page = std::make_shared<TStreamZLibListV3>();
+        page->Entry.assign(bytes + Header.kSize + qint64(PageEntry::kSize) * i);
+        page->progress = progress;
+        const qint64 offset = page->Entry.blobOffset();
+        const qint64 blobSize = page->Entry.blobSize();
+        if (offset + blobSize > size)
+            return malformed(QStringLiteral("page %1: blob at byte %2 of %3 bytes runs past the "
+                                            "end of the file (%4 bytes)")
+                                 .arg(i + 1)
+                                 .arg(offset)
+                                 .arg(blobSize)
+                                 .arg(size));
+        // The blob is a view of the file image: loading copies nothing.
+        page->PageBlob = MemoryStream::view(image, offset, blobSize);
+        Pages.push_back(std::move(page));
+        if (progress)
+            progress();
+    }
+    return count;
 }
 
 int TStreamZLibListV3ListV3::LoadFromStream(MemoryStream& source)
 {
-    // Read through a view of the caller's buffer; its bytes are not copied.
-    QByteArray view = QByteArray::fromRawData(source.data(), source.size());
-    QBuffer buffer(&view);
-    buffer.open(QIODevice::ReadOnly);
-    return loadIndex(buffer, true);
+    // Shares the caller's buffer (a QByteArray copy copies no bytes).
+    return loadImage(std::make_shared<const QByteArray>(source.bytes()));
+}
+
+int TStreamZLibListV3ListV3::LoadFromDevice(QIODevice& source)
+{
+    QByteArray image;
+    if (!readWholeDevice(source, image)) {
+        error_ = source.errorString();
+        ClearPages(false);
+        return kMalformed;
+    }
+    return loadImage(std::make_shared<const QByteArray>(std::move(image)));
 }
 
 int TStreamZLibListV3ListV3::LoadIndex(QIODevice& source)
 {
-    return loadIndex(source, false);
+    return loadIndex(source);
 }
 
 bool TStreamZLibListV3ListV3::LoadPageBlob(QIODevice& source, int index)

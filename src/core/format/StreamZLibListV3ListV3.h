@@ -26,7 +26,7 @@ public:
     TStreamZLibListV3ListV3() = default;
 
     CoursewareHeader Header;
-    MemoryStream FileImage; // holds a whole file when one is loaded into memory
+    MemoryStream FileImage; // the whole file after a load; page blobs are views of it
     std::vector<std::shared_ptr<TStreamZLibListV3>> Pages;
 
     // Clears every page; with `releaseStreams` also drops each page's seven
@@ -49,12 +49,13 @@ public:
 
     // Reads header, page table and page blobs; the blobs are not parsed
     // (ParseBlob on each page when it is needed). Returns the page count,
-    // kTooOld, or kMalformed with errorString().
+    // kTooOld, or kMalformed with errorString(). The blobs share the
+    // source's bytes rather than copying them.
     int LoadFromStream(MemoryStream& source);
     int LoadFromDevice(QIODevice& source);
 
-    // 0 when the file does not exist; otherwise as LoadFromStream. The blobs
-    // are read straight from the file, without an in-memory copy of it.
+    // 0 when the file does not exist; otherwise as LoadFromStream. The whole
+    // file is read into FileImage once; the page blobs are views of it.
     int LoadFromFile(const QString& fileName);
 
     // Reads only the header and the page table; blobs stay empty until
@@ -69,7 +70,8 @@ public:
 private:
     bool prepareHeader();
     bool writeImage(QIODevice& target);
-    int loadIndex(QIODevice& source, bool withBlobs);
+    int loadIndex(QIODevice& source);
+    int loadImage(std::shared_ptr<const QByteArray> image);
     bool loadBlob(QIODevice& source, TStreamZLibListV3& page, int index);
     int malformed(QString message);
 

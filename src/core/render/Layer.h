@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/render/KeyChunkMap.h"
+#include "core/render/ChunkMap.h"
 
 #include <QImage>
 #include <algorithm>
@@ -70,7 +70,7 @@ private:
     int masterAlpha_ = 255;
     QRgb keyPixel_ = 0;
     // Kept by the compositor, under the surface's lock.
-    mutable KeyChunkMap keyChunks_;
+    mutable ChunkMap keyChunks_;
 };
 
 } // namespace lsn

@@ -1,105 +1,78 @@
 #include "core/render/LayerBlit.h"
 
+#include "core/render/PixelRows.h"
+
 #include <QPainter>
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace lsn {
 namespace {
 
-// Copies src[i] over dst[i] wherever src[i] != key. Empty stretches of a key
-// layer are the common case (notes nobody has written yet), so four pixels
-// that all equal the key are skipped without touching the target.
-void copyRowExceptKey(quint32* dst, const quint32* src, int count, quint32 key)
+// Rectangles from files can be anything; only a finite, non-empty one is drawn.
+bool isDrawable(const QImage& source, const QRectF& location)
 {
-    int i = 0;
-#if defined(__SSE2__)
-    const __m128i keys = _mm_set1_epi32(static_cast<int>(key));
-    for (; i + 4 <= count; i += 4) {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        const __m128i isKey = _mm_cmpeq_epi32(s, keys);
-        const int mask = _mm_movemask_epi8(isKey);
-        if (mask == 0xFFFF)
-            continue;
-        auto* d = reinterpret_cast<__m128i*>(dst + i);
-        if (mask == 0) {
-            _mm_storeu_si128(d, s);
-            continue;
-        }
-        const __m128i old = _mm_loadu_si128(d);
-        _mm_storeu_si128(d, _mm_or_si128(_mm_and_si128(isKey, old), _mm_andnot_si128(isKey, s)));
-    }
-#endif
-    for (; i < count; ++i) {
-        if (src[i] != key)
-            dst[i] = src[i];
-    }
+    return !source.isNull() && std::isfinite(location.left()) && std::isfinite(location.top()) &&
+           std::isfinite(location.width()) && std::isfinite(location.height()) &&
+           location.isValid();
 }
 
-// x * a / 255 for each byte of a premultiplied pixel, rounded.
-inline quint32 byteMul(quint32 x, quint32 a)
+// Where an unstretched source lands, when it does so on whole pixels within
+// reach of int arithmetic.
+bool alignedOrigin(const QImage& source, const QRectF& location, QPoint& origin)
 {
-    quint32 t = (x & 0xff00ff) * a;
-    t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
-    t &= 0xff00ff;
-    x = ((x >> 8) & 0xff00ff) * a;
-    x = (x + ((x >> 8) & 0xff00ff) + 0x800080);
-    x &= 0xff00ff00;
-    return x | t;
+    const bool aligned = location.left() == std::floor(location.left()) &&
+                         location.top() == std::floor(location.top()) &&
+                         location.width() == source.width() &&
+                         location.height() == source.height() &&
+                         std::abs(location.left()) < 1e9 && std::abs(location.top()) < 1e9;
+    if (aligned)
+        origin = QPoint(int(location.left()), int(location.top()));
+    return aligned;
 }
 
-inline quint32 over(quint32 src, quint32 dst)
-{
-    return src + byteMul(dst, 255 - (src >> 24));
-}
-
-// out[i] = src[i] (times alpha / 255) over under[i]; out may be under. Ink
-// layers are mostly empty with solid strokes, so runs of four transparent or
-// four opaque pixels take a shortcut and only stroke edges are blended.
-void blendRow(quint32* out, const quint32* under, const quint32* src, int count, quint32 alpha)
-{
-    int i = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i alphaBits = _mm_set1_epi32(static_cast<int>(0xff000000u));
-    for (; i + 4 <= count; i += 4) {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, zero)) == 0xFFFF) {
-            if (out != under)
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
-                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(under + i)));
-            continue;
-        }
-        const __m128i opaque = _mm_cmpeq_epi32(_mm_and_si128(s, alphaBits), alphaBits);
-        if (alpha == 255 && _mm_movemask_epi8(opaque) == 0xFFFF) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), s);
-            continue;
-        }
-        for (int k = i; k < i + 4; ++k)
-            out[k] = over(alpha == 255 ? src[k] : byteMul(src[k], alpha), under[k]);
-    }
-#endif
-    for (; i < count; ++i)
-        out[i] = over(alpha == 255 ? src[i] : byteMul(src[i], alpha), under[i]);
-}
-
-void blendAligned(QImage& target, const QImage& source, QPoint at, quint32 alpha)
+// Calls apply(targetRow, sourceRow, count) for every stretch of the source,
+// placed at `at`, that lies on the target and (with a chunk map) holds
+// something. Both row pointers point at the stretch's first pixel.
+template <typename Apply>
+void forEachSpan(QImage& target, const QImage& source, QPoint at, const ChunkMap* chunks,
+                 Apply apply)
 {
     const QRect area = QRect(at, source.size()) & target.rect();
     if (area.isEmpty())
         return;
-    const int sx = area.x() - at.x();
+    // Visible source columns [first, end); target column = at.x() + source column.
+    const int first = area.x() - at.x();
+    const int end = first + area.width();
     for (int y = area.top(); y <= area.bottom(); ++y) {
-        const auto* src = reinterpret_cast<const quint32*>(source.constScanLine(y - at.y())) + sx;
-        auto* dst = reinterpret_cast<quint32*>(target.scanLine(y)) + area.x();
-        blendRow(dst, dst, src, area.width(), alpha);
+        const int sy = y - at.y();
+        quint64 mask = chunks != nullptr ? chunks->rows[size_t(sy)] : ~quint64(0);
+        if (mask == 0)
+            continue;
+        const auto* src = reinterpret_cast<const quint32*>(source.constScanLine(sy));
+        auto* dst = reinterpret_cast<quint32*>(target.scanLine(y)) + at.x();
+        if (chunks == nullptr) {
+            apply(dst + first, src + first, end - first);
+            continue;
+        }
+        const int width = chunks->chunkWidth;
+        for (; mask != 0; mask &= mask - 1) {
+            const int chunk = std::countr_zero(mask);
+            const int from = std::max(chunk * width, first);
+            const int to = std::min((chunk + 1) * width, end);
+            if (from < to)
+                apply(dst + from, src + from, to - from);
+        }
     }
+}
+
+const ChunkMap* freshMap(ChunkMap* chunks, const QImage& source, QRgb empty)
+{
+    if (chunks != nullptr && !chunks->describes(source, empty))
+        chunks->rebuild(source, empty);
+    return chunks;
 }
 
 // Target pixels whose centres fall inside [from, to), clipped to [0, limit).
@@ -132,57 +105,6 @@ std::vector<int> nearestSourceIndex(Span span, double from, double extent, int s
     return index;
 }
 
-// True when any of the `count` pixels differs from the key.
-bool holdsOtherThanKey(const quint32* src, int count, quint32 key)
-{
-    int i = 0;
-#if defined(__SSE2__)
-    const __m128i keys = _mm_set1_epi32(static_cast<int>(key));
-    for (; i + 4 <= count; i += 4) {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, keys)) != 0xFFFF)
-            return true;
-    }
-#endif
-    for (; i < count; ++i) {
-        if (src[i] != key)
-            return true;
-    }
-    return false;
-}
-
-void blitKeyedAligned(QImage& target, const QImage& source, QPoint at, quint32 key,
-                      const KeyChunkMap* chunks)
-{
-    const QRect area = QRect(at, source.size()) & target.rect();
-    if (area.isEmpty())
-        return;
-    // Visible source columns [first, end); target column = at.x() + source column.
-    const int first = area.x() - at.x();
-    const int end = first + area.width();
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        const int sy = y - at.y();
-        const auto* src = reinterpret_cast<const quint32*>(source.constScanLine(sy));
-        if (chunks == nullptr) {
-            auto* dst = reinterpret_cast<quint32*>(target.scanLine(y)) + at.x();
-            copyRowExceptKey(dst + first, src + first, end - first, key);
-            continue;
-        }
-        quint64 mask = chunks->rows[size_t(sy)];
-        if (mask == 0)
-            continue;
-        auto* dst = reinterpret_cast<quint32*>(target.scanLine(y)) + at.x();
-        const int width = chunks->chunkWidth;
-        for (; mask != 0; mask &= mask - 1) {
-            const int chunk = std::countr_zero(mask);
-            const int from = std::max(chunk * width, first);
-            const int to = std::min((chunk + 1) * width, end);
-            if (from < to)
-                copyRowExceptKey(dst + from, src + from, to - from, key);
-        }
-    }
-}
-
 void blitKeyedStretched(QImage& target, const QImage& source, const QRectF& location,
                         quint32 key)
 {
@@ -206,27 +128,31 @@ void blitKeyedStretched(QImage& target, const QImage& source, const QRectF& loca
     }
 }
 
-// Rectangles from files can be anything; only a finite, non-empty one is drawn.
-bool isDrawable(const QImage& source, const QRectF& location)
+void blitBlendedStretched(QImage& target, const QImage& source, const QRectF& location,
+                          int masterAlpha)
 {
-    return !source.isNull() && std::isfinite(location.left()) && std::isfinite(location.top()) &&
-           std::isfinite(location.width()) && std::isfinite(location.height()) &&
-           location.isValid();
+    // Hand the painter only the visible part, so that a huge location never
+    // reaches its fixed-point arithmetic.
+    const QRectF visible = location & QRectF(target.rect());
+    if (visible.isEmpty())
+        return;
+    const double sx = source.width() / location.width();
+    const double sy = source.height() / location.height();
+    const QRectF from((visible.left() - location.left()) * sx, (visible.top() - location.top()) * sy,
+                      visible.width() * sx, visible.height() * sy);
+    QPainter painter(&target);
+    if (masterAlpha < 255)
+        painter.setOpacity(masterAlpha / 255.0);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(visible, source, from);
 }
 
 } // namespace
 
-bool isPixelAligned(const QImage& source, const QRectF& location)
-{
-    return location.left() == std::floor(location.left()) &&
-           location.top() == std::floor(location.top()) &&
-           location.width() == source.width() && location.height() == source.height();
-}
-
-void KeyChunkMap::rebuild(const QImage& image, QRgb keyPixel)
+void ChunkMap::rebuild(const QImage& image, QRgb empty)
 {
     imageKey = image.cacheKey();
-    key = keyPixel;
+    emptyPixel = empty;
     const int width = image.width();
     chunkWidth = std::max(1, (width + 63) / 64);
     rows.assign(size_t(std::max(0, image.height())), 0);
@@ -234,7 +160,7 @@ void KeyChunkMap::rebuild(const QImage& image, QRgb keyPixel)
         const auto* row = reinterpret_cast<const quint32*>(image.constScanLine(y));
         quint64 mask = 0;
         for (int chunk = 0, x = 0; x < width; ++chunk, x += chunkWidth) {
-            if (holdsOtherThanKey(row + x, std::min(chunkWidth, width - x), keyPixel))
+            if (pixelrows::holdsOtherThan(row + x, std::min(chunkWidth, width - x), empty))
                 mask |= quint64(1) << chunk;
         }
         rows[size_t(y)] = mask;
@@ -242,54 +168,36 @@ void KeyChunkMap::rebuild(const QImage& image, QRgb keyPixel)
 }
 
 void blitKeyed(QImage& target, const QImage& source, const QRectF& location, QRgb key,
-               KeyChunkMap* chunks)
+               ChunkMap* chunks)
 {
     if (!isDrawable(source, location))
         return;
-    if (isPixelAligned(source, location) && std::abs(location.left()) < 1e9 &&
-        std::abs(location.top()) < 1e9) {
-        if (chunks != nullptr && !chunks->describes(source, key))
-            chunks->rebuild(source, key);
-        blitKeyedAligned(target, source, QPoint(int(location.left()), int(location.top())), key,
-                         chunks);
+    QPoint at;
+    if (!alignedOrigin(source, location, at)) {
+        blitKeyedStretched(target, source, location, key);
         return;
     }
-    blitKeyedStretched(target, source, location, key);
+    forEachSpan(target, source, at, freshMap(chunks, source, key),
+                [key](quint32* dst, const quint32* src, int count) {
+                    pixelrows::copyExcept(dst, src, count, key);
+                });
 }
 
 void blitBlended(QImage& target, const QImage& source, const QRectF& location, int masterAlpha)
 {
-    if (!isDrawable(source, location) || masterAlpha <= 0 ||
-        !location.intersects(QRectF(target.rect())))
+    if (!isDrawable(source, location) || masterAlpha <= 0)
         return;
-    const quint32 alpha = quint32(std::min(masterAlpha, 255));
-    if (isPixelAligned(source, location) && std::abs(location.left()) < 1e9 &&
-        std::abs(location.top()) < 1e9) {
-        blendAligned(target, source, QPoint(int(location.left()), int(location.top())), alpha);
+    QPoint at;
+    if (!alignedOrigin(source, location, at)) {
+        blitBlendedStretched(target, source, location, std::min(masterAlpha, 255));
         return;
     }
+    // Qt's own source-over is vectorised and passes over transparent runs
+    // without touching the target, which is all an ink layer needs.
     QPainter painter(&target);
     if (masterAlpha < 255)
         painter.setOpacity(masterAlpha / 255.0);
-    // Hand the painter only the visible part, so that a huge location never
-    // reaches its fixed-point arithmetic.
-    const QRectF visible = location & QRectF(target.rect());
-    const double sx = source.width() / location.width();
-    const double sy = source.height() / location.height();
-    const QRectF from((visible.left() - location.left()) * sx, (visible.top() - location.top()) * sy,
-                      visible.width() * sx, visible.height() * sy);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(visible, source, from);
-}
-
-void blendOverInto(QImage& target, const QImage& under, const QImage& source, int masterAlpha)
-{
-    const quint32 alpha = quint32(std::clamp(masterAlpha, 0, 255));
-    for (int y = 0; y < target.height(); ++y) {
-        blendRow(reinterpret_cast<quint32*>(target.scanLine(y)),
-                 reinterpret_cast<const quint32*>(under.constScanLine(y)),
-                 reinterpret_cast<const quint32*>(source.constScanLine(y)), target.width(), alpha);
-    }
+    painter.drawImage(at, source);
 }
 
 } // namespace lsn

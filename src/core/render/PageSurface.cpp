@@ -259,23 +259,6 @@ void PageSurface::drawBase(QImage& target) const
     }
 }
 
-// The ink layer usually lies first, over the whole page: laying it down
-// together with the base saves a pass over the page.
-const Layer* PageSurface::layerToFuseWithBase() const
-{
-    if (!baseOpaque_ || base_.size() != size_)
-        return nullptr;
-    for (const auto& layer : layers_) {
-        if (!layer->visible_ || layer->image_.isNull())
-            continue;
-        const bool fits = layer->mode_ == DrawMode::Blend && layer->image_.format() == surfaceFormat &&
-                          layer->image_.size() == size_ &&
-                          layer->location_ == QRectF(QPointF(0, 0), QSizeF(size_));
-        return fits ? layer.get() : nullptr;
-    }
-    return nullptr;
-}
-
 void PageSurface::compositeInto(QImage& target) const
 {
     Guard guard = lock();
@@ -287,13 +270,9 @@ void PageSurface::compositeInto(QImage& target) const
         target = QImage(size_, surfaceFormat);
     if (target.isNull())
         return;
-    const Layer* fused = layerToFuseWithBase();
-    if (fused != nullptr)
-        blendOverInto(target, base_, fused->image_, fused->masterAlpha_);
-    else
-        drawBase(target);
+    drawBase(target);
     for (const auto& layer : layers_) {
-        if (!layer->visible_ || layer->image_.isNull() || layer.get() == fused)
+        if (!layer->visible_ || layer->image_.isNull())
             continue;
         // Bitmaps are kept premultiplied, but a caller may have replaced one.
         const bool native = layer->image_.format() == surfaceFormat;

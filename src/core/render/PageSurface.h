@@ -93,7 +93,6 @@ private:
     QImage fitToCap(const QImage& image) const;
     std::vector<std::unique_ptr<Layer>>::iterator find(const Layer* layer);
     void drawBase(QImage& target) const;
-    const Layer* layerToFuseWithBase() const;
 
     mutable std::recursive_mutex mutex_;
     QSize size_;
