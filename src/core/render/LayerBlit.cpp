@@ -154,7 +154,8 @@ void ChunkMap::rebuild(const QImage& image, QRgb empty)
     imageKey = image.cacheKey();
     emptyPixel = empty;
     const int width = image.width();
-    chunkWidth = std::max(1, (width + 63) / 64);
+    // Whole runs of sixteen pixels per chunk keep the scan vectorised.
+    chunkWidth = std::max(16, ((width + 63) / 64 + 15) / 16 * 16);
     rows.assign(size_t(std::max(0, image.height())), 0);
     for (int y = 0; y < image.height(); ++y) {
         const auto* row = reinterpret_cast<const quint32*>(image.constScanLine(y));

@@ -54,6 +54,7 @@ void PageSurface::reset(QSize size, const QColor& colour)
     if (!base_.isNull())
         base_.fill(colour_);
     baseOpaque_ = colour_.alpha() == 255;
+    basePlain_ = true;
 }
 
 QSize PageSurface::size() const
@@ -82,6 +83,7 @@ void PageSurface::setBaseImage(const QImage& image)
         cropped = image.copy(QRect(QPoint(0, 0), image.size().boundedTo(size_)));
     base_ = cropped.convertToFormat(surfaceFormat);
     baseOpaque_ = isOpaque(base_);
+    basePlain_ = false;
 }
 
 qint64 PageSurface::layerPixelCap() const
@@ -246,8 +248,12 @@ QImage PageSurface::composite() const
 
 void PageSurface::drawBase(QImage& target) const
 {
-    // An opaque base covering the page is the usual case; copying it row by
-    // row is far cheaper than painting it.
+    // A plain page is filled, an opaque picture covering it copied: both far
+    // cheaper than painting.
+    if (basePlain_) {
+        target.fill(colour_);
+        return;
+    }
     if (baseOpaque_ && base_.size() == size_ && base_.bytesPerLine() == target.bytesPerLine()) {
         std::memcpy(target.bits(), base_.constBits(), size_t(base_.sizeInBytes()));
         return;

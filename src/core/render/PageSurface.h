@@ -99,6 +99,7 @@ private:
     QColor colour_ = Qt::white;
     QImage base_;
     bool baseOpaque_ = false;
+    bool basePlain_ = false; // still the page colour all over, as reset() left it
     std::vector<std::unique_ptr<Layer>> layers_;
 };
 

@@ -128,8 +128,12 @@ TEST(CoursewareContainer, FilesLoadAndAFailedSaveKeepsTheOldFile)
 
     TStreamZLibListV3ListV3 loaded;
     ASSERT_EQ(loaded.LoadFromFile(path), 1);
-    ASSERT_EQ(loaded.Pages[0]->ParseBlob(), 0);
-    EXPECT_EQ(loaded.Pages[0]->EventStream->bytes(), QByteArray("abc"));
+    // A page keeps what it needs of the file image after the courseware is gone.
+    auto page = loaded.Pages[0];
+    loaded.ClearPages(false);
+    loaded.FileImage.clear();
+    ASSERT_EQ(page->ParseBlob(), 0);
+    EXPECT_EQ(page->EventStream->bytes(), QByteArray("abc"));
 
     // A page that cannot be recorded makes the save fail before the file is touched.
     TStreamZLibListV3ListV3 tooBig;

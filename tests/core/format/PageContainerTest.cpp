@@ -86,9 +86,12 @@ TEST(PageContainer, SlotsPlacementsAndResourcesRoundTrip)
     page.AddResource(std::make_unique<TStreamZLibV3>(7, ResourceState::Plain, "picture"));
     page.AddResource(std::make_unique<TStreamZLibV3>(9, ResourceState::Stored, "media file"));
 
+    const QByteArray blob = page.SerializePage().bytes();
     TStreamZLibListV3 back;
-    back.PageBlob.assign(page.SerializePage().bytes());
+    back.PageBlob.assign(blob);
     ASSERT_EQ(back.ParseBlob(), 2);
+    back.PageBlob.clear(); // what was parsed must not depend on the blob
+    back.PageBlob.write(QByteArray(back.PageBlob.size() + 4000, 'x'));
     EXPECT_EQ(back.EventStream->bytes(), page.EventStream->bytes());
     EXPECT_EQ(back.AudioStream->bytes(), page.AudioStream->bytes());
     // The parser hands background and logo back plain.
@@ -101,7 +104,7 @@ TEST(PageContainer, SlotsPlacementsAndResourcesRoundTrip)
     EXPECT_EQ(back.FileTable->bytes(), QByteArray("file table"));
     EXPECT_EQ(back.MaxId, 9);
 
-    const auto records = recordsOf(back.PageBlob.bytes());
+    const auto records = recordsOf(blob);
     EXPECT_EQ(records[7].kind, 4);  // plain resource written compressed
     EXPECT_EQ(records[8].kind, 10); // stored resource written as is
     EXPECT_EQ(records[8].size, 10u);
