@@ -10,6 +10,8 @@ PACKAGES=(
   zlib1g-dev libgsm1-dev
   libgtest-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev ccache
+  qt6-multimedia-dev
+  pulseaudio pulseaudio-utils sox ffmpeg
 )
 
 missing=()

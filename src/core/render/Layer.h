@@ -3,8 +3,8 @@
 #include "core/render/ChunkMap.h"
 
 #include <QImage>
-#include <algorithm>
 #include <QRectF>
+#include <algorithm>
 
 namespace lsn {
 

@@ -26,8 +26,8 @@ bool alignedOrigin(const QImage& source, const QRectF& location, QPoint& origin)
     const bool aligned = location.left() == std::floor(location.left()) &&
                          location.top() == std::floor(location.top()) &&
                          location.width() == source.width() &&
-                         location.height() == source.height() &&
-                         std::abs(location.left()) < 1e9 && std::abs(location.top()) < 1e9;
+                         location.height() == source.height() && std::abs(location.left()) < 1e9 &&
+                         std::abs(location.top()) < 1e9;
     if (aligned)
         origin = QPoint(int(location.left()), int(location.top()));
     return aligned;
@@ -105,8 +105,7 @@ std::vector<int> nearestSourceIndex(Span span, double from, double extent, int s
     return index;
 }
 
-void blitKeyedStretched(QImage& target, const QImage& source, const QRectF& location,
-                        quint32 key)
+void blitKeyedStretched(QImage& target, const QImage& source, const QRectF& location, quint32 key)
 {
     const Span cols = coveredPixels(location.left(), location.right(), target.width());
     const Span rows = coveredPixels(location.top(), location.bottom(), target.height());
@@ -138,8 +137,9 @@ void blitBlendedStretched(QImage& target, const QImage& source, const QRectF& lo
         return;
     const double sx = source.width() / location.width();
     const double sy = source.height() / location.height();
-    const QRectF from((visible.left() - location.left()) * sx, (visible.top() - location.top()) * sy,
-                      visible.width() * sx, visible.height() * sy);
+    const QRectF from((visible.left() - location.left()) * sx,
+                      (visible.top() - location.top()) * sy, visible.width() * sx,
+                      visible.height() * sy);
     QPainter painter(&target);
     if (masterAlpha < 255)
         painter.setOpacity(masterAlpha / 255.0);

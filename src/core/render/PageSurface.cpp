@@ -48,7 +48,8 @@ void PageSurface::reset(QSize size, const QColor& colour)
 {
     Guard guard = lock();
     layers_.clear();
-    size_ = QSize(std::clamp(size.width(), 0, maxPageSide), std::clamp(size.height(), 0, maxPageSide));
+    size_ =
+        QSize(std::clamp(size.width(), 0, maxPageSide), std::clamp(size.height(), 0, maxPageSide));
     colour_ = colour;
     base_ = clearedBitmap(size_);
     if (!base_.isNull())

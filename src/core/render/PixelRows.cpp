@@ -25,8 +25,10 @@ struct Run
     }
     bool allEqual(__m128i pixel) const
     {
-        const __m128i e01 = _mm_and_si128(_mm_cmpeq_epi32(v[0], pixel), _mm_cmpeq_epi32(v[1], pixel));
-        const __m128i e23 = _mm_and_si128(_mm_cmpeq_epi32(v[2], pixel), _mm_cmpeq_epi32(v[3], pixel));
+        const __m128i e01 =
+            _mm_and_si128(_mm_cmpeq_epi32(v[0], pixel), _mm_cmpeq_epi32(v[1], pixel));
+        const __m128i e23 =
+            _mm_and_si128(_mm_cmpeq_epi32(v[2], pixel), _mm_cmpeq_epi32(v[3], pixel));
         return _mm_movemask_epi8(_mm_and_si128(e01, e23)) == 0xFFFF;
     }
 };
@@ -66,9 +68,10 @@ void copyExcept(quint32* dst, const quint32* src, int count, quint32 key)
             const int mask = _mm_movemask_epi8(isKey);
             if (mask == 0xFFFF)
                 continue;
-            const __m128i kept = mask == 0 ? run.v[k]
-                                           : _mm_or_si128(_mm_and_si128(isKey, _mm_loadu_si128(out + k)),
-                                                          _mm_andnot_si128(isKey, run.v[k]));
+            const __m128i kept = mask == 0
+                                     ? run.v[k]
+                                     : _mm_or_si128(_mm_and_si128(isKey, _mm_loadu_si128(out + k)),
+                                                    _mm_andnot_si128(isKey, run.v[k]));
             _mm_storeu_si128(out + k, kept);
         }
     }

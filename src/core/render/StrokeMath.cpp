@@ -1,4 +1,5 @@
 #include "core/render/StrokeMath.h"
+
 #include "core/render/Strokes.h"
 
 namespace lsn {

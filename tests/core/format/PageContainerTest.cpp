@@ -1,3 +1,4 @@
+#include "core/format/PageSaveSteps.h"
 #include "core/format/StreamZLibListV3.h"
 #include "support/CoursewareBuilder.h"
 
@@ -194,6 +195,35 @@ TEST(PageContainer, MalformedBlobsAreRejectedAtTheFaultyRecord)
         EXPECT_EQ(page.parseError().offset, c.offset) << c.name;
         EXPECT_FALSE(page.parseError().message.isEmpty()) << c.name;
     }
+}
+
+} // namespace
+} // namespace lsn
+
+namespace lsn {
+namespace {
+
+TEST(PageSaveSteps, PagePictureIsStoredOnceAndDurationClamped)
+{
+    TStreamZLibListV3 page;
+    page.ensureStreams();
+    page.EventStream->assign(QByteArray("\x0A\x00\x00\x00\xE8\x03", 6)); // one second mark
+    StorePagePicture(page, "first picture", QRect(1, 2, 30, 40));
+    StorePagePicture(page, "second picture", QRect(5, 6, 70, 80));
+
+    ASSERT_EQ(page.resourceCount(), 1);
+    EXPECT_EQ(page.GetResource(65534)->bytes(), QByteArray("second picture"));
+    const QByteArray events = page.EventStream->bytes();
+    ASSERT_EQ(events.size(), 18 + 6);
+    EXPECT_EQ(events[0], 14);                                  // image layer record first
+    EXPECT_EQ(qFromLittleEndian<qint16>(events.constData() + 2), -1);
+    EXPECT_EQ(qFromLittleEndian<qint16>(events.constData() + 6), 5); // x of the second save
+    EXPECT_EQ(events.mid(18), QByteArray("\x0A\x00\x00\x00\xE8\x03", 6));
+
+    SetPageDuration(page, 125);
+    EXPECT_EQ(page.Entry.duration(), 125);
+    SetPageDuration(page, 1 << 20);
+    EXPECT_EQ(page.Entry.duration(), 32767);
 }
 
 } // namespace

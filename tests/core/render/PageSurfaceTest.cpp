@@ -1,9 +1,12 @@
-#include "PixelProbe.h"
 #include "core/render/PageSurface.h"
 
-#include <gtest/gtest.h>
+#include "PixelProbe.h"
+
+#include <QPainter>
 #include <chrono>
+#include <functional>
 #include <future>
+#include <gtest/gtest.h>
 
 namespace lsn {
 namespace {
@@ -96,6 +99,60 @@ TEST_F(PageSurfaceTest, KeyModeCopiesEveryPixelButTheKey)
     EXPECT_EQ(shown.pixel(10, 20), blue);
     EXPECT_EQ(shown.pixel(11, 20), 0x00000000u) << "copied, alpha and all";
     EXPECT_EQ(inkBounds(shown, white), QRect(10, 20, 2, 1));
+}
+
+// The compositor remembers where a key layer holds marks; every way of
+// changing the layer must show on the next composite.
+TEST_F(PageSurfaceTest, KeyLayerChangesShowAfterEarlierComposites)
+{
+    const struct
+    {
+        const char* change;
+        std::function<void(PageSurface&, Layer&)> apply;
+        QPoint where; // a page point that was white before the change
+        QRgb expected;
+    } cases[] = {
+        {"setPixel",
+         [](PageSurface&, Layer& l) { l.image().setPixel(99, 79, blue); },
+         {62, 79},
+         blue},
+        {"painter",
+         [](PageSurface&, Layer& l) {
+             QPainter p(&l.image());
+             p.fillRect(50, 10, 3, 3, QColor(blue));
+         },
+         {13, 11},
+         blue},
+        {"scanLine",
+         [](PageSurface&, Layer& l) { reinterpret_cast<QRgb*>(l.image().scanLine(30))[70] = blue; },
+         {33, 30},
+         blue},
+        {"new key", [](PageSurface&, Layer& l) { l.setKey(blue); }, {0, 0}, red},
+        {"new image",
+         [](PageSurface& s, Layer& l) {
+             QImage picture(100, 80, QImage::Format_RGB32);
+             picture.fill(blue);
+             s.setLayerImage(&l, picture);
+         },
+         {40, 40},
+         blue},
+    };
+    for (const auto& c : cases) {
+        surface.deleteAllLayers();
+        // Hangs 37 pixels off the left edge, so only source columns 37.. show.
+        Layer* notes = surface.createLayer(0, {100, 80}, QRectF(-37, 0, 100, 80), DrawMode::Key);
+        notes->image().fill(red);
+        notes->setKey(red);
+        notes->image().setPixel(40, 5, blue);
+        QImage shown;
+        surface.compositeInto(shown);
+        ASSERT_EQ(shown.pixel(3, 5), blue);
+        ASSERT_EQ(shown.pixel(c.where), white) << c.change;
+
+        c.apply(surface, *notes);
+        surface.compositeInto(shown);
+        EXPECT_EQ(shown.pixel(c.where), c.expected) << c.change;
+    }
 }
 
 TEST_F(PageSurfaceTest, BlendModeUsesPixelAlphaTimesMasterAlpha)

@@ -18,8 +18,8 @@ TEST(StrokeGeometry, NearestRoundsHalvesToEven)
     {
         double value;
         int expected;
-    } cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {6.5, 6}, {2.51, 3},
-                 {-4.2, -4}, {1e300, INT_MAX}, {-1e300, INT_MIN}};
+    } cases[] = {{0.5, 0}, {1.5, 2},  {2.5, 2},   {-0.5, 0},        {-1.5, -2},
+                 {6.5, 6}, {2.51, 3}, {-4.2, -4}, {1e300, INT_MAX}, {-1e300, INT_MIN}};
     for (const auto& c : cases)
         EXPECT_EQ(nearest(c.value), c.expected) << c.value;
 }
@@ -33,15 +33,15 @@ TEST(StrokeGeometry, ArrowWingsFollowTheAngleTable)
         QPoint tip, other;
         QPoint wing1, wing2;
     } cases[] = {
-        {{100, 0}, {0, 0}, {91, -4}, {91, 4}},        // O left of T, same height: 0
-        {{100, 0}, {0, 100}, {91, 3}, {97, 9}},       // O left and below: -h
-        {{0, 0}, {0, 100}, {-4, 9}, {4, 9}},          // O straight below: 90
-        {{0, 0}, {100, 100}, {3, 9}, {9, 3}},         // O right and below: 180 - h
-        {{0, 100}, {100, 0}, {9, 97}, {3, 91}},       // O right and above: 180 - h
-        {{0, 0}, {100, 0}, {9, 4}, {9, -4}},          // O right, same height: 180
-        {{0, 100}, {0, 0}, {4, 91}, {-4, 91}},        // O straight above: 270
-        {{100, 100}, {0, 0}, {97, 91}, {91, 97}},     // O left and above: 360 - h
-        {{100, 0}, {-100, 0}, {91, -4}, {91, 4}},     // only the direction matters
+        {{100, 0}, {0, 0}, {91, -4}, {91, 4}},            // O left of T, same height: 0
+        {{100, 0}, {0, 100}, {91, 3}, {97, 9}},           // O left and below: -h
+        {{0, 0}, {0, 100}, {-4, 9}, {4, 9}},              // O straight below: 90
+        {{0, 0}, {100, 100}, {3, 9}, {9, 3}},             // O right and below: 180 - h
+        {{0, 100}, {100, 0}, {9, 97}, {3, 91}},           // O right and above: 180 - h
+        {{0, 0}, {100, 0}, {9, 4}, {9, -4}},              // O right, same height: 180
+        {{0, 100}, {0, 0}, {4, 91}, {-4, 91}},            // O straight above: 270
+        {{100, 100}, {0, 0}, {97, 91}, {91, 97}},         // O left and above: 360 - h
+        {{100, 0}, {-100, 0}, {91, -4}, {91, 4}},         // only the direction matters
         {{-20, -20}, {-20, 300}, {-24, -11}, {-16, -11}}, // negative coordinates
     };
     for (const auto& c : cases) {
@@ -171,7 +171,7 @@ TEST(StrokeGeometry, SprayDotsStayInsideTheCircle)
     const struct
     {
         int size;
-        int maxOffset;  // nearest(size / 2) - 1
+        int maxOffset;          // nearest(size / 2) - 1
         size_t dotsAtMaxOffset; // every try lands at (+max, +max), inside the circle or not
     } cases[] = {
         {10, 4, 11},  // 32 < 6^2

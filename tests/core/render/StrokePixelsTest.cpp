@@ -42,7 +42,8 @@ TEST(PenSegmentPixels, ThinWidthsGetASolidOnePixelLine)
         QImage image = transparentImage(40, 40);
         PenSegment(image, {5, 5}, {30, 17}, Qt::red, width);
         for (const QPoint& p : thinLinePixels({5, 5}, {30, 17}))
-            EXPECT_EQ(image.pixel(p), opaqueRed) << "width " << width << " at " << p.x() << "," << p.y();
+            EXPECT_EQ(image.pixel(p), opaqueRed)
+                << "width " << width << " at " << p.x() << "," << p.y();
         // Width 0 is that line alone, and its end point belongs to the next
         // segment's line.
         if (width == 0) {
@@ -191,7 +192,7 @@ TEST(WavyLinePixels, DrawnWithTheCanvasPen)
 TEST(SprayPixels, DotsSetOrBlendAndSkipTheOutside)
 {
     const auto topLeft = [](int bound) { return bound > 0 ? bound - 1 : 0; }; // (+4, +4)
-    const auto farLeft = [](int) { return 0; };                                 // (-0, -0)
+    const auto farLeft = [](int) { return 0; };                               // (-0, -0)
     const QColor halfRed(255, 0, 0, 128);
     const QRgb halfRedPixel = qPremultiply(halfRed.rgba());
 
@@ -223,7 +224,7 @@ TEST(EraserSquarePixels, ClearsTheClippedSquare)
         QRect erased;
     } cases[] = {
         {{30, 40}, QRect(30, 40, 24, 24)},
-        {{90, 50}, QRect(90, 50, 10, 24)},  // 10 pixels from the right edge
+        {{90, 50}, QRect(90, 50, 10, 24)}, // 10 pixels from the right edge
         {{-10, -20}, QRect(0, 0, 14, 4)},
         {{95, 95}, QRect(95, 95, 5, 5)},
         {{100, 0}, QRect()},
