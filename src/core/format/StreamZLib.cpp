@@ -59,14 +59,21 @@ qint64 DecompressInto(MemoryStream& target, const char* data, qint64 size)
     // hand the result over in an allocation of its exact size: fresh memory
     // is touched once, and no oversized guess is left behind.
     thread_local QByteArray scratch;
-    if (scratch.size() < std::max<qint64>(size * 4, kZLibChunkSize))
-        scratch.resize(std::max<qint64>(size * 4, kZLibChunkSize));
+    const qint64 firstGuess = std::clamp<qint64>(size * 4, kZLibChunkSize, kMaxExpandedSize);
+    if (scratch.size() < firstGuess)
+        scratch.resize(firstGuess);
     qint64 produced = 0;
     qint64 consumed = 0;
     int rc = Z_OK;
     for (;;) {
-        if (produced == scratch.size())
-            scratch.resize(scratch.size() + std::max<qint64>(scratch.size() / 2, kZLibChunkSize));
+        if (produced == scratch.size()) {
+            if (produced >= kMaxExpandedSize) {
+                rc = Z_MEM_ERROR;
+                break;
+            }
+            scratch.resize(std::min(kMaxExpandedSize,
+                                    scratch.size() + std::max<qint64>(scratch.size() / 2, kZLibChunkSize)));
+        }
         const qint64 inStep = std::min(size - consumed, kMaxZlibStep);
         const qint64 outStep = std::min(scratch.size() - produced, kMaxZlibStep);
         zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data + consumed));

@@ -11,6 +11,12 @@ namespace lsn {
 
 constexpr qint64 kZLibChunkSize = 16534;
 
+// No page stream expands beyond this: a minute of voice is 97,500 bytes and
+// the largest page is far below a gigabyte, so bigger output can only come
+// from a damaged or hostile file and is refused rather than allowed to
+// exhaust memory.
+constexpr qint64 kMaxExpandedSize = qint64(1) << 30;
+
 // Called during long copies so a caller can keep its window responsive or
 // report progress. May be empty.
 using ProgressCallback = std::function<void()>;
@@ -28,8 +34,8 @@ qint64 DecompressStream(MemoryStream* stream);
 
 // Expands the zlib stream in data[0, size) into `target`, replacing its
 // content (position 0). Returns the expanded size, or -1 when the data is not
-// a complete zlib stream; `target` is then left untouched. No input means an
-// empty result.
+// a complete zlib stream or would expand beyond kMaxExpandedSize; `target`
+// is then left untouched. No input means an empty result.
 qint64 DecompressInto(MemoryStream& target, const char* data, qint64 size);
 
 // Copies `count` bytes from `source`'s position to `target`'s position and
