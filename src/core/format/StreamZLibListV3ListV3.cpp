@@ -168,6 +168,7 @@ int TStreamZLibListV3ListV3::malformed(QString message)
 {
     error_ = std::move(message);
     ClearPages(false);
+    FileImage.clear();
     return kMalformed;
 }
 
