@@ -52,9 +52,9 @@ void forEachSpan(QImage& target, const QImage& source, QPoint at, const ChunkMap
         if (mask == 0)
             continue;
         const auto* src = reinterpret_cast<const quint32*>(source.constScanLine(sy));
-        auto* dst = reinterpret_cast<quint32*>(target.scanLine(y)) + at.x();
+        auto* dst = reinterpret_cast<quint32*>(target.scanLine(y));
         if (chunks == nullptr) {
-            apply(dst + first, src + first, end - first);
+            apply(dst + area.x(), src + first, end - first);
             continue;
         }
         const int width = chunks->chunkWidth;
@@ -63,7 +63,7 @@ void forEachSpan(QImage& target, const QImage& source, QPoint at, const ChunkMap
             const int from = std::max(chunk * width, first);
             const int to = std::min((chunk + 1) * width, end);
             if (from < to)
-                apply(dst + from, src + from, to - from);
+                apply(dst + (at.x() + from), src + from, to - from);
         }
     }
 }

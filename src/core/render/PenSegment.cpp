@@ -1,8 +1,6 @@
 #include "core/render/StrokeMath.h"
 #include "core/render/Strokes.h"
 
-#include <QLineF>
-
 namespace lsn {
 namespace {
 
@@ -32,20 +30,23 @@ void drawThickPart(QPainter& painter, QPoint from, QPoint to, const QColor& ink,
         return;
     }
     const int head = arrowHeadSize(width);
-    const QLineF body = bodyBetweenHeads(pixelCentre(from), pixelCentre(to),
-                                         arrowAtStart ? head : 0, arrowAtEnd ? head : 0);
-    if (!body.isNull()) {
+    QLineF body = bodyBetweenHeads(pixelCentre(from), pixelCentre(to), arrowAtStart ? head : 0,
+                                   arrowAtEnd ? head : 0);
+    // Qt's antialiased stroker slows to a crawl on far-off points, which a
+    // damaged file can hold. Whatever lies farther from the device than a
+    // round end or a head reaches cannot show, so it is cut off first.
+    const double reach = std::max(width / 2.0, double(head)) + 2.0;
+    const QRectF area = strokes::paintableArea(painter).adjusted(-reach, -reach, reach, reach);
+    if (!body.isNull() && strokes::clipLine(body, area)) {
         painter.setPen(QPen(ink, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.setBrush(Qt::NoBrush);
         painter.drawLine(body);
     }
-    if (!arrowAtEnd && !arrowAtStart)
-        return;
     painter.setPen(Qt::NoPen);
     painter.setBrush(ink);
-    if (arrowAtStart)
+    if (arrowAtStart && area.contains(pixelCentre(from)))
         painter.drawPolygon(penArrowHead(from, to, head));
-    if (arrowAtEnd)
+    if (arrowAtEnd && area.contains(pixelCentre(to)))
         painter.drawPolygon(penArrowHead(to, from, head));
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QLineF>
+#include <QPainter>
 #include <QPoint>
 #include <QPointF>
+#include <QRectF>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -33,5 +36,11 @@ inline QPointF pixelCentre(QPoint point)
 {
     return {point.x() + 0.5, point.y() + 0.5};
 }
+
+// The part of the painter's logical plane that lands on its device.
+QRectF paintableArea(const QPainter& painter);
+
+// Cuts the line to the rectangle; false when none of it lies inside.
+bool clipLine(QLineF& line, const QRectF& area);
 
 } // namespace lsn::strokes

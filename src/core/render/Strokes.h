@@ -13,10 +13,11 @@
 // The drawing primitives shared by the recording canvas and every replay, so
 // that a replay matches what was drawn. Coordinates are page pixels (the
 // integer point (x, y) is the pixel whose top-left corner is there), widths
-// are pixels. Painter-based primitives draw in the painter's device pixels and
-// change its pen, brush and antialiasing hint; they leave its composition
-// mode, clip and transform to the caller. Nothing here keeps state between
-// calls.
+// are pixels; widths above 1024 are drawn at 1024 (records hold at most 255).
+// Any int coordinate is safe from overflow and runaway work: what cannot
+// reach the surface is cut away before drawing. Painter-based primitives draw in the painter's
+// device pixels and change its pen, brush and antialiasing hint; they leave its composition mode,
+// clip and transform to the caller. Nothing here keeps state between calls.
 namespace lsn {
 
 // Nearest integer, halves to the even one; clamped to the int range.
@@ -113,8 +114,9 @@ void SprayBurst(QImage& surface, QPoint centre, int size, const QColor& colour,
 // The eraser square whose top-left corner is `point`: 24 x 24 pixels.
 constexpr int eraserSide = 24;
 
-// Writes `erasePixel` (a raw pixel value of the surface's format, e.g. 0 on a
-// transparent ink layer) into the eraser square, clipped to the surface.
+// Writes `erasePixel` into the eraser square, clipped to the surface. On a
+// 32-bit surface it is the raw pixel value (0 on a transparent ink layer);
+// other formats take it as premultiplied ARGB.
 void EraserSquare(QImage& surface, QPoint point, QRgb erasePixel);
 
 // ---- Regular polygon (RegularPolygon.cpp) ----

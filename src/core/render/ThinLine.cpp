@@ -1,7 +1,6 @@
 #include "core/render/StrokeMath.h"
 #include "core/render/Strokes.h"
 
-#include <QPaintDevice>
 #include <QVarLengthArray>
 
 namespace lsn {
@@ -73,18 +72,6 @@ template <typename Visit> void walk(const ThinLine& line, const QRect& clip, Vis
     }
 }
 
-QRect visibleArea(const QPainter& painter)
-{
-    const QPaintDevice* device = painter.device();
-    if (device == nullptr)
-        return {};
-    const QRectF area(0, 0, device->width(), device->height());
-    const QTransform transform = painter.combinedTransform();
-    if (transform.isIdentity())
-        return area.toRect();
-    return transform.inverted().mapRect(area).toAlignedRect();
-}
-
 } // namespace
 
 QPolygon thinLinePixels(QPoint from, QPoint to)
@@ -106,7 +93,7 @@ void drawThinLine(QPainter& painter, QPoint from, QPoint to, const QColor& colou
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(QPen(colour, 1));
     QVarLengthArray<QPoint, 512> batch;
-    walk(line, visibleArea(painter), [&](int x, int y) {
+    walk(line, strokes::paintableArea(painter).toAlignedRect(), [&](int x, int y) {
         batch.append(QPoint(x, y));
         if (batch.size() == batch.capacity()) {
             painter.drawPoints(batch.constData(), int(batch.size()));

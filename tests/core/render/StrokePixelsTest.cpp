@@ -90,6 +90,33 @@ TEST(PenSegmentPixels, ArrowHeadOnlyWhereAsked)
     }
 }
 
+// Far-off ends are cut away before drawing; what shows must not change.
+TEST(PenSegmentPixels, FarEndsLeaveTheVisiblePixelsAsTheyWere)
+{
+    const struct
+    {
+        QPoint farFrom, nearFrom, to;
+        int width;
+    } cases[] = {
+        {{-1000000, 50}, {-30, 50}, {50, 50}, 9},
+        {{-1000000, -1000000}, {-60, -60}, {70, 70}, 5},
+        {{90, 2000000}, {90, 200}, {90, 20}, 40},
+    };
+    for (const auto& c : cases) {
+        QImage far = transparentImage(120, 100);
+        QImage near = transparentImage(120, 100);
+        PenSegment(far, c.farFrom, c.to, Qt::red, c.width, true, true);
+        PenSegment(near, c.nearFrom, c.to, Qt::red, c.width, true, false);
+        int worst = 0;
+        for (int y = 0; y < far.height(); ++y) {
+            for (int x = 0; x < far.width(); ++x)
+                worst = std::max(worst, std::abs(alphaAt(far, x, y) - alphaAt(near, x, y)));
+        }
+        EXPECT_LE(worst, 2) << "from " << c.farFrom.x() << "," << c.farFrom.y();
+        EXPECT_FALSE(inkBounds(far).isEmpty());
+    }
+}
+
 TEST(SystemPenPixels, AliasedInTheGivenColour)
 {
     QImage image = transparentImage(60, 60);
@@ -191,28 +218,30 @@ TEST(WavyLinePixels, DrawnWithTheCanvasPen)
 
 TEST(SprayPixels, DotsSetOrBlendAndSkipTheOutside)
 {
-    const auto topLeft = [](int bound) { return bound > 0 ? bound - 1 : 0; }; // (+4, +4)
-    const auto farLeft = [](int) { return 0; };                               // (-0, -0)
+    const auto largest = [](int bound) {
+        return bound > 0 ? bound - 1 : 0;
+    };                                           // every dot at (+4, +4)
+    const auto smallest = [](int) { return 0; }; // every dot on the centre
     const QColor halfRed(255, 0, 0, 128);
     const QRgb halfRedPixel = qPremultiply(halfRed.rgba());
 
     QImage set = transparentImage(20, 20);
     set.fill(0xFF00FF00);
-    SprayBurst(set, {5, 5}, 10, halfRed, SprayMode::Set, topLeft);
+    SprayBurst(set, {5, 5}, 10, halfRed, SprayMode::Set, largest);
     EXPECT_EQ(set.pixel(9, 9), halfRedPixel);
     EXPECT_EQ(inkBounds(set, 0xFF00FF00), QRect(9, 9, 1, 1));
 
     // Size 1: two dots, both on the centre; each blends once more.
     QImage blend = transparentImage(20, 20);
     blend.fill(0xFF00FF00);
-    SprayBurst(blend, {5, 5}, 1, halfRed, SprayMode::Blend, topLeft);
+    SprayBurst(blend, {5, 5}, 1, halfRed, SprayMode::Blend, largest);
     EXPECT_EQ(alphaAt(blend, 5, 5), 255);
     EXPECT_NEAR(qRed(blend.pixel(5, 5)), 192, 2);
     EXPECT_NEAR(qGreen(blend.pixel(5, 5)), 63, 2);
 
     QImage edge = transparentImage(4, 4);
-    SprayBurst(edge, {-1, -1}, 10, Qt::red, SprayMode::Set, farLeft);
-    SprayBurst(edge, {100, 2}, 10, Qt::red, SprayMode::Set, topLeft);
+    SprayBurst(edge, {-1, -1}, 10, Qt::red, SprayMode::Set, smallest);
+    SprayBurst(edge, {100, 2}, 10, Qt::red, SprayMode::Set, largest);
     EXPECT_TRUE(inkBounds(edge).isEmpty());
 }
 
