@@ -104,6 +104,13 @@ void MemoryStream::setSize(qint64 size)
         std::memset(bytes_.data() + old, 0, static_cast<size_t>(size - old));
 }
 
+void MemoryStream::reserve(qint64 capacity)
+{
+    own();
+    if (capacity > bytes_.capacity())
+        bytes_.reserve(capacity);
+}
+
 void MemoryStream::assign(QByteArray bytes)
 {
     base_.reset();

@@ -66,6 +66,9 @@ public:
     // overwrite them at once.
     void resizeForOverwrite(qint64 size);
 
+    // Makes room for `capacity` bytes without changing the content.
+    void reserve(qint64 capacity);
+
     // Replaces the content; the position moves to 0.
     void assign(QByteArray bytes);
 

@@ -21,6 +21,8 @@ qint64 CompressStream(MemoryStream* source, MemoryStream* target)
     if (deflateInit(&zs, Z_BEST_COMPRESSION) != Z_OK)
         return -1;
 
+    // Room for the worst case up front, so the output never moves while it grows.
+    target->reserve(start + static_cast<qint64>(deflateBound(&zs, static_cast<uLong>(source->size()))));
     unsigned char out[kZLibChunkSize];
     const auto drain = [&](int flush) {
         do {
