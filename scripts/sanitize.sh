@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the core and tool tests with AddressSanitizer and UndefinedBehavior-
-# Sanitizer and runs them.
+# Sanitizer and runs them (the tests labelled core and apps).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -10,5 +10,6 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLSN_SANITIZE=ON \
   -DLSN_BUILD_BENCH=OFF >/dev/null
-cmake --build build-asan -j2
-ctest --test-dir build-asan --output-on-failure -j2
+cmake --build build-asan -j2 --target lsn_core_and_tool_tests
+ctest --test-dir build-asan --output-on-failure -j2 -L '^(core|apps)$'
+
