@@ -106,7 +106,7 @@ int infoCommand(const QStringList& args, Context& context)
         return context.fail(result.error);
     for (const PageInspection& page : result.courseware->pages) {
         if (page.fault)
-            return context.fail(*page.fault);
+            return context.fail(QStringLiteral("%1: %2").arg(files.first(), *page.fault));
     }
     if (json)
         context.out << QJsonDocument(coursewareJson(*result.courseware)).toJson(QJsonDocument::Indented);
