@@ -26,7 +26,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <fstream>
 #include <malloc.h>
@@ -35,7 +35,18 @@
 #include <zlib.h>
 
 using namespace lsn;
-using Clock = std::chrono::steady_clock;
+// The CPU time of this thread (page faults included): other work on the
+// machine then disturbs the figures far less than it would wall time.
+struct Clock
+{
+    using time_point = double;
+    static double now()
+    {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+    }
+};
 
 namespace {
 
@@ -54,7 +65,7 @@ struct Packed
 
 double secondsSince(Clock::time_point start)
 {
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return Clock::now() - start;
 }
 
 long procStatusKb(const char* field)
@@ -77,7 +88,7 @@ void resetPeakMemory()
 QByteArray photoLikeJpeg(quint32 seed)
 {
     std::mt19937 random(seed);
-    QImage image(560, 420, QImage::Format_RGB32);
+    QImage image(860, 645, QImage::Format_RGB32);
     for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {

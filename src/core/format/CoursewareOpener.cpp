@@ -33,8 +33,10 @@ bool CoursewareOpener::askPassword(const CoursewareHeader& header, const QString
     const QByteArray stored = header.passwordDigest();
     if (stored.isEmpty())
         return true;
-    const auto answer = prompter_.askPassword(
-        {QString(), QStringLiteral("课件密码"), QStringLiteral("输入课件播放密码：")});
+    PasswordRequest request;
+    request.heading = QStringLiteral("课件密码");
+    request.label = QStringLiteral("输入课件播放密码：");
+    const auto answer = prompter_.askPassword(request);
     if (!answer || !PasswordMatches(*answer, stored)) {
         prompter_.showMessage(failureText, MessageIcon::Warning);
         return false;

@@ -1,6 +1,7 @@
 #include "core/format/StreamZLibListV3.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace lsn {
 
@@ -131,11 +132,19 @@ void TStreamZLibListV3::RemoveResource(qint32 id)
 MemoryStream& TStreamZLibListV3::SerializePage()
 {
     PageBlob.clear();
-    MemoryStream packed;
+    // One allocation for the whole blob: growing it record by record would
+    // copy (and touch fresh memory for) the page several times over.
+    PageBlob.reserve(blobSizeBound());
     const auto compressed = [&](PageRecordKind kind, qint32 id, MemoryStream& stream) {
-        packed.clear();
-        CompressStream(&stream, &packed);
-        writeRecord(PageBlob, kind, id, nullptr, 0, packed.data(), packed.size());
+        // Compress straight into the blob behind a header whose size is set after.
+        const qint64 headerAt = PageBlob.position();
+        writeRecord(PageBlob, kind, id, nullptr, 0, nullptr, 0);
+        const qint64 size = CompressStream(&stream, &PageBlob);
+        PageRecordHeader header;
+        header.setKind(static_cast<quint8>(kind));
+        header.setId(id);
+        header.setSize(static_cast<quint32>(size));
+        std::memcpy(PageBlob.mutableData() + headerAt, header.data(), PageRecordHeader::kSize);
     };
     const auto asHeld = [&](PageRecordKind kind, qint32 id, const char* extra, int extraSize,
                             const MemoryStream& stream) {
@@ -176,6 +185,23 @@ MemoryStream& TStreamZLibListV3::SerializePage()
     }
     PageBlob.setPosition(0);
     return PageBlob;
+}
+
+qint64 TStreamZLibListV3::blobSizeBound() const
+{
+    // deflate never grows its input by more than about 0.03 % plus a few bytes.
+    const auto packedBound = [](const PageStreamPtr& s) {
+        return s ? s->size() + s->size() / 1000 + 64 : 0;
+    };
+    const auto heldSize = [](const PageStreamPtr& s) { return s ? s->size() : 0; };
+    qint64 bound = 7 * PageRecordHeader::kSize + LogoPlacementRecord::kSize +
+                   MediaReservedBytes::kSize + FlashPlacementRecord::kSize + FileReservedBytes::kSize;
+    bound += packedBound(EventStream) + packedBound(AudioStream);
+    for (const PageStreamPtr* s : {&BackgroundStream, &LogoStream, &MediaTable, &FlashStream, &FileTable})
+        bound += heldSize(*s);
+    for (const auto& resource : resources_)
+        bound += PageRecordHeader::kSize + resource->size() + resource->size() / 1000 + 64;
+    return bound;
 }
 
 bool TStreamZLibListV3::fail(qint64 offset, QString message)

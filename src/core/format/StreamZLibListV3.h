@@ -99,6 +99,7 @@ public:
 private:
     bool parseRecord(MemoryStream& source, const PageRecordHeader& header, qint64 recordOffset);
     bool fail(qint64 offset, QString message);
+    qint64 blobSizeBound() const;
 
     std::vector<std::unique_ptr<TStreamZLibV3>> resources_;
     PageParseError parseError_;
