@@ -6,8 +6,8 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev libxkbcommon-dev
-  zlib1g-dev libgsm1-dev
+  qt6-base-dev libxkbcommon-dev fonts-wqy-microhei
+  zlib1g-dev libgsm1-dev libsodium-dev
   libgtest-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev ccache
   qt6-multimedia-dev

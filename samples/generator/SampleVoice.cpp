@@ -1,36 +1,24 @@
 #include "SampleVoice.h"
 
+#include "core/audio/GsmCodec.h"
+
 #include <cmath>
-#include <gsm.h>
 #include <numbers>
 #include <random>
+#include <vector>
 
 namespace lsn::samples {
 
 namespace {
 
-constexpr int kSamplesPerBlock = 320;
-constexpr int kBlocksPerSecond = 25;
-
 template <typename Signal> QByteArray encodeGsm(int seconds, Signal signal)
 {
-    QByteArray voice;
-    voice.reserve(seconds * 1625);
-    gsm codec = gsm_create();
-    int one = 1;
-    gsm_option(codec, GSM_OPT_WAV49, &one);
-    gsm_signal samples[kSamplesPerBlock];
-    gsm_byte block[65];
+    std::vector<qint16> pcm(static_cast<size_t>(seconds) * AudioPacket::kSamples);
     long n = 0;
-    for (int b = 0; b < seconds * kBlocksPerSecond; ++b) {
-        for (gsm_signal& s : samples)
-            s = signal(n++);
-        gsm_encode(codec, samples, block);
-        gsm_encode(codec, samples + 160, block + 32);
-        voice.append(reinterpret_cast<const char*>(block), 65);
-    }
-    gsm_destroy(codec);
-    return voice;
+    for (qint16& s : pcm)
+        s = signal(n++);
+    GsmEncoder encoder;
+    return encoder.encode(pcm);
 }
 
 } // namespace
@@ -54,7 +42,7 @@ QByteArray speechLikeVoice(int seconds, quint32 seed)
                               0.5 * std::sin(2.0 * std::numbers::pi * 2.0 * pitch * t) +
                               0.25 * std::sin(2.0 * std::numbers::pi * 3.0 * pitch * t);
         const double noise = (unit(random) - 0.5) * 0.6;
-        return static_cast<gsm_signal>(amplitude * (voiced * 0.5 + noise));
+        return static_cast<qint16>(amplitude * (voiced * 0.5 + noise));
     });
 }
 
@@ -62,7 +50,7 @@ QByteArray quietVoice(int seconds, double hz)
 {
     return encodeGsm(seconds, [hz](long n) {
         const double t = static_cast<double>(n) / 8000.0;
-        return static_cast<gsm_signal>(1500.0 * std::sin(2.0 * std::numbers::pi * hz * t));
+        return static_cast<qint16>(1500.0 * std::sin(2.0 * std::numbers::pi * hz * t));
     });
 }
 

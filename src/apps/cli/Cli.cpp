@@ -22,6 +22,9 @@ const QMap<QString, CommandEntry>& commands()
         {"extract", {extractCommand, "extract EXE OUT             write the courseware embedded in EXE"}},
         {"batch-lsnp", {batchLsnpCommand, "batch-lsnp DIR              platform copies of every .lsn under DIR"}},
         {"digest", {digestCommand, "digest PASSWORD             the stored form of a courseware password"}},
+        {"render", {renderCommand, "render FILE --page N [--second S] [--mode timed|instant] -o OUT.png\n"
+                                   "  lsn render FILE --all [--mode timed|instant] -o DIR   pages as PNG (DIR/0.png, 1.png, ...)"}},
+        {"voice", {voiceCommand, "voice FILE [--page N] -o OUT.wav  a page's voice as 8 kHz mono PCM"}},
     };
     return table;
 }

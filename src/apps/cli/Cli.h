@@ -33,5 +33,7 @@ int mkexeCommand(const QStringList& args, Context& context);
 int extractCommand(const QStringList& args, Context& context);
 int batchLsnpCommand(const QStringList& args, Context& context);
 int digestCommand(const QStringList& args, Context& context);
+int voiceCommand(const QStringList& args, Context& context);
+int renderCommand(const QStringList& args, Context& context);
 
 } // namespace lsn::cli

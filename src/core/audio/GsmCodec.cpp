@@ -76,9 +76,9 @@ bool GsmDecoder::decodeBlock(const char* block, qint16* samples)
     std::array<gsm_byte, AudioPacket::kBlockBytes> copy{};
     std::copy_n(block, copy.size(), reinterpret_cast<char*>(copy.data()));
     std::array<gsm_signal, AudioPacket::kSamplesPerBlock> frame{};
-    const bool ok = state_ != nullptr && gsm_decode(state_, copy.data(), frame.data()) == 0 &&
-                    gsm_decode(state_, copy.data() + kSecondHalfBytes,
-                               frame.data() + kFrameSamples) == 0;
+    const bool ok =
+        state_ != nullptr && gsm_decode(state_, copy.data(), frame.data()) == 0 &&
+        gsm_decode(state_, copy.data() + kSecondHalfBytes, frame.data() + kFrameSamples) == 0;
     if (!ok)
         frame.fill(0);
     std::copy(frame.begin(), frame.end(), samples);

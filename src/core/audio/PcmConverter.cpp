@@ -130,7 +130,8 @@ void PcmConverter::resample(const std::vector<double>& in, std::vector<double>& 
         const double frac = readPos_ - whole;
         const auto i = static_cast<std::ptrdiff_t>(whole);
         const double a = i < 0 ? previous_ : in[static_cast<size_t>(i)];
-        const double b = static_cast<size_t>(i + 1) < in.size() ? in[static_cast<size_t>(i + 1)] : a;
+        const double b =
+            static_cast<size_t>(i + 1) < in.size() ? in[static_cast<size_t>(i + 1)] : a;
         out.push_back(a + (b - a) * frac);
         readPos_ += step_;
     }

@@ -48,7 +48,7 @@ private:
     PcmShape from_;
     PcmShape to_;
     QByteArray partialFrame_;
-    double step_;               // input frames per output frame
+    double step_;                // input frames per output frame
     std::vector<double> window_; // recent input for the box filter
     size_t windowNext_ = 0;
     double windowSum_ = 0.0;

@@ -39,9 +39,9 @@ struct AudioPacket
     static constexpr int kBlockBytes = 65;
     static constexpr int kSamplesPerBlock = 320;
     static constexpr int kBlocks = 25;
-    static constexpr int kBytes = kBlocks * kBlockBytes;         // 1625
+    static constexpr int kBytes = kBlocks * kBlockBytes;        // 1625
     static constexpr int kSamples = kBlocks * kSamplesPerBlock; // 8000
-    static constexpr int kSampleRate = 8000;                     // samples per second
+    static constexpr int kSampleRate = 8000;                    // samples per second
 };
 
 } // namespace lsn

@@ -10,7 +10,8 @@ std::vector<QByteArray> VoicePacketizer::push(std::span<const qint16> samples)
     while (!samples.empty()) {
         const size_t wanted = AudioPacket::kSamples - pending_.size();
         const size_t taken = std::min(wanted, samples.size());
-        pending_.insert(pending_.end(), samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(taken));
+        pending_.insert(pending_.end(), samples.begin(),
+                        samples.begin() + static_cast<std::ptrdiff_t>(taken));
         samples = samples.subspan(taken);
         if (pending_.size() == AudioPacket::kSamples) {
             QByteArray packet = encoder_->encode(pending_);

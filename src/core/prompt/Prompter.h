@@ -12,9 +12,10 @@ enum class MessageIcon { Information, Warning, Error, Question };
 
 struct PasswordRequest
 {
-    QString caption; // window caption: the application title
-    QString heading; // bold heading above the field
-    QString label;   // label in front of the masked field
+    QString caption;       // window caption: the application title
+    QString heading;       // bold heading above the field
+    QString label;         // label in front of the masked field
+    QString initialText{}; // pre-filled entry, e.g. the last password confirmed
 };
 
 struct TextRequest

@@ -69,7 +69,8 @@ private:
     DrawMode mode_ = DrawMode::Blend;
     int masterAlpha_ = 255;
     QRgb keyPixel_ = 0;
-    // Kept by the compositor, under the surface's lock.
+    // Which parts hold anything but the key (key mode) or anything at all
+    // (blend mode); kept by the compositor, under the surface's lock.
     mutable ChunkMap keyChunks_;
 };
 

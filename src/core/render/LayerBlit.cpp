@@ -184,7 +184,8 @@ void blitKeyed(QImage& target, const QImage& source, const QRectF& location, QRg
                 });
 }
 
-void blitBlended(QImage& target, const QImage& source, const QRectF& location, int masterAlpha)
+void blitBlended(QImage& target, const QImage& source, const QRectF& location, int masterAlpha,
+                 ChunkMap* chunks)
 {
     if (!isDrawable(source, location) || masterAlpha <= 0)
         return;
@@ -193,8 +194,17 @@ void blitBlended(QImage& target, const QImage& source, const QRectF& location, i
         blitBlendedStretched(target, source, location, std::min(masterAlpha, 255));
         return;
     }
+    // An ink layer is mostly transparent: with a chunk map only the parts
+    // holding ink are read at all.
+    if (chunks != nullptr && masterAlpha >= 255) {
+        forEachSpan(target, source, at, freshMap(chunks, source, 0),
+                    [](quint32* dst, const quint32* src, int count) {
+                        pixelrows::sourceOver(dst, src, count);
+                    });
+        return;
+    }
     // Qt's own source-over is vectorised and passes over transparent runs
-    // without touching the target, which is all an ink layer needs.
+    // without touching the target.
     QPainter painter(&target);
     if (masterAlpha < 255)
         painter.setOpacity(masterAlpha / 255.0);

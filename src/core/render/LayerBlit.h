@@ -18,6 +18,8 @@ void blitKeyed(QImage& target, const QImage& source, const QRectF& location, QRg
                ChunkMap* chunks = nullptr);
 
 // Source-over by pixel alpha times masterAlpha / 255; stretching is smooth.
-void blitBlended(QImage& target, const QImage& source, const QRectF& location, int masterAlpha);
+// A chunk map (of transparent pixels), when given, is used like blitKeyed's.
+void blitBlended(QImage& target, const QImage& source, const QRectF& location, int masterAlpha,
+                 ChunkMap* chunks = nullptr);
 
 } // namespace lsn

@@ -58,6 +58,17 @@ void PageSurface::reset(QSize size, const QColor& colour)
     basePlain_ = true;
 }
 
+void PageSurface::resizePage(QSize size)
+{
+    Guard guard = lock();
+    size_ =
+        QSize(std::clamp(size.width(), 0, maxPageSide), std::clamp(size.height(), 0, maxPageSide));
+    base_ = clearedBitmap(size_);
+    if (!base_.isNull())
+        base_.fill(colour_);
+    basePlain_ = true;
+}
+
 QSize PageSurface::size() const
 {
     Guard guard = lock();
@@ -288,7 +299,8 @@ void PageSurface::compositeInto(QImage& target) const
             blitKeyed(target, source, layer->location_, layer->keyPixel_,
                       native ? &layer->keyChunks_ : nullptr);
         else
-            blitBlended(target, source, layer->location_, layer->masterAlpha_);
+            blitBlended(target, source, layer->location_, layer->masterAlpha_,
+                        native ? &layer->keyChunks_ : nullptr);
     }
 }
 

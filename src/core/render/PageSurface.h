@@ -43,6 +43,9 @@ public:
     // image becomes that size filled with the colour.
     void reset(QSize size, const QColor& colour);
     QSize size() const;
+    // Gives the page a new size keeping its layers; the base image becomes
+    // that size filled with the page colour.
+    void resizePage(QSize size);
     QColor pageColor() const;
 
     // The base image lies at (0, 0) at its own size over the page colour. A

@@ -1,3 +1,4 @@
+#include "core/render/CapsuleRaster.h"
 #include "core/render/StrokeMath.h"
 #include "core/render/Strokes.h"
 
@@ -87,6 +88,16 @@ void PenSegment(QImage& surface, QPoint from, QPoint to, const QColor& colour, i
 {
     if (surface.isNull())
         return;
+    // The common case, a plain segment on a layer bitmap, skips the painter.
+    const int w = std::min(width, strokes::maxPenWidth);
+    if (!arrowAtEnd && !arrowAtStart && surface.format() == QImage::Format_ARGB32_Premultiplied) {
+        const QRgb ink = colour.rgb() | 0xFF000000u;
+        if (w > 0)
+            fillCapsule(surface, pixelCentre(from), pixelCentre(to), w / 2.0, ink);
+        if (w <= 2)
+            setThinLine(surface, from, to, ink);
+        return;
+    }
     QPainter painter(&surface);
     PenSegment(painter, from, to, colour, width, arrowAtEnd, arrowAtStart);
 }

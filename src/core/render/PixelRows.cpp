@@ -34,6 +34,25 @@ struct Run
 };
 #endif
 
+inline void sourceOverPixels(quint32* dst, const quint32* src, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const quint32 s = src[i];
+        const quint32 alpha = s >> 24;
+        if (alpha == 255) {
+            dst[i] = s;
+        } else if (alpha != 0) {
+            const quint32 inverse = 255 - alpha;
+            const quint32 d = dst[i];
+            quint32 rb = (d & 0x00FF00FF) * inverse;
+            rb = ((rb + ((rb >> 8) & 0x00FF00FF) + 0x00800080) >> 8) & 0x00FF00FF;
+            quint32 ag = ((d >> 8) & 0x00FF00FF) * inverse;
+            ag = (ag + ((ag >> 8) & 0x00FF00FF) + 0x00800080) & 0xFF00FF00;
+            dst[i] = s + (rb | ag);
+        }
+    }
+}
+
 } // namespace
 
 bool holdsOtherThan(const quint32* row, int count, quint32 pixel)
@@ -80,6 +99,28 @@ void copyExcept(quint32* dst, const quint32* src, int count, quint32 key)
         if (src[i] != key)
             dst[i] = src[i];
     }
+}
+
+void sourceOver(quint32* dst, const quint32* src, int count)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    // Ink is mostly nothing and solid strokes: whole runs of four transparent
+    // pixels are skipped and of four opaque ones copied.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    for (; i + 4 <= count; i += 4) {
+        const __m128i s4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(s4, zero)) == 0xFFFF)
+            continue;
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s4, alphaMask), alphaMask)) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), s4);
+            continue;
+        }
+        sourceOverPixels(dst + i, src + i, 4);
+    }
+#endif
+    sourceOverPixels(dst + i, src + i, count - i);
 }
 
 } // namespace lsn::pixelrows

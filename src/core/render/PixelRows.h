@@ -11,4 +11,7 @@ bool holdsOtherThan(const quint32* row, int count, quint32 pixel);
 // dst[i] = src[i] wherever src[i] != key.
 void copyExcept(quint32* dst, const quint32* src, int count, quint32 key);
 
+// Premultiplied source-over: dst = src + dst * (1 - src alpha).
+void sourceOver(quint32* dst, const quint32* src, int count);
+
 } // namespace lsn::pixelrows

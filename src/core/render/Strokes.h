@@ -57,11 +57,17 @@ QPolygon thinLinePixels(QPoint from, QPoint to);
 // device in `colour`, without antialiasing.
 void drawThinLine(QPainter& painter, QPoint from, QPoint to, const QColor& colour);
 
+// The same straight into a 32-bit image: each pixel becomes `pixel` (a raw
+// value). False, drawing nothing, for other formats.
+bool setThinLine(QImage& image, QPoint from, QPoint to, QRgb pixel);
+
 // The plain line of instant replay: aliased, round ends. Width 1 or less is
 // a one-pixel line without its last pixel; wider lines include both ends.
 // `colour` is the canvas's current line colour, which the caller keeps.
 // Coinciding points of a wide pen draw a round dot.
 void SystemPenSegment(QPainter& painter, QPoint from, QPoint to, int width, const QColor& colour);
+// The same on an image, without a painter where the image allows.
+void SystemPenSegment(QImage& surface, QPoint from, QPoint to, int width, const QColor& colour);
 
 // A dashed pen of `width` (at least 1): dashes three widths long with gaps
 // one width long, flat ends. Colour value 0 (black) becomes 1, because black

@@ -1,3 +1,4 @@
+#include "core/render/CapsuleRaster.h"
 #include "core/render/StrokeMath.h"
 #include "core/render/Strokes.h"
 
@@ -47,6 +48,22 @@ void SystemPenSegment(QPainter& painter, QPoint from, QPoint to, int width, cons
     }
     painter.setPen(QPen(colour, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawLine(QLineF(strokes::pixelCentre(from), strokes::pixelCentre(to)));
+}
+
+void SystemPenSegment(QImage& surface, QPoint from, QPoint to, int width, const QColor& colour)
+{
+    // Straight into the bitmap: instant rendering draws a whole page of these.
+    const QRgb pixel = colour.rgba();
+    if (surface.format() == QImage::Format_ARGB32_Premultiplied && colour.alpha() == 255) {
+        if (width <= 1)
+            setThinLine(surface, from, to, pixel);
+        else
+            fillCapsule(surface, strokes::pixelCentre(from), strokes::pixelCentre(to),
+                        std::min(width, maxPenWidth) / 2.0, pixel, false);
+        return;
+    }
+    QPainter painter(&surface);
+    SystemPenSegment(painter, from, to, width, colour);
 }
 
 QPen DashedPen(int width, const QColor& colour)

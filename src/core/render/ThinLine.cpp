@@ -85,6 +85,18 @@ QPolygon thinLinePixels(QPoint from, QPoint to)
     return pixels;
 }
 
+bool setThinLine(QImage& image, QPoint from, QPoint to, QRgb pixel)
+{
+    if (image.depth() != 32)
+        return false;
+    ThinLine line;
+    if (!makeLine(from, to, line) || image.isNull())
+        return true;
+    walk(line, image.rect(),
+         [&image, pixel](int x, int y) { reinterpret_cast<QRgb*>(image.scanLine(y))[x] = pixel; });
+    return true;
+}
+
 void drawThinLine(QPainter& painter, QPoint from, QPoint to, const QColor& colour)
 {
     ThinLine line;

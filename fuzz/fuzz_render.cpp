@@ -1,0 +1,76 @@
+// Feeds arbitrary bytes to the interpreter as a page's event stream, with a
+// small picture resource and a logo, in the player's timed replay, its
+// instant rendering and the editor's rebuild. Nothing may read or write
+// outside a buffer, and no layer may grow past the surface's cap.
+#include "core/format/StreamZLibListV3.h"
+#include "core/render/EventInterpreter.h"
+#include "core/render/InterpreterObserver.h"
+#include "core/render/PageSurface.h"
+#include "core/render/PlaybackPacer.h"
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QImage>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+QByteArray smallPng()
+{
+    QImage image(6, 4, QImage::Format_ARGB32);
+    image.fill(0xFF3060C0);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+void render(const std::shared_ptr<lsn::TStreamZLibListV3>& page,
+            const lsn::PlaybackProfile& profile, lsn::SetupMode mode)
+{
+    lsn::PageSurface surface;
+    lsn::NoWaitPacer pacer;
+    lsn::InterpreterObserver observer;
+    lsn::EventInterpreter interpreter(surface, pacer, observer, profile);
+    lsn::PageSetup setup = lsn::PageSetup::of(*page, 0, 4, mode);
+    setup.withObjects = false;
+    interpreter.setupPage(page, setup);
+    if (mode == lsn::SetupMode::Timed) {
+        while (interpreter.applyRecord(false)) {
+        }
+    }
+    for (int i = 0; i < surface.layerCount(); ++i) {
+        const QImage& bitmap = surface.layerAt(i)->image();
+        if (qint64(bitmap.width()) * bitmap.height() > surface.layerPixelCap())
+            std::abort();
+    }
+    interpreter.composite();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication app(*argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const QByteArray picture = smallPng();
+    auto page = std::make_shared<lsn::TStreamZLibListV3>();
+    page->ensureStreams();
+    page->Entry.setWidth(160);
+    page->Entry.setHeight(120);
+    page->Entry.setColorIndex(size > 0 ? data[0] % 41 : 39);
+    page->EventStream->assign(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+    page->AddResource(std::make_unique<lsn::TStreamZLibV3>(1, lsn::ResourceState::Plain, picture));
+    page->LogoStream->assign(picture);
+    render(page, lsn::PlaybackProfile::timedPlayer(size % 2 ? 3 : 4), lsn::SetupMode::Timed);
+    render(page, lsn::PlaybackProfile::instantPlayer(), lsn::SetupMode::Instant);
+    render(page, lsn::PlaybackProfile::editorRebuild(), lsn::SetupMode::Timed);
+    return 0;
+}

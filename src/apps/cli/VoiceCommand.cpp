@@ -1,0 +1,125 @@
+#include "apps/cli/Cli.h"
+#include "core/audio/GsmCodec.h"
+#include "core/audio/VoiceTrack.h"
+#include "core/audio/WavFile.h"
+#include "core/format/StreamZLibListV3ListV3.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QtEndian>
+#include <optional>
+#include <vector>
+
+namespace lsn::cli {
+
+namespace {
+
+struct VoiceArgs
+{
+    QString input;
+    QString output;
+    int page = 1; // counted from 1, as `lsn info` shows pages
+};
+
+std::optional<VoiceArgs> parseVoiceArgs(const QStringList& args)
+{
+    VoiceArgs parsed;
+    bool pageGiven = false;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        if ((arg == "--page" || arg == "-o") && i + 1 < args.size()) {
+            const QString value = args[++i];
+            if (arg == "-o") {
+                parsed.output = value;
+                continue;
+            }
+            bool ok = false;
+            parsed.page = value.toInt(&ok);
+            if (!ok || pageGiven)
+                return std::nullopt;
+            pageGiven = true;
+        } else if (parsed.input.isEmpty() && !arg.startsWith('-')) {
+            parsed.input = arg;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (parsed.input.isEmpty() || parsed.output.isEmpty())
+        return std::nullopt;
+    return parsed;
+}
+
+// Loads one page of the courseware; gives an error text when it cannot.
+std::optional<QString> loadPage(const VoiceArgs& args, TStreamZLibListV3ListV3& courseware)
+{
+    QFile file(args.input);
+    if (!file.exists())
+        return QStringLiteral("%1: no such file").arg(args.input);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("%1: %2").arg(args.input, file.errorString());
+    const int count = courseware.LoadIndex(file);
+    if (count < 0)
+        return QStringLiteral("%1: %2").arg(args.input, courseware.errorString());
+    if (args.page < 1 || args.page > count)
+        return QStringLiteral("%1: no page %2 (the courseware has %3 pages)")
+            .arg(args.input)
+            .arg(args.page)
+            .arg(count);
+    const int index = args.page - 1;
+    if (!courseware.LoadPageBlob(file, index))
+        return QStringLiteral("%1: %2").arg(args.input, courseware.errorString());
+    TStreamZLibListV3& page = *courseware.Pages[static_cast<size_t>(index)];
+    if (page.ParseBlob() < 0)
+        return QStringLiteral("%1: page %2: %3")
+            .arg(args.input)
+            .arg(args.page)
+            .arg(page.parseError().message);
+    return std::nullopt;
+}
+
+// Writes the voice decoded second by second, so a long page never sits in
+// memory as PCM; the file appears only when it is complete.
+bool writeVoiceWav(const VoiceTrack& track, const QString& path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(pcmWavHeader(track.packetCount() * AudioPacket::kSamples, AudioPacket::kSampleRate));
+    GsmDecoder decoder;
+    std::vector<qint16> pcm;
+    QByteArray bytes(AudioPacket::kSamples * 2, '\0');
+    for (qint64 second = 0; second < track.packetCount(); ++second) {
+        pcm.clear();
+        const QByteArray packet = track.packet(second);
+        decoder.decode(packet.constData(), packet.size(), pcm);
+        for (size_t i = 0; i < pcm.size(); ++i)
+            qToLittleEndian<qint16>(pcm[i], bytes.data() + 2 * i);
+        file.write(bytes);
+    }
+    return file.commit();
+}
+
+} // namespace
+
+int voiceCommand(const QStringList& args, Context& context)
+{
+    const std::optional<VoiceArgs> parsed = parseVoiceArgs(args);
+    if (!parsed)
+        return context.fail("usage: lsn voice FILE [--page N] -o OUT.wav");
+    if (QFileInfo(parsed->output).absoluteFilePath() == QFileInfo(parsed->input).absoluteFilePath())
+        return context.fail("the output may not be the courseware itself");
+    TStreamZLibListV3ListV3 courseware;
+    if (const std::optional<QString> problem = loadPage(*parsed, courseware))
+        return context.fail(*problem);
+    const TStreamZLibListV3& page = *courseware.Pages[static_cast<size_t>(parsed->page - 1)];
+    static const MemoryStream noVoice;
+    const VoiceTrack track(page.AudioStream ? *page.AudioStream : noVoice);
+    if (!writeVoiceWav(track, parsed->output))
+        return context.fail(QStringLiteral("%1: cannot be written").arg(parsed->output));
+    context.out << parsed->output << ": " << track.packetCount()
+                << " s of voice, 8000 Hz mono 16-bit\n";
+    return kExitOk;
+}
+
+} // namespace lsn::cli

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <functional>
+
+namespace lsn {
+
+// Voice capture from the first capture device, in one-second GSM packets.
+//
+// All calls and all deliveries happen on the thread that opened the capture
+// (the user-interface thread), so a packet handler may append to a page and
+// stamp records without a lock.
+class AudioCapture
+{
+public:
+    // Receives one packet: exactly AudioPacket::kBytes of GSM 6.10 voice,
+    // one second of sound. Packets arrive in recording order.
+    using PacketHandler = std::function<void(const QByteArray& packet)>;
+
+    virtual ~AudioCapture() = default;
+
+    // Opens the device with VoiceFormat and starts recording. Returns 0, or
+    // an audioerror number after showing captureOpenFailedText() through the
+    // prompter; nothing is delivered then. Opening an open capture closes it
+    // first.
+    virtual int open(PacketHandler onPacket) = 0;
+
+    // Stops at once. No packet is delivered once close() has begun (also when
+    // it is called from inside the handler): the second being recorded is
+    // dropped, so a page only ever holds whole seconds. Safe when not open.
+    virtual void close() = 0;
+
+    virtual bool isOpen() const = 0;
+};
+
+} // namespace lsn

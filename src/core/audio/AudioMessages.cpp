@@ -1,0 +1,17 @@
+#include "core/audio/AudioMessages.h"
+
+namespace lsn {
+
+QString captureOpenFailedText(int error)
+{
+    return QStringLiteral("录音设备打开失败，请检查录音设备及驱动是否正常（错误代码 %1）。")
+        .arg(error);
+}
+
+QString outputOpenFailedText(int error)
+{
+    return QStringLiteral("播放设备打开失败，请检查播放设备及驱动是否正常（错误代码 %1）。")
+        .arg(error);
+}
+
+} // namespace lsn

@@ -1,0 +1,233 @@
+#pragma once
+
+#include "core/events/EventReader.h"
+#include "core/events/EventRecord.h"
+#include "core/render/AnimatedPictures.h"
+#include "core/render/PlaybackProfile.h"
+#include "core/render/PointerPictures.h"
+#include "core/render/StrokeIndex.h"
+
+#include <QColor>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QPainter;
+
+namespace lsn {
+
+class InterpreterObserver;
+class Layer;
+class MemoryStream;
+class PageSurface;
+class PlaybackPacer;
+class TStreamZLibListV3;
+
+enum class SetupMode {
+    Timed,   // the player's replay: a transparent ink layer over the background
+    Instant, // the whole stream at once: an ink layer keyed on the page colour
+};
+
+// Which of the student's layers stays on top after a picture is placed.
+enum class NoteChannel { Answers = 3, Notes = 4 };
+
+// What a page is set up with.
+struct PageSetup
+{
+    QSize size;
+    int colorIndex = 39; // palette index; 255 a slide-show page (drawn white)
+    int pageIndex = 0;   // 0-based position of the page in the courseware
+    int fileVersion = 4; // the courseware's format version as the player reads it
+    SetupMode mode = SetupMode::Timed;
+    // Timed setup writes and announces the page's window objects.
+    bool withObjects = true;
+    // Instant setup renders the whole event stream.
+    bool renderStream = true;
+
+    // Size and colour from the page's entry.
+    static PageSetup of(const TStreamZLibListV3& page, int pageIndex, int fileVersion,
+                        SetupMode mode);
+    bool slideShowPage() const { return colorIndex == 255; }
+};
+
+// The fixed layers of a set-up page; null until set up (the logo only when
+// the page has one). They stay valid until the next setup.
+struct PageLayers
+{
+    Layer* ink = nullptr;
+    Layer* cursor = nullptr;
+    Layer* notes = nullptr;
+    Layer* answers = nullptr;
+    Layer* shape = nullptr;  // the figure scratch surface, hidden
+    Layer* region = nullptr; // the floating region of kind 18, tag -1
+    Layer* logo = nullptr;
+};
+
+// The dotted frame shown while an area is being chosen; drawn by the view.
+struct AreaFrame
+{
+    bool visible = false;
+    QRect bounds;
+};
+
+// Turns a page's draw-event records back into the picture: sets up the
+// page surface for a page and applies records to it one at a time (timed
+// replay, through a pacer) or all at once. What differs between the player,
+// its instant rendering, dubbing and the editor's rebuild comes from the
+// profile.
+//
+// Each record is applied under the surface's lock, and inside its own guard:
+// a failure loses that record only. Waits happen outside the lock. Layers are
+// found by the pointers kept in layers(), never by tag 0.
+class EventInterpreter
+{
+public:
+    // The surface, pacer and observer must outlive the interpreter.
+    EventInterpreter(PageSurface& surface, PlaybackPacer& pacer, InterpreterObserver& observer,
+                     PlaybackProfile profile = PlaybackProfile::instantPlayer());
+    ~EventInterpreter();
+    EventInterpreter(const EventInterpreter&) = delete;
+    EventInterpreter& operator=(const EventInterpreter&) = delete;
+
+    void setProfile(const PlaybackProfile& profile) { profile_ = profile; }
+    const PlaybackProfile& profile() const { return profile_; }
+    void setNoteChannel(NoteChannel channel) { noteChannel_ = channel; }
+    // Where page objects are written; defaultObjectFolder() unless set.
+    void setObjectFolder(const QString& folder) { objectFolder_ = folder; }
+    // The stroke index is kept unless switched off.
+    void setStrokeIndexEnabled(bool enabled) { indexEnabled_ = enabled; }
+    const StrokeIndex& strokeIndex() const { return index_; }
+
+    // Resets the surface for `page` and keeps the page (its streams and
+    // resources) for the records that follow. Timed: the page objects are
+    // written and announced, the event stream is left at its start. Instant:
+    // no objects; the whole event stream is rendered at once.
+    void setupPage(std::shared_ptr<TStreamZLibListV3> page, const PageSetup& setup);
+
+    // Reads the next record of the page's event stream and applies it; gives
+    // its second (0 for -1), or nothing when the stream is exhausted (an
+    // unknown kind ends it). `fast` draws without waiting, pointer or the
+    // reports that fast replay skips.
+    std::optional<int> applyRecord(bool fast);
+    bool atEnd() const;
+    // The second of the record applyRecord would read next.
+    std::optional<qint16> nextSecond() const;
+    // Byte offset of the next record within the event stream.
+    qint64 position() const { return reader_ ? reader_->position() : 0; }
+    // Moves back to the first record.
+    void rewind();
+
+    // Applies every record of the page's event stream (or of `stream`, which
+    // must outlive the call) from its start, with the ink hidden until the
+    // end, without waits, pointer or reports.
+    void renderAll();
+    void renderAll(const MemoryStream& stream);
+
+    // Applies one record as read (for tests and tools); `fast` as above.
+    void apply(const EventRecord& record, bool fast);
+
+    const PageLayers& layers() const { return layers_; }
+    AreaFrame areaFrame() const { return areaFrame_; }
+    QPoint currentPoint() const { return currentPoint_; }
+    QColor lineColour() const { return lineColour_; }
+    int animatedPictureCount() const { return animations_.count(); }
+    // Kinds 19 and 20 as last read, whether or not they were applied.
+    const std::optional<TrackCue>& lastTrackCue() const { return lastTrackCue_; }
+    const std::optional<MediaCue>& lastMediaCue() const { return lastMediaCue_; }
+    // The editor's state after a rebuild: the last record's second, and the
+    // highest highlight tag (absolute) seen in a create.
+    qint16 editorTimeIndex() const { return editorTimeIndex_; }
+    qint32 highestHighlightTag() const { return highestHighlightTag_; }
+
+    // The page as shown: the surface composited, with the area frame.
+    QImage composite() const;
+
+private:
+    struct Flags
+    {
+        bool fast = false;
+        bool hidden = false; // no pointer
+        bool quiet = false;  // a whole-stream rendering: no waits, pointer or reports
+    };
+
+    Flags timing(const EventRecord& record, bool fast);
+    void dispatch(const EventRecord& record, const Flags& flags);
+    void waitFor(const EventRecord& record, quint16 delay, const Flags& flags);
+    void report(QPoint point, const Flags& flags, bool alsoWhenFast);
+    void showPointer(PointerPicture picture, QPoint at, const Flags& flags);
+    void raiseStudentLayers();
+    QRgb erasePixel() const { return erasePixel_; }
+
+    // Page setup (PageSetup.cpp).
+    void createLayers(const PageSetup& setup);
+    void loadBackground(const PageSetup& setup);
+    void loadLogo();
+    void setupSlideShow(const PageSetup& setup);
+    void setupObjects(const PageSetup& setup);
+    QString objectFolder() const;
+
+    // Ink records (InkRecords.cpp).
+    void penPoint(const EventRecord& record, const Flags& flags);
+    void markerPoint(const EventRecord& record, const Flags& flags);
+    void eraserPoint(const EventRecord& record, const Flags& flags);
+    void pointerMove(const EventRecord& record, const Flags& flags);
+    void lineFigure(const EventRecord& record, const Flags& flags);
+    void areaClear(const EventRecord& record, const Flags& flags);
+    void regionMove(const EventRecord& record, const Flags& flags);
+    void textBlock(const EventRecord& record, const Flags& flags);
+
+    // Figures (FigureRecords.cpp).
+    void boxFigure(const EventRecord& record, const Flags& flags);
+    void figure(const EventRecord& record, const Flags& flags);
+    void highlight(const Figure& figure);
+    // Rasterises `paint` once on the scratch surface within `reach` and copies
+    // the result onto the ink; without the scratch (instant), paints the ink.
+    void drawFigure(const QRect& reach, const std::function<void(QPainter&)>& paint);
+    Layer* taggedLayer(int tag);
+
+    // Pictures (ImageRecords.cpp).
+    void imageLegacy(const EventRecord& record, const Flags& flags);
+    void imageLayerOp(const EventRecord& record, const Flags& flags);
+    Layer* placePicture(quint16 resId, const QRect& location, bool legacy);
+    QByteArray resourceBytes(quint16 resId);
+
+    // Cues and pauses (CueRecords.cpp).
+    void lessonPause(const EventRecord& record, const Flags& flags);
+    void trackCue(const EventRecord& record);
+    void mediaCue(const EventRecord& record, const Flags& flags);
+    void slideStep(const EventRecord& record, const Flags& flags);
+
+    PageSurface& surface_;
+    PlaybackPacer& pacer_;
+    InterpreterObserver& observer_;
+    PlaybackProfile profile_;
+    NoteChannel noteChannel_ = NoteChannel::Notes;
+    QString objectFolder_;
+
+    std::shared_ptr<TStreamZLibListV3> page_;
+    PageSetup setup_;
+    const MemoryStream* stream_ = nullptr;
+    std::optional<EventReader> reader_;
+    EventRecord record_;
+
+    PageLayers layers_;
+    QRgb erasePixel_ = 0;
+    QPoint currentPoint_;
+    QColor lineColour_ = QColor::fromRgb(1, 0, 0);
+    PointerPicture pointer_ = PointerPicture::None;
+    AreaFrame areaFrame_;
+    AnimatedPictures animations_;
+    StrokeIndex index_;
+    bool indexEnabled_ = true;
+    qint16 second_ = 0; // of the record being applied
+
+    std::optional<TrackCue> lastTrackCue_;
+    std::optional<MediaCue> lastMediaCue_;
+    qint16 editorTimeIndex_ = -1;
+    qint32 highestHighlightTag_ = 0;
+};
+
+} // namespace lsn

@@ -1,0 +1,165 @@
+// Rectangles, ellipses and the figures of kind 21, highlights included.
+#include "core/events/Palette.h"
+#include "core/render/EventInterpreter.h"
+#include "core/render/FigureRenderer.h"
+#include "core/render/PageSurface.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+namespace lsn {
+namespace {
+
+constexpr int kHighlightAlpha = 100;
+
+bool wantsOutline(SmoothOutline rule, int brushStyle)
+{
+    return rule == SmoothOutline::Always || (rule == SmoothOutline::SolidOnly && brushStyle == 0);
+}
+
+} // namespace
+
+void EventInterpreter::drawFigure(const QRect& reach, const std::function<void(QPainter&)>& paint)
+{
+    QImage& ink = layers_.ink->image();
+    const QRect area = reach & ink.rect();
+    if (area.isEmpty())
+        return;
+    if (!profile_.figuresViaScratch || !layers_.shape) {
+        QPainter painter(&ink);
+        painter.setClipRect(area);
+        paint(painter);
+        return;
+    }
+    QImage& scratch = layers_.shape->image();
+    prepareScratch(scratch, area);
+    {
+        QPainter painter(&scratch);
+        painter.setClipRect(area);
+        paint(painter);
+    }
+    copyScratchInk(scratch, ink, area);
+}
+
+// A fixed layer is never taken for a picture's or a highlight's layer, even
+// when a damaged record names its tag (0 or -1): deleting it would leave the
+// page without ink.
+Layer* EventInterpreter::taggedLayer(int tag)
+{
+    const Layer* fixed[] = {layers_.ink,   layers_.cursor, layers_.notes, layers_.answers,
+                            layers_.shape, layers_.region, layers_.logo};
+    for (int i = 0; i < surface_.layerCount(); ++i) {
+        Layer* layer = surface_.layerAt(i);
+        if (layer->tag() == tag &&
+            std::find(std::begin(fixed), std::end(fixed), layer) == std::end(fixed))
+            return layer;
+    }
+    return nullptr;
+}
+
+void EventInterpreter::boxFigure(const EventRecord& record, const Flags& flags)
+{
+    const auto f = record.as<RectFigure>();
+    if (!f || !layers_.ink)
+        return;
+    if (profile_.pacesRectangles)
+        waitFor(record, f->delay, flags);
+    const QColor colour = Palette::color(f->color);
+    // Format 3 stored the style plus 1; a stored 0 there means nothing valid.
+    const int style = profile_.shiftsOldBrushStyles ? quint8(f->style - 1) : f->style;
+    const QRect box = figureBox(f->x1, f->y1, f->x2, f->y2);
+    const BoxShape shape = record.kind == 5 ? BoxShape::Rectangle : BoxShape::Ellipse;
+    {
+        const PageSurface::Guard guard = surface_.lock();
+        drawFigure(boxReach(box, f->width), [&](QPainter& painter) {
+            painter.setPen(figurePen(colour, f->width));
+            painter.setBrush(fillBrush(style, colour));
+            paintBoxShape(painter, shape, box);
+        });
+        if (record.kind == 6 && wantsOutline(profile_.ellipseOutline, style)) {
+            QPainter painter(&layers_.ink->image());
+            paintSmoothEllipse(painter, box, colour, f->width);
+        }
+        if (indexEnabled_)
+            index_.addArea(boxReach(box, f->width), second_);
+    }
+    if (profile_.pacesRectangles)
+        showPointer(PointerPicture::Pen, QPoint(f->x1, f->y1), flags);
+}
+
+void EventInterpreter::figure(const EventRecord& record, const Flags&)
+{
+    const auto f = record.as<Figure>();
+    if (!f || !layers_.ink)
+        return;
+    const PageSurface::Guard guard = surface_.lock();
+    if (f->figureType == 5) {
+        highlight(*f);
+        return;
+    }
+    const QColor colour = Palette::color(f->color);
+    const QRect reach = figureReach(*f);
+    drawFigure(reach, [&](QPainter& painter) {
+        painter.setPen(figurePen(colour, f->width));
+        painter.setBrush(fillBrush(f->brushStyle, colour));
+        paintFigure(painter, *f);
+    });
+    if (f->figureType == 2 && wantsOutline(profile_.circleFigureOutline, f->brushStyle)) {
+        QPainter painter(&layers_.ink->image());
+        paintSmoothEllipse(painter, figureBox(f->x1, f->y1, f->x2, f->y2), colour, f->width);
+    }
+    if (indexEnabled_)
+        index_.addArea(reach, second_);
+}
+
+void EventInterpreter::highlight(const Figure& f)
+{
+    if (f.op == 0) {
+        const QRect box = figureBox(f.x1, f.y1, f.x2, f.y2);
+        // A solid colour looks the same stretched, so the bitmap never needs
+        // to be larger than the page, whatever the box.
+        const QSize bitmap = box.size().boundedTo(surface_.size().expandedTo(QSize(1, 1)));
+        Layer* layer = surface_.createLayer(f.param, bitmap, QRectF(box), DrawMode::Blend);
+        layer->setBlend(kHighlightAlpha);
+        if (!layer->image().isNull())
+            layer->image().fill(Palette::color(f.color));
+        surface_.bringToFront(layers_.ink);
+        if (profile_.tracksEditorState) {
+            const qint64 tag = std::abs(qint64(f.param));
+            highestHighlightTag_ =
+                qint32(std::min<qint64>(INT_MAX, std::max<qint64>(highestHighlightTag_, tag)));
+        }
+        if (indexEnabled_)
+            index_.addArea(box, second_);
+        return;
+    }
+    Layer* layer = taggedLayer(f.param);
+    if (!layer)
+        return;
+    switch (f.op) {
+    case 1:
+        surface_.deleteLayer(layer);
+        break;
+    case 2:
+        layer->setLocation(QRectF(QPointF(f.x1, f.y1), QPointF(f.x2, f.y2)));
+        surface_.bringToFront(layer);
+        surface_.bringToFront(layers_.ink);
+        break;
+    case 4:
+        surface_.bringToFront(layer);
+        surface_.bringToFront(layers_.ink);
+        break;
+    case 5:
+        surface_.sendToBack(layer);
+        for (const Layer* fixed : {layers_.ink, layers_.cursor, layers_.notes, layers_.answers,
+                                   layers_.region, layers_.shape, layers_.logo})
+            surface_.sendToBack(fixed);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace lsn

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/events/EventBodies.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <QRect>
+
+// Filled figures (rectangles, ellipses and the figures of kind 21) and the
+// scratch surface they are drawn on in timed replay. Figures are drawn
+// aliased, as the recorder's canvas drew them; only the extra ellipse
+// outline is smooth. Boxes are given by two corners in either order and
+// exclude their right and bottom edges. Coordinates beyond +-65536 (only
+// damaged files hold them) are pulled in to that range before drawing.
+namespace lsn {
+
+// The brush of a fill style: 0 solid, 1 none, 2 horizontal, 3 vertical,
+// 4 forward and 5 backward diagonals, 6 cross, 7 diagonal cross; any other
+// value fills nothing.
+QBrush fillBrush(int style, const QColor& colour);
+
+// The outline pen of figures: solid, `width` pixels (0 draws as 1).
+QPen figurePen(const QColor& colour, int width);
+
+// The box with corners (x1, y1) and (x2, y2), normalised: right and bottom
+// exclusive.
+QRect figureBox(qint64 x1, qint64 y1, qint64 x2, qint64 y2);
+
+enum class BoxShape { Rectangle, Ellipse, RoundedRectangle };
+
+// Draws the shape in `box` with the painter's pen and brush, aliased.
+void paintBoxShape(QPainter& painter, BoxShape shape, const QRect& box);
+
+// The smooth outline of the ellipse inscribed in `box`.
+void paintSmoothEllipse(QPainter& painter, const QRect& box, const QColor& colour, int width);
+
+// Draws a kind-21 figure of any type but 5 (highlights are layers) with the
+// painter's pen and brush, aliased. Types it does not know draw nothing.
+void paintFigure(QPainter& painter, const Figure& figure);
+
+// The area a figure or box may touch with a pen of `width`, not clipped.
+QRect figureReach(const Figure& figure);
+QRect boxReach(const QRect& box, int width);
+
+// The figure scratch surface: opaque black is its key. prepare() clears
+// `area` to the key; copyInk() copies every pixel of `area` that is not the
+// key onto `ink`, which has the scratch's size. Both clip `area` to the
+// images.
+void prepareScratch(QImage& scratch, const QRect& area);
+void copyScratchInk(const QImage& scratch, QImage& ink, const QRect& area);
+
+} // namespace lsn

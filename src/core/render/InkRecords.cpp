@@ -1,0 +1,254 @@
+// Records that draw on or erase the ink layer: pens, erasers, lines, area
+// clears, text blocks and the floating region.
+#include "core/events/Palette.h"
+#include "core/render/EventInterpreter.h"
+#include "core/render/FigureRenderer.h"
+#include "core/render/InterpreterObserver.h"
+#include "core/render/LayerBlit.h"
+#include "core/render/PageSurface.h"
+#include "core/render/Strokes.h"
+#include "core/render/TextBlockRenderer.h"
+
+namespace lsn {
+namespace {
+
+constexpr int kSpraySize = 10;
+
+void fillRect(QImage& image, const QRect& area, QRgb pixel)
+{
+    const QRect clipped = area & image.rect();
+    for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y)) + clipped.left();
+        std::fill(row, row + clipped.width(), pixel);
+    }
+}
+
+// The rectangle between two corners, right and bottom edges excluded.
+QRect between(qint64 x1, qint64 y1, qint64 x2, qint64 y2)
+{
+    return figureBox(x1, y1, x2, y2);
+}
+
+} // namespace
+
+void EventInterpreter::penPoint(const EventRecord& record, const Flags& flags)
+{
+    const auto p = record.as<PenPoint>();
+    if (!p || !layers_.ink)
+        return;
+    waitFor(record, p->delay, flags);
+    const QPoint to(p->x, p->y);
+    const QColor colour = Palette::color(p->color);
+    {
+        const PageSurface::Guard guard = surface_.lock();
+        lineColour_ = colour;
+        QImage& ink = layers_.ink->image();
+        if (p->penType == 4) {
+            SprayBurst(ink, to, kSpraySize, colour,
+                       profile_.smoothPens ? SprayMode::Blend : SprayMode::Set);
+            if (indexEnabled_)
+                index_.addArea(QRect(to - QPoint(5, 5), QSize(11, 11)), second_);
+        } else {
+            if (profile_.smoothPens) {
+                PenSegment(ink, currentPoint_, to, colour, p->width);
+            } else {
+                SystemPenSegment(ink, currentPoint_, to, p->width, colour);
+            }
+            if (indexEnabled_)
+                index_.addSegment(currentPoint_, to, p->width, second_);
+        }
+        currentPoint_ = to;
+    }
+    const bool pen = p->penType == 0 || p->penType == 3;
+    showPointer(pen ? PointerPicture::Pen : PointerPicture::PenBrush, to, flags);
+    report(to, flags, false);
+}
+
+// The current editor never writes these; they draw with the line colour the
+// last pen point set.
+void EventInterpreter::markerPoint(const EventRecord& record, const Flags& flags)
+{
+    const auto p = record.as<MarkerPoint>();
+    if (!p || !layers_.ink)
+        return;
+    waitFor(record, p->delay, flags);
+    const QPoint to(p->x, p->y);
+    {
+        const PageSurface::Guard guard = surface_.lock();
+        SystemPenSegment(layers_.ink->image(), currentPoint_, to, p->width, lineColour_);
+        if (indexEnabled_)
+            index_.addSegment(currentPoint_, to, p->width, second_);
+        currentPoint_ = to;
+    }
+    showPointer(pointer_, to, flags);
+}
+
+void EventInterpreter::eraserPoint(const EventRecord& record, const Flags& flags)
+{
+    const auto e = record.as<EraserPoint>();
+    if (!e || !layers_.ink)
+        return;
+    const QPoint at(e->x, e->y);
+    report(at, flags, true);
+    waitFor(record, e->delay, flags);
+    {
+        const PageSurface::Guard guard = surface_.lock();
+        EraserSquare(layers_.ink->image(), at, erasePixel());
+        if (indexEnabled_)
+            index_.addErasure(QRect(at, QSize(eraserSide, eraserSide)), second_);
+    }
+    showPointer(PointerPicture::Eraser, at, flags);
+}
+
+void EventInterpreter::pointerMove(const EventRecord& record, const Flags& flags)
+{
+    const auto m = record.as<PointerMove>();
+    if (!m)
+        return;
+    waitFor(record, m->delay, flags);
+    currentPoint_ = QPoint(m->x, m->y);
+    showPointer(PointerPicture::MoveTo, currentPoint_, flags);
+}
+
+void EventInterpreter::lineFigure(const EventRecord& record, const Flags& flags)
+{
+    const auto l = record.as<LineFigure>();
+    if (!l || !layers_.ink)
+        return;
+    waitFor(record, l->delay, flags);
+    const QPoint a(l->x1, l->y1);
+    const QPoint b(l->x2, l->y2);
+    const QColor colour = Palette::color(l->color);
+    const int width = l->width;
+    {
+        const PageSurface::Guard guard = surface_.lock();
+        QImage& ink = layers_.ink->image();
+        if (profile_.smoothPens && (l->style == 0 || l->style == 4)) {
+            // Dashes are rasterised once on the scratch surface and copied.
+            drawFigure(boxReach(QRect(a, b).normalized(), width + 4), [&](QPainter& painter) {
+                painter.setRenderHint(QPainter::Antialiasing, false);
+                painter.setPen(DashedPen(width, colour));
+                painter.setBrush(colour);
+                if (l->style == 0)
+                    painter.drawLine(a, b);
+                else
+                    WavyLine(painter, a, b);
+            });
+        } else if (profile_.smoothPens) {
+            PenSegment(ink, a, b, colour, width, l->style == 5 || l->style == 6, l->style == 6);
+        } else {
+            QPainter painter(&ink);
+            painter.setRenderHint(QPainter::Antialiasing, false);
+            const QPen plain(colour, std::max(1, width), Qt::SolidLine, Qt::RoundCap,
+                             Qt::RoundJoin);
+            switch (l->style) {
+            case 0:
+                painter.setPen(DashedPen(width, colour));
+                painter.drawLine(a, b);
+                break;
+            case 4:
+                painter.setPen(plain);
+                WavyLine(painter, a, b);
+                break;
+            case 5:
+            case 6:
+                painter.setPen(plain);
+                painter.setBrush(colour);
+                ArrowLine(painter, a, b, true, l->style == 6);
+                break;
+            default:
+                SystemPenSegment(painter, a, b, width, colour);
+                break;
+            }
+        }
+        if (indexEnabled_)
+            index_.addSegment(a, b, width + 4, second_);
+    }
+    showPointer(PointerPicture::Pen, a, flags);
+}
+
+void EventInterpreter::areaClear(const EventRecord& record, const Flags& flags)
+{
+    const auto c = record.as<AreaClear>();
+    if (!c || !layers_.ink)
+        return;
+    if (c->op == 2 && !profile_.showsAreaFrame)
+        return;
+    const QPoint at(c->xa, c->ya);
+    report(at, flags, true);
+    waitFor(record, c->delay, flags);
+    {
+        const PageSurface::Guard guard = surface_.lock();
+        QImage& ink = layers_.ink->image();
+        if (c->op == 0) {
+            ink.fill(erasePixel());
+            if (indexEnabled_)
+                index_.clear();
+        } else if (c->op == 1) {
+            const QRect area = between(c->xa, c->ya, c->xb, c->yb);
+            fillRect(ink, area, erasePixel());
+            areaFrame_.visible = false;
+            if (indexEnabled_)
+                index_.addErasure(area, second_);
+        } else if (c->op == 2) {
+            areaFrame_.visible = true;
+            areaFrame_.bounds = QRect(c->xb, c->yb, c->xa - c->xb, c->ya - c->yb);
+        }
+    }
+    showPointer(PointerPicture::Eraser, at, flags);
+}
+
+void EventInterpreter::textBlock(const EventRecord& record, const Flags& flags)
+{
+    const auto t = record.as<TextBlock>();
+    if (!t || !layers_.ink)
+        return;
+    waitFor(record, t->delay, flags);
+    report(QPoint(t->x, t->y), flags, true);
+    const PageSurface::Guard guard = surface_.lock();
+    const QRect drawn = drawTextBlock(layers_.ink->image(), *t, storedTextBytes(record.body));
+    if (indexEnabled_)
+        index_.addArea(drawn, second_);
+}
+
+void EventInterpreter::regionMove(const EventRecord& record, const Flags& flags)
+{
+    const auto r = record.as<RegionMove>();
+    if (!r || !layers_.ink || !layers_.region)
+        return;
+    waitFor(record, r->delay, flags);
+    const QRect area = between(r->left, r->top, r->right, r->bottom);
+    {
+        const PageSurface::Guard guard = surface_.lock();
+        Layer* region = layers_.region;
+        QImage& ink = layers_.ink->image();
+        if (r->op == 0) {
+            region->setVisible(true);
+            surface_.resizeLayer(region, area.size());
+            // What was not ink is left out when the region is shown or dropped.
+            region->setKey(erasePixel());
+            region->setLocation(QRectF(area));
+            QImage& lifted = region->image();
+            if (!lifted.isNull()) {
+                lifted.fill(erasePixel());
+                QPainter painter(&lifted);
+                painter.setCompositionMode(QPainter::CompositionMode_Source);
+                painter.drawImage(QRectF(lifted.rect()), ink, QRectF(area));
+            }
+            fillRect(ink, area, erasePixel());
+            surface_.bringToFront(region);
+            if (indexEnabled_)
+                index_.addErasure(area, second_);
+        } else if (r->op == 1) {
+            region->setLocation(QRectF(area));
+        } else if (r->op == 2) {
+            blitKeyed(ink, region->image(), QRectF(area), region->keyPixel());
+            region->setVisible(false);
+            if (indexEnabled_)
+                index_.addArea(area, second_);
+        }
+    }
+    showPointer(pointer_, QPoint(r->left, r->top), flags);
+}
+
+} // namespace lsn

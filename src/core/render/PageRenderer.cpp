@@ -1,0 +1,59 @@
+#include "core/render/PageRenderer.h"
+
+#include "core/format/StreamZLibListV3.h"
+#include "core/render/InterpreterObserver.h"
+#include "core/render/PageSurface.h"
+#include "core/render/PlaybackPacer.h"
+
+namespace lsn {
+namespace {
+
+// The byte length of the records of `stream` whose second is below `second`,
+// counted from the start up to the first that is not.
+qint64 prefixBelow(const MemoryStream& stream, int second)
+{
+    EventReader reader(stream);
+    EventRecord record;
+    qint64 end = 0;
+    while (reader.next(record) && record.time < second)
+        end = reader.position();
+    return end;
+}
+
+} // namespace
+
+QImage renderPage(const std::shared_ptr<TStreamZLibListV3>& page, const PageRenderOptions& options)
+{
+    if (!page)
+        return {};
+    PageSurface surface;
+    NoWaitPacer pacer;
+    InterpreterObserver observer;
+    const PlaybackProfile profile = options.mode == SetupMode::Timed
+                                        ? PlaybackProfile::timedPlayer(options.fileVersion)
+                                        : PlaybackProfile::instantPlayer();
+    EventInterpreter interpreter(surface, pacer, observer, profile);
+    interpreter.setStrokeIndexEnabled(options.strokeIndex);
+    PageSetup setup = PageSetup::of(*page, options.pageIndex, options.fileVersion, options.mode);
+    setup.withObjects = false;
+    setup.renderStream = false;
+    interpreter.setupPage(page, setup);
+
+    static const MemoryStream noEvents;
+    const MemoryStream& events = page->EventStream ? *page->EventStream : noEvents;
+    const qint64 limit = options.second ? prefixBelow(events, *options.second) : events.size();
+    if (options.mode == SetupMode::Instant) {
+        interpreter.renderAll(events.slice(0, limit));
+    } else {
+        while (interpreter.position() < limit && interpreter.applyRecord(true)) {
+        }
+        // As at the end of a page, the ink shows even when every record was
+        // made before the recording.
+        const PageSurface::Guard guard = surface.lock();
+        if (interpreter.layers().ink)
+            interpreter.layers().ink->setVisible(true);
+    }
+    return interpreter.composite();
+}
+
+} // namespace lsn

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/render/EventInterpreter.h"
+
+#include <QImage>
+#include <memory>
+#include <optional>
+
+// One page drawn to a picture without a window: for the command-line
+// renderer, tests and benchmarks.
+namespace lsn {
+
+class TStreamZLibListV3;
+
+struct PageRenderOptions
+{
+    SetupMode mode = SetupMode::Timed;
+    // Only the records whose second is below this one are applied (records
+    // made before the recording, second -1, always are); all without it.
+    std::optional<int> second;
+    int pageIndex = 0;
+    int fileVersion = 4;
+    bool strokeIndex = false;
+};
+
+// The page as the player shows it once the records are applied: in timed
+// mode as right after a seek (no pointer), with every layer composited, at
+// the page's size. Page objects (media, movies, slide shows) are not made.
+// A null image for a page of no size.
+QImage renderPage(const std::shared_ptr<TStreamZLibListV3>& page, const PageRenderOptions& options);
+
+} // namespace lsn

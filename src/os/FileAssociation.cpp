@@ -1,0 +1,149 @@
+#include "os/FileAssociation.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <utility>
+
+namespace lsn {
+
+namespace {
+
+const QString kTypeComment = QStringLiteral("Lumo文件类型");
+const QString kPlayerName = QStringLiteral("Lumo课件播放器");
+
+bool hasControlCharacters(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return true;
+    }
+    return false;
+}
+
+bool usableProgram(const QString& program)
+{
+    if (program.isEmpty() || hasControlCharacters(program))
+        return false;
+    return QDir::isAbsolutePath(program) || !program.contains(QLatin1Char('/'));
+}
+
+// The string escape of desktop entry values, applied after the Exec quoting.
+QString escapedValue(QString value)
+{
+    return value.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+}
+
+QByteArray desktopEntry(const QString& playerPath)
+{
+    const QString text =
+        QStringLiteral("[Desktop Entry]\n"
+                       "Type=Application\n"
+                       "Name=%1\n"
+                       "Exec=%2\n"
+                       "TryExec=%3\n"
+                       "MimeType=%4;\n"
+                       "NoDisplay=true\n"
+                       "Terminal=false\n")
+            .arg(kPlayerName, FileAssociation::execLine(playerPath), escapedValue(playerPath),
+                 QLatin1String(FileAssociation::kMimeType));
+    return text.toUtf8();
+}
+
+QByteArray mimePackage()
+{
+    const QString text =
+        QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+            "  <mime-type type=\"%1\">\n"
+            "    <comment>%2</comment>\n"
+            "    <glob pattern=\"*.lsn\"/>\n"
+            "  </mime-type>\n"
+            "</mime-info>\n")
+            .arg(QLatin1String(FileAssociation::kMimeType), kTypeComment);
+    return text.toUtf8();
+}
+
+bool sameContent(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.size() == bytes.size() && file.readAll() == bytes;
+}
+
+FileAssociation::Result writeIfChanged(const QString& path, const QByteArray& bytes)
+{
+    if (sameContent(path, bytes))
+        return FileAssociation::Result::Unchanged;
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return FileAssociation::Result::Failed;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return FileAssociation::Result::Failed;
+    return FileAssociation::Result::Written;
+}
+
+void startDetached(const QString& tool, const QString& folder)
+{
+    const QString program = QStandardPaths::findExecutable(tool);
+    if (!program.isEmpty())
+        QProcess::startDetached(program, {folder});
+}
+
+} // namespace
+
+FileAssociation::FileAssociation(QString dataDirectory) : dataDirectory_(std::move(dataDirectory))
+{}
+
+QString FileAssociation::desktopFilePath() const
+{
+    return dataDirectory_ + QStringLiteral("/applications/lsnPlay.desktop");
+}
+
+QString FileAssociation::mimeFilePath() const
+{
+    return dataDirectory_ + QStringLiteral("/mime/packages/lsn.xml");
+}
+
+QString FileAssociation::execLine(const QString& program)
+{
+    if (!usableProgram(program))
+        return {};
+    QString quoted;
+    for (const QChar c : program) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') ||
+            c == QLatin1Char('\\'))
+            quoted += QLatin1Char('\\');
+        quoted += c;
+        // A lone '%' would start a field code.
+        if (c == QLatin1Char('%'))
+            quoted += QLatin1Char('%');
+    }
+    return escapedValue(QLatin1Char('"') + quoted + QLatin1Char('"')) + QStringLiteral(" %f");
+}
+
+FileAssociation::Result FileAssociation::registerPlayer(const QString& playerPath) const
+{
+    if (dataDirectory_.isEmpty() || !usableProgram(playerPath))
+        return Result::Failed;
+    const Result mime = writeIfChanged(mimeFilePath(), mimePackage());
+    if (mime == Result::Failed)
+        return Result::Failed;
+    const Result desktop = writeIfChanged(desktopFilePath(), desktopEntry(playerPath));
+    if (desktop == Result::Failed)
+        return Result::Failed;
+    return mime == Result::Written || desktop == Result::Written ? Result::Written
+                                                                 : Result::Unchanged;
+}
+
+void FileAssociation::refreshDesktopCaches() const
+{
+    startDetached(QStringLiteral("update-mime-database"), dataDirectory_ + QStringLiteral("/mime"));
+    startDetached(QStringLiteral("update-desktop-database"),
+                  dataDirectory_ + QStringLiteral("/applications"));
+}
+
+} // namespace lsn

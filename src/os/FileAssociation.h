@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+namespace lsn {
+
+// Makes the player the handler of courseware files (.lsn) for this user: a
+// shared-mime-info type application/x-lsn and a desktop entry that opens such
+// files with the player, both under the user's data folder. The entry is kept
+// out of menus; it only serves the file type.
+class FileAssociation
+{
+public:
+    enum class Result { Unchanged, Written, Failed };
+
+    static constexpr const char* kMimeType = "application/x-lsn";
+
+    explicit FileAssociation(QString dataDirectory);
+
+    QString desktopFilePath() const; // applications/lsnPlay.desktop
+    QString mimeFilePath() const;    // mime/packages/lsn.xml
+
+    // Writes the two files when missing or different, each replaced atomically.
+    // `playerPath` is an absolute path or a bare program name found on PATH;
+    // it is quoted for the desktop entry, so spaces, quotes, '$', '%' or '\'
+    // in it stay part of the path. Failed (and nothing written) for a relative
+    // path, a path with control characters, or a file that cannot be written.
+    Result registerPlayer(const QString& playerPath) const;
+
+    // Asks the desktop's caches to pick up the files (update-mime-database,
+    // update-desktop-database) when those tools are installed; does not wait.
+    void refreshDesktopCaches() const;
+
+    // The Exec value that runs `program` with the opened file, escaped for a
+    // desktop entry file; empty for a program that cannot be expressed.
+    static QString execLine(const QString& program);
+
+private:
+    QString dataDirectory_;
+};
+
+} // namespace lsn

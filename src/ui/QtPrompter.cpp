@@ -1,0 +1,77 @@
+#include "ui/QtPrompter.h"
+
+#include "ui/PasswordDialog.h"
+
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace lsn {
+
+namespace {
+
+QString captionOrTitle(const QString& caption)
+{
+    return caption.isEmpty() ? QGuiApplication::applicationDisplayName() : caption;
+}
+
+QMessageBox::Icon boxIcon(MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::Information:
+        return QMessageBox::Information;
+    case MessageIcon::Warning:
+        return QMessageBox::Warning;
+    case MessageIcon::Error:
+        return QMessageBox::Critical;
+    case MessageIcon::Question:
+        return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+void QtPrompter::showMessage(const QString& text, MessageIcon icon, const QString& caption)
+{
+    QMessageBox box(boxIcon(icon), captionOrTitle(caption), text, QMessageBox::Ok, parent_);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+    box.exec();
+}
+
+bool QtPrompter::askYesNo(const QString& text, const QString& caption)
+{
+    QMessageBox box(QMessageBox::Question, captionOrTitle(caption), text,
+                    QMessageBox::Yes | QMessageBox::No, parent_);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("是"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("否"));
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+std::optional<QString> QtPrompter::askPassword(const PasswordRequest& request)
+{
+    PasswordRequest shown = request;
+    shown.caption = captionOrTitle(request.caption);
+    PasswordDialog dialog(shown, parent_);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.password();
+}
+
+std::optional<QString> QtPrompter::askText(const TextRequest& request)
+{
+    QInputDialog dialog(parent_);
+    dialog.setWindowTitle(captionOrTitle(request.caption));
+    dialog.setLabelText(request.prompt);
+    dialog.setTextValue(request.initialText);
+    dialog.setOkButtonText(QStringLiteral("确定"));
+    dialog.setCancelButtonText(QStringLiteral("取消"));
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
+}
+
+} // namespace lsn

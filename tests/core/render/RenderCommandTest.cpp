@@ -1,0 +1,77 @@
+#include "InterpreterFixture.h"
+#include "apps/cli/Cli.h"
+#include "support/CoursewareBuilder.h"
+
+#include <QImageReader>
+
+// The `lsn render` command end to end, in process.
+namespace lsn::test {
+namespace {
+
+constexpr QRgb kWhite = 0xFFFFFFFF;
+constexpr QRgb kRed = 0xFFFF0000;
+
+class RenderCommandTest : public ::testing::Test
+{
+protected:
+    int run(const QStringList& args)
+    {
+        out.clear();
+        err.clear();
+        QTextStream o(&out);
+        QTextStream e(&err);
+        return cli::run(QStringList{"render"} + args, o, e);
+    }
+
+    QString lessonPath()
+    {
+        CoursewareBuilder builder;
+        MemoryStream first;
+        AppendRecord(first, 0, moveTo(10, 10));
+        AppendRecord(first, 1, pen(100, 10, 4, 16));
+        builder.page(QStringLiteral("第 1 节"), 300, 200, 39).events(first.bytes());
+        builder.page(QStringLiteral("第 2 节"), 320, 240, 13);
+        const QString path = dir.file("课件 一.lsn");
+        EXPECT_TRUE(builder.save(path));
+        return path;
+    }
+
+    TempDir dir;
+    QString out;
+    QString err;
+};
+
+TEST_F(RenderCommandTest, WritesOnePageOrAll)
+{
+    const QString lesson = lessonPath();
+    ASSERT_EQ(run({lesson, "--page", "1", "-o", dir.file("one.png")}), cli::kExitOk);
+    const QImage one(dir.file("one.png"));
+    EXPECT_EQ(one.size(), QSize(300, 200));
+    EXPECT_EQ(one.pixel(50, 10), kRed);
+    ASSERT_EQ(run({lesson, "--page", "1", "--second", "1", "-o", dir.file("early.png")}), 0);
+    EXPECT_EQ(QImage(dir.file("early.png")).pixel(50, 10), kWhite);
+
+    ASSERT_EQ(run({lesson, "--all", "--mode", "instant", "-o", dir.file("all")}), cli::kExitOk);
+    EXPECT_EQ(QImage(dir.file("all/0.png")).pixel(50, 10), kRed);
+    EXPECT_EQ(QImageReader(dir.file("all/1.png")).size(), QSize(320, 240));
+}
+
+TEST_F(RenderCommandTest, RefusesBadInputWithOneLine)
+{
+    const QString lesson = lessonPath();
+    const QStringList cases[] = {
+        {lesson, "-o", dir.file("x.png")},                // neither --page nor --all
+        {lesson, "--page", "3", "-o", dir.file("x.png")}, // no such page
+        {lesson, "--page", "1", "--mode", "slow", "-o", dir.file("x.png")},
+        {dir.file("missing.lsn"), "--page", "1", "-o", dir.file("x.png")},
+        {lesson, "--page", "1", "-o", dir.file("no/such/folder/x.png")},
+    };
+    for (const QStringList& args : cases) {
+        EXPECT_EQ(run(args), cli::kExitBadInput) << args.join(' ').toStdString();
+        EXPECT_EQ(err.count('\n'), 1) << err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(dir.file("x.png")));
+}
+
+} // namespace
+} // namespace lsn::test

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace lsn::test {
+
+// A private PulseAudio server for tests that need real sound: a null sink
+// (everything played is consumed in real time) whose monitor is remapped into
+// a source, so what is played can be captured again. It runs in user mode in
+// a temporary folder, listens only on a unix socket there, and is stopped by
+// its process id when the object goes away.
+//
+// A null sink works in blocks as long as the longest latency any stream
+// allows, up to two seconds, which makes played time advance in jumps. A
+// recording of its monitor asking for 20 ms runs beside the server for its
+// whole life, so the sink keeps a real device's pace.
+class PulseTestServer
+{
+public:
+    PulseTestServer() = default;
+    ~PulseTestServer();
+    PulseTestServer(const PulseTestServer&) = delete;
+    PulseTestServer& operator=(const PulseTestServer&) = delete;
+
+    // Starts the server and waits until it answers. False with error() when
+    // there is no pulseaudio program or the server does not come up.
+    bool start();
+
+    // The value for PULSE_SERVER, e.g. "unix:/tmp/x/run/native".
+    QString address() const;
+    QString error() const { return error_; }
+
+private:
+    bool answers() const;
+    bool startPacer();
+
+    QTemporaryDir dir_;
+    QProcess process_;
+    QProcess pacer_;
+    QString error_;
+};
+
+// Makes the Qt sound devices of this process use a server: the one named in
+// PULSE_SERVER when it answers, else `own`, started here. Must run before the
+// first use of QMediaDevices. Gives an empty string on success, else why no
+// server is available.
+QString useTestSoundServer(PulseTestServer& own);
+
+} // namespace lsn::test

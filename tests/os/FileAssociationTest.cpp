@@ -1,0 +1,83 @@
+#include "os/FileAssociation.h"
+
+#include "os/UserFolders.h"
+#include "os/UserFoldersGuard.h"
+
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace lsn {
+namespace {
+
+// Exec values as they stand in the file: quoted per the Exec rules (\" \` \$
+// \\ inside quotes, %% for a literal percent), then every backslash doubled
+// by the string escape of desktop entry values.
+TEST(FileAssociation, ExecLineQuotesThePlayerPath)
+{
+    struct Case
+    {
+        QString program;
+        QString exec;
+    } cases[] = {
+        {QStringLiteral("/opt/lsn/lsnPlay"), QStringLiteral("\"/opt/lsn/lsnPlay\" %f")},
+        {QStringLiteral("/home/a b/课件 播放"), QStringLiteral("\"/home/a b/课件 播放\" %f")},
+        {QStringLiteral("/x/\"q\"$HOME`id`"), QStringLiteral(R"("/x/\\"q\\"\\$HOME\\`id\\`" %f)")},
+        {QStringLiteral("/x/a\\b"), QStringLiteral(R"("/x/a\\\\b" %f)")},
+        {QStringLiteral("/x/100%/%f;rm *'|&"), QStringLiteral("\"/x/100%%/%%f;rm *'|&\" %f")},
+        {QStringLiteral("lsnPlay"), QStringLiteral("\"lsnPlay\" %f")},
+        {QStringLiteral("bin/lsnPlay"), QString()},
+        {QStringLiteral("/x/a\nExec=evil"), QString()},
+        {QString(), QString()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FileAssociation::execLine(c.program), c.exec) << c.program.toStdString();
+}
+
+class FileAssociationTest : public ::testing::Test
+{
+protected:
+    test::UserFoldersGuard folders;
+    FileAssociation association{dataDirectory()};
+};
+
+TEST_F(FileAssociationTest, WritesTheTypeAndTheEntryOnlyWhenMissingOrChanged)
+{
+    using Result = FileAssociation::Result;
+    EXPECT_EQ(association.desktopFilePath(),
+              folders.data() + QStringLiteral("/applications/lsnPlay.desktop"));
+    EXPECT_EQ(association.mimeFilePath(),
+              folders.data() + QStringLiteral("/mime/packages/lsn.xml"));
+
+    const QString player = QStringLiteral("/opt/课件 %1/lsnPlay");
+    ASSERT_EQ(association.registerPlayer(player), Result::Written);
+    const QString entry = QString::fromUtf8(test::readFile(association.desktopFilePath()));
+    EXPECT_EQ(entry, QStringLiteral("[Desktop Entry]\n"
+                                    "Type=Application\n"
+                                    "Name=Lumo课件播放器\n"
+                                    "Exec=\"/opt/课件 %%1/lsnPlay\" %f\n"
+                                    "TryExec=/opt/课件 %1/lsnPlay\n"
+                                    "MimeType=application/x-lsn;\n"
+                                    "NoDisplay=true\n"
+                                    "Terminal=false\n"));
+    const QByteArray mime = test::readFile(association.mimeFilePath());
+    EXPECT_TRUE(mime.contains("<mime-type type=\"application/x-lsn\">"));
+    EXPECT_TRUE(mime.contains("<glob pattern=\"*.lsn\"/>"));
+    EXPECT_TRUE(mime.contains(QStringLiteral("<comment>Lumo文件类型</comment>").toUtf8()));
+
+    EXPECT_EQ(association.registerPlayer(player), Result::Unchanged);
+
+    test::writeFile(association.mimeFilePath(), "damaged");
+    EXPECT_EQ(association.registerPlayer(player), Result::Written);
+    EXPECT_EQ(test::readFile(association.mimeFilePath()), mime);
+
+    ASSERT_EQ(association.registerPlayer(QStringLiteral("/usr/bin/lsnPlay")), Result::Written);
+    EXPECT_TRUE(
+        test::readFile(association.desktopFilePath()).contains("\nExec=\"/usr/bin/lsnPlay\" %f\n"));
+
+    const QByteArray before = test::readFile(association.desktopFilePath());
+    EXPECT_EQ(association.registerPlayer(QStringLiteral("relative/lsnPlay")), Result::Failed);
+    EXPECT_EQ(test::readFile(association.desktopFilePath()), before);
+}
+
+} // namespace
+} // namespace lsn
