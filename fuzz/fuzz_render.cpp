@@ -51,6 +51,12 @@ void render(const std::shared_ptr<lsn::TStreamZLibListV3>& page,
 
 } // namespace
 
+// Fontconfig keeps its font caches until the process ends; they are not ours.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -145,7 +145,7 @@ std::shared_ptr<TStreamZLibListV3> geometryPage()
     insert.x = 680, insert.y = 340, insert.w = 160, insert.h = 120;
     insert.op = 0;
     script.record(insert, 1000);
-    script.record(text(60, 380, QStringLiteral("面积 = π × r²"), 16, 0x7F0000), 1200);
+    script.record(text(60, 380, QStringLiteral("圆面积 = π × r × r"), 16, 0x7F0000), 1200);
     script.wait(1500);
     finishPage(*page, script);
     return page;

@@ -15,6 +15,9 @@ inline quint32 blend(quint32 dst, quint32 src, quint32 a)
     return (rb & 0x00FF00FF) | ((ag & 0x00FF00FF) << 8);
 }
 
+// Segments up to this length (pixels) are scanned over their box.
+constexpr double kShortSegment = 6.0;
+
 struct Span
 {
     double left = 1e300;
@@ -74,9 +77,16 @@ bool fillCapsule(QImage& image, QPointF a, QPointF b, double radius, QRgb opaque
         // The capsule is convex: its row is one span, the union of the end
         // discs and the band between them.
         Span span;
-        discSpan(span, a, reach, cy);
-        discSpan(span, b, reach, cy);
-        if (length > 0) {
+        if (length <= kShortSegment) {
+            // A short piece of a stroke: its box is barely larger than the
+            // capsule, and testing its few extra pixels costs less than
+            // finding the exact span.
+            span.include(std::min(a.x(), b.x()) - reach, std::max(a.x(), b.x()) + reach);
+        } else {
+            discSpan(span, a, reach, cy);
+            discSpan(span, b, reach, cy);
+        }
+        if (length > kShortSegment) {
             // Band |n.(p - a)| <= reach, n = (-uy, ux), and slab
             // 0 <= u.(p - a) <= length: both bound x linearly in the row.
             const double ry = cy - a.y();
