@@ -172,60 +172,11 @@ int TStreamZLibListV3ListV3::malformed(QString message)
     return kMalformed;
 }
 
-int TStreamZLibListV3ListV3::loadIndex(QIODevice& source)
+int TStreamZLibListV3ListV3::readIndex(const char* bytes, qint64 size)
 {
     ClearPages(false);
     error_.clear();
     Header.clear();
-    source.seek(0);
-    if (!readFully(source, Header.data(), Header.kSize))
-        return malformed(QStringLiteral("the header is cut short (%1 bytes)").arg(source.size()));
-    if (Header.version() < kOldestReadableVersion) {
-        error_ = QStringLiteral("format version %1 is too old").arg(Header.version());
-        return kTooOld;
-    }
-    const int count = Header.pageCount();
-    for (int i = 0; i < count; ++i) {
-        auto page = std::make_shared<TStreamZLibListV3>();
-        page->Entry.clear();
-        if (!readFully(source, page->Entry.data(), PageEntry::kSize))
-            return malformed(QStringLiteral("the page table ends after %1 of %2 entries").arg(i).arg(count));
-        page->progress = progress;
-        Pages.push_back(std::move(page));
-    }
-    return count;
-}
-
-bool TStreamZLibListV3ListV3::loadBlob(QIODevice& source, TStreamZLibListV3& page, int index)
-{
-    page.PageBlob.clear();
-    const qint64 offset = page.Entry.blobOffset();
-    const qint64 size = page.Entry.blobSize();
-    if (offset + size > source.size() || !source.seek(offset)) {
-        error_ = QStringLiteral("page %1: blob at byte %2 of %3 bytes runs past the end of the "
-                                "file (%4 bytes)")
-                     .arg(index + 1)
-                     .arg(offset)
-                     .arg(size)
-                     .arg(source.size());
-        return false;
-    }
-    if (CopyStreamRange(page.PageBlob, source, size, progress) != size) {
-        error_ = QStringLiteral("page %1: blob could not be read").arg(index + 1);
-        return false;
-    }
-    page.PageBlob.setPosition(0);
-    return true;
-}
-
-int TStreamZLibListV3ListV3::loadImage(std::shared_ptr<const QByteArray> image)
-{
-    ClearPages(false);
-    error_.clear();
-    Header.clear();
-    FileImage = MemoryStream::view(image, 0, image->size());
-    const char* bytes = image->constData();
-    const qint64 size = image->size();
     if (size < Header.kSize)
         return malformed(QStringLiteral("the header is cut short (%1 bytes)").arg(size));
     Header.assign(bytes);
@@ -242,18 +193,61 @@ int TStreamZLibListV3ListV3::loadImage(std::shared_ptr<const QByteArray> image)
         auto page = std::make_shared<TStreamZLibListV3>();
         page->Entry.assign(bytes + Header.kSize + qint64(PageEntry::kSize) * i);
         page->progress = progress;
-        const qint64 offset = page->Entry.blobOffset();
-        const qint64 blobSize = page->Entry.blobSize();
-        if (offset + blobSize > size)
-            return malformed(QStringLiteral("page %1: blob at byte %2 of %3 bytes runs past the "
-                                            "end of the file (%4 bytes)")
-                                 .arg(i + 1)
-                                 .arg(offset)
-                                 .arg(blobSize)
-                                 .arg(size));
-        // The blob is a view of the file image: loading copies nothing.
-        page->PageBlob = MemoryStream::view(image, offset, blobSize);
         Pages.push_back(std::move(page));
+    }
+    return count;
+}
+
+QString TStreamZLibListV3ListV3::blobOutOfRange(int index, qint64 fileSize) const
+{
+    const PageEntry& entry = Pages[static_cast<size_t>(index)]->Entry;
+    return QStringLiteral("page %1: blob at byte %2 of %3 bytes runs past the end of the file "
+                          "(%4 bytes)")
+        .arg(index + 1)
+        .arg(entry.blobOffset())
+        .arg(entry.blobSize())
+        .arg(fileSize);
+}
+
+int TStreamZLibListV3ListV3::loadIndex(QIODevice& source)
+{
+    // Header and table only: at most 44 + 76 x 255 bytes, whatever the file's size.
+    if (!source.seek(0))
+        return malformed(source.errorString());
+    const QByteArray index = source.read(firstBlobOffset(kMaxPages));
+    return readIndex(index.constData(), index.size());
+}
+
+bool TStreamZLibListV3ListV3::loadBlob(QIODevice& source, TStreamZLibListV3& page, int index)
+{
+    page.PageBlob.clear();
+    const qint64 offset = page.Entry.blobOffset();
+    const qint64 size = page.Entry.blobSize();
+    if (offset + size > source.size() || !source.seek(offset)) {
+        error_ = blobOutOfRange(index, source.size());
+        return false;
+    }
+    if (CopyStreamRange(page.PageBlob, source, size, progress) != size) {
+        error_ = QStringLiteral("page %1: blob could not be read").arg(index + 1);
+        return false;
+    }
+    page.PageBlob.setPosition(0);
+    return true;
+}
+
+int TStreamZLibListV3ListV3::loadImage(std::shared_ptr<const QByteArray> image)
+{
+    FileImage = MemoryStream::view(image, 0, image->size());
+    const qint64 size = image->size();
+    const int count = readIndex(image->constData(), size);
+    for (int i = 0; i < count; ++i) {
+        TStreamZLibListV3& page = *Pages[static_cast<size_t>(i)];
+        const qint64 offset = page.Entry.blobOffset();
+        const qint64 blobSize = page.Entry.blobSize();
+        if (offset + blobSize > size)
+            return malformed(blobOutOfRange(i, size));
+        // The blob is a view of the file image: loading copies nothing.
+        page.PageBlob = MemoryStream::view(image, offset, blobSize);
         if (progress)
             progress();
     }

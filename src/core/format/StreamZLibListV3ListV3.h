@@ -70,6 +70,8 @@ public:
 private:
     bool prepareHeader();
     bool writeImage(QIODevice& target);
+    int readIndex(const char* bytes, qint64 size);
+    QString blobOutOfRange(int index, qint64 fileSize) const;
     int loadIndex(QIODevice& source);
     int loadImage(std::shared_ptr<const QByteArray> image);
     bool loadBlob(QIODevice& source, TStreamZLibListV3& page, int index);
