@@ -10,8 +10,9 @@ PACKAGES=(
   zlib1g-dev libgsm1-dev libsodium-dev
   libgtest-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev ccache
-  qt6-multimedia-dev
-  pulseaudio pulseaudio-utils sox ffmpeg
+  pulseaudio pulseaudio-utils sox ffmpeg espeak-ng
+  xvfb xauth imagemagick xdotool
+  qt6-multimedia-dev gstreamer1.0-plugins-good gstreamer1.0-plugins-base
 )
 
 missing=()

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "core/render/EventInterpreter.h"
+#include "core/render/InterpreterObserver.h"
+
+#include <QString>
+#include <atomic>
+#include <memory>
+
+// The playback thread: replays a page's records in step with its voice.
+//
+// The voice is queued to the sound output in one piece; the thread paces the
+// records by their recorded delays and only watches the voice's second so
+// that a drawing that fell behind catches up. The window drives it from its
+// user-interface thread (startPage, pausePlayback, stop, audioSecond); the
+// thread reaches the window through PlaybackHost.
+namespace lsn {
+
+class AudioOutput;
+class PageSurface;
+class TStreamZLibListV3;
+
+// The millisecond clock the thread paces by. Tests inject a virtual clock
+// so the timing rules can be checked exactly.
+class PlaybackClock
+{
+public:
+    virtual ~PlaybackClock() = default;
+    // Milliseconds since some fixed moment.
+    virtual qint64 nowMs() = 0;
+    // Sleeps about `ms` milliseconds; returns early when interrupt() is
+    // called. A virtual clock advances by `ms` instead of sleeping.
+    virtual void sleepMs(int ms) = 0;
+    // Ends a sleep in progress (pause, stop, destruction).
+    virtual void interrupt() = 0;
+};
+
+std::unique_ptr<PlaybackClock> systemPlaybackClock();
+
+// What the thread needs of the window besides the interpreter's observer
+// calls (pageEnded, drawingAt, ... arrive there, from the playback thread).
+class PlaybackHost : public InterpreterObserver
+{
+public:
+    // Synchronous, called on the playback thread: the lesson pause. The
+    // window stops its clock timer, shows the pause window with `message`
+    // and returns once it is dismissed (the thread then restarts the voice
+    // at the record's second and the window restarts its timer in
+    // lessonPauseEnded).
+    virtual void lessonPause(const QString& /*message*/) {}
+    // Called on the user-interface thread after the voice restarted.
+    virtual void lessonPauseEnded() {}
+    // At the end of a page: whether the page's sound-track window or Flash
+    // movie still plays, in which case the page stays and pageEnded() is
+    // not called. Called on the playback thread; answer from a flag.
+    virtual bool pageObjectsStillPlaying() { return false; }
+};
+
+class TDrawThread
+{
+public:
+    // The surface, output and host must outlive the thread. The thread runs
+    // from construction and blocks until a page is started.
+    TDrawThread(PageSurface& surface, AudioOutput& output, PlaybackHost& host,
+                std::unique_ptr<PlaybackClock> clock = systemPlaybackClock());
+    // Ends the loop (within a few milliseconds) and joins the thread.
+    ~TDrawThread();
+    TDrawThread(const TDrawThread&) = delete;
+    TDrawThread& operator=(const TDrawThread&) = delete;
+
+    // Starting, seeking or resuming (user-interface thread): pause, set the
+    // page up in timed mode with its voice positioned at `startSecond`,
+    // call `afterSetup` (the window replays notes there), then
+    // beginPlayback(). `page` is shared: the window keeps its own reference.
+    void startPage(std::shared_ptr<TStreamZLibListV3> page, const PageSetup& setup,
+                   int startSecond, const std::function<void()>& afterSetup = {});
+
+    // PlayingFlag := false and the wake event reset; a wait in progress ends
+    // within a few milliseconds and the thread blocks after its record.
+    void pausePlayback();
+    // PlayingFlag := true, FastForward on the calling thread, wake.
+    void beginPlayback();
+    // The window's stop: pause, close the output, rewind the page's streams.
+    void stop();
+    // Blocks (up to `timeoutMs`) until the thread is not applying a record.
+    bool waitIdle(int timeoutMs);
+
+    // Whether the wake event is set.
+    bool isRunning() const;
+    // The window's clock (user-interface thread, every 500 ms): the voice's
+    // page second when the voice plays, otherwise the last record's second.
+    quint16 audioSecond();
+    bool audioOk() const;
+    qint16 lastRecordTime() const;
+    int startSecond() const;
+
+    // The page being played (null before the first) and its interpreter
+    // (layers, stroke index); touch the interpreter only while paused or
+    // under the surface's lock.
+    std::shared_ptr<TStreamZLibListV3> page() const;
+    EventInterpreter& interpreter();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace lsn
