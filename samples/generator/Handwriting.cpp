@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineF>
+#include <algorithm>
 #include <cmath>
 
 namespace lsn::samples {
@@ -53,7 +54,7 @@ bool Handwriting::load(const QString& path)
 }
 
 int Handwriting::write(LessonScript& script, QChar c, QPointF origin, double size,
-                       const Pen& pen) const
+                       const Pen& pen, int first, int count) const
 {
     const auto found = strokes_.constFind(c);
     if (found == strokes_.constEnd())
@@ -64,15 +65,18 @@ int Handwriting::write(LessonScript& script, QChar c, QPointF origin, double siz
     };
     const double stepPixels = kPixelsPerSecond * kPointIntervalMs / 1000.0;
     int points = 0;
-    for (const Stroke& stroke : *found) {
+    const qsizetype begin = std::clamp<qsizetype>(first, 0, found->size());
+    const qsizetype end = count < 0 ? found->size() : std::min<qsizetype>(found->size(), begin + count);
+    for (qsizetype s = begin; s < end; ++s) {
+        const Stroke& stroke = (*found)[s];
         const QPointF start = toPage(stroke.first());
         script.record(PointerMove{clampCoordinate(start.x()), clampCoordinate(start.y())},
                       kPauseBetweenStrokesMs);
         for (qsizetype i = 1; i < stroke.size(); ++i) {
             const QLineF segment(toPage(stroke[i - 1]), toPage(stroke[i]));
             const int steps = std::max(1, static_cast<int>(std::ceil(segment.length() / stepPixels)));
-            for (int s = 1; s <= steps; ++s) {
-                const QPointF p = segment.pointAt(static_cast<double>(s) / steps);
+            for (int step = 1; step <= steps; ++step) {
+                const QPointF p = segment.pointAt(static_cast<double>(step) / steps);
                 PenPoint point;
                 point.x = clampCoordinate(p.x());
                 point.y = clampCoordinate(p.y());

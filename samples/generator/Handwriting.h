@@ -32,8 +32,11 @@ public:
     };
 
     // Writes `c` with its box's top-left corner at `origin`, `size` pixels
-    // wide. Returns the number of pen points written.
-    int write(LessonScript& script, QChar c, QPointF origin, double size, const Pen& pen) const;
+    // wide: all its strokes, or `count` of them from stroke `first` (in
+    // writing order) so that a lesson can name each stroke as it is drawn.
+    // Returns the number of pen points written.
+    int write(LessonScript& script, QChar c, QPointF origin, double size, const Pen& pen,
+              int first = 0, int count = -1) const;
 
 private:
     QHash<QChar, QVector<Stroke>> strokes_;

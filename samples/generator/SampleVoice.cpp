@@ -46,12 +46,4 @@ QByteArray speechLikeVoice(int seconds, quint32 seed)
     });
 }
 
-QByteArray quietVoice(int seconds, double hz)
-{
-    return encodeGsm(seconds, [hz](long n) {
-        const double t = static_cast<double>(n) / 8000.0;
-        return static_cast<qint16>(1500.0 * std::sin(2.0 * std::numbers::pi * hz * t));
-    });
-}
-
 } // namespace lsn::samples
