@@ -18,7 +18,11 @@
 //     `xournalpp -i out.png file.xopp --export-png-dpi=96`, runs alternating
 //     (target <= 0.2), when xournalpp is installed.
 //
-//   bench_render [--quick]      (--quick: a tenth of each workload, no processes)
+//   bench_render [--quick] [--only N]
+//     --quick: a tenth of each workload, no processes;
+//     --only N: workload N alone, in-process (for a profiler), 3 the compositing;
+//     --write DIR: only write the workloads as DIR/lesson.lsn and DIR/dense.lsn;
+//     --workers N: N ink workers instead of one per core (0: none).
 
 #include "core/events/EventWriter.h"
 #include "core/format/StreamZLibListV3ListV3.h"
@@ -28,6 +32,7 @@
 #include "core/render/PlaybackPacer.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -281,6 +286,8 @@ Workload denseStrokes(const std::vector<Polyline>& medians, double scale)
 struct NullObserver : InterpreterObserver
 {};
 
+int inkWorkers = -1; // --workers N; the interpreter's default otherwise
+
 double renderOnce(const Workload& w, const PlaybackProfile& profile, SetupMode mode, bool index)
 {
     PageSurface surface;
@@ -288,6 +295,8 @@ double renderOnce(const Workload& w, const PlaybackProfile& profile, SetupMode m
     NullObserver observer;
     EventInterpreter interpreter(surface, pacer, observer, profile);
     interpreter.setStrokeIndexEnabled(index);
+    if (inkWorkers >= 0)
+        interpreter.setInkWorkers(inkWorkers);
     PageSetup setup = PageSetup::of(*w.page, 0, 4, mode);
     setup.withObjects = false;
     setup.renderStream = false;
@@ -328,13 +337,27 @@ void reportWorkload(const char* name, const Workload& w, int runs)
     const double segments = bestOf(runs, [&] { painterBaseline(w, false); });
     const double polylines = bestOf(runs, [&] { painterBaseline(w, true); });
     double timed = 1e300, timedNoIndex = 1e300, instant = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        timed =
-            std::min(timed, renderOnce(w, PlaybackProfile::timedPlayer(4), SetupMode::Timed, true));
-        timedNoIndex = std::min(
-            timedNoIndex, renderOnce(w, PlaybackProfile::timedPlayer(4), SetupMode::Timed, false));
-        instant = std::min(
-            instant, renderOnce(w, PlaybackProfile::instantPlayer(), SetupMode::Instant, false));
+    // Each replay at least three times, taking turns, so that whichever
+    // comes first after the baselines (fresh memory, cold caches) is not
+    // always the same one.
+    for (int i = 0; i < std::max(runs, 3); ++i) {
+        for (int k = 0; k < 3; ++k) {
+            switch ((i + k) % 3) {
+            case 0:
+                timed = std::min(
+                    timed, renderOnce(w, PlaybackProfile::timedPlayer(4), SetupMode::Timed, true));
+                break;
+            case 1:
+                timedNoIndex =
+                    std::min(timedNoIndex, renderOnce(w, PlaybackProfile::timedPlayer(4),
+                                                      SetupMode::Timed, false));
+                break;
+            default:
+                instant = std::min(instant, renderOnce(w, PlaybackProfile::instantPlayer(),
+                                                       SetupMode::Instant, false));
+                break;
+            }
+        }
     }
     std::printf("\n%s: %lld records, %lld pen points, %zu strokes, page %d x %d\n", name,
                 static_cast<long long>(w.records), static_cast<long long>(w.penPoints),
@@ -398,18 +421,23 @@ void reportCompositing()
     const int rounds = 60;
     QImage target;
     surface.compositeInto(target);
-    const double stack = bestOf(3, [&] {
-        for (int i = 0; i < rounds; ++i)
-            surface.compositeInto(target);
-    });
     const QImage picture = surface.baseImage();
     QImage plain(picture.size(), QImage::Format_ARGB32_Premultiplied);
-    const double drawImage = bestOf(3, [&] {
-        for (int i = 0; i < rounds; ++i) {
-            QPainter painter(&plain);
-            painter.drawImage(0, 0, picture);
-        }
-    });
+    // Taking turns, so that a change in the machine's load between the two
+    // does not end up in the ratio.
+    double stack = 1e300, drawImage = 1e300;
+    for (int turn = 0; turn < 5; ++turn) {
+        stack = std::min(stack, bestOf(1, [&] {
+                             for (int i = 0; i < rounds; ++i)
+                                 surface.compositeInto(target);
+                         }));
+        drawImage = std::min(drawImage, bestOf(1, [&] {
+                                 for (int i = 0; i < rounds; ++i) {
+                                     QPainter painter(&plain);
+                                     painter.drawImage(0, 0, picture);
+                                 }
+                             }));
+    }
     std::printf("\nCompositing a 1920 x 1080 page of %d layers: %.2f ms, one drawImage %.2f ms: "
                 "%.2fx (target <= 3)\n",
                 surface.layerCount(), 1000 * stack / rounds, 1000 * drawImage / rounds,
@@ -458,6 +486,15 @@ double runProcess(const QString& program, const QStringList& args)
     return secondsSince(start);
 }
 
+bool saveLesson(const Workload& w, const QString& path)
+{
+    TStreamZLibListV3ListV3 courseware;
+    courseware.Header.setCanvasWidth(quint16(w.page->Entry.width()));
+    courseware.Header.setCanvasHeight(quint16(w.page->Entry.height()));
+    courseware.AddPage(w.page);
+    return courseware.SaveToFile(path);
+}
+
 void reportProcesses(const Workload& w)
 {
     const QString lsn = QStringLiteral(LSN_CLI_PATH);
@@ -468,13 +505,9 @@ void reportProcesses(const Workload& w)
     QTemporaryDir dir;
     // LSN_BENCH_KEEP=1 leaves the workload files for a profiler.
     dir.setAutoRemove(qEnvironmentVariableIsEmpty("LSN_BENCH_KEEP"));
-    TStreamZLibListV3ListV3 courseware;
-    courseware.Header.setCanvasWidth(816);
-    courseware.Header.setCanvasHeight(1056);
-    courseware.AddPage(w.page);
     const QString lesson = dir.filePath("dense.lsn");
     const QString xopp = dir.filePath("dense.xopp");
-    if (!courseware.SaveToFile(lesson) || !gzipFile(xopp, xournalXml(w))) {
+    if (!saveLesson(w, lesson) || !gzipFile(xopp, xournalXml(w))) {
         std::printf("\ncannot write the workload files\n");
         return;
     }
@@ -516,9 +549,32 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_render: cannot read the handwriting data\n");
         return 2;
     }
-    reportWorkload("Workload 1 (an hour of a lesson)", lessonHour(medians, scale), 3);
+    const qsizetype writeAt = app.arguments().indexOf("--write");
+    if (writeAt > 0 && writeAt + 1 < app.arguments().size()) {
+        const QDir dir(app.arguments()[writeAt + 1]);
+        const bool written = saveLesson(lessonHour(medians, scale), dir.filePath("lesson.lsn")) &&
+                             saveLesson(denseStrokes(medians, scale), dir.filePath("dense.lsn"));
+        return written ? 0 : 1;
+    }
+    const qsizetype workersAt = app.arguments().indexOf("--workers");
+    if (workersAt > 0 && workersAt + 1 < app.arguments().size())
+        inkWorkers = app.arguments()[workersAt + 1].toInt();
+    const qsizetype onlyAt = app.arguments().indexOf("--only");
+    const int only = onlyAt > 0 && onlyAt + 1 < app.arguments().size()
+                         ? app.arguments()[onlyAt + 1].toInt()
+                         : 0;
+    if (only == 3) {
+        reportCompositing();
+        return 0;
+    }
+    if (only == 0 || only == 1)
+        reportWorkload("Workload 1 (an hour of a lesson)", lessonHour(medians, scale), 3);
+    if (only == 1)
+        return 0;
     const Workload dense = denseStrokes(medians, scale);
     reportWorkload("Workload 2 (100,000 strokes of 30 points)", dense, quick ? 3 : 1);
+    if (only == 2)
+        return 0;
     reportCompositing();
     if (!quick)
         reportProcesses(dense);

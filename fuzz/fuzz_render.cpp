@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the interpreter as a page's event stream, with a
-// small picture resource and a logo, in the player's timed replay, its
-// instant rendering and the editor's rebuild. Nothing may read or write
-// outside a buffer, and no layer may grow past the surface's cap.
+// small picture resource and a logo, in the player's timed replay (the first
+// half as a seek), its instant rendering and the editor's rebuild, with and
+// without ink workers. Nothing may read or write outside a buffer, and no
+// layer may grow past the surface's cap.
 #include "core/format/StreamZLibListV3.h"
 #include "core/render/EventInterpreter.h"
 #include "core/render/InterpreterObserver.h"
@@ -28,16 +29,18 @@ QByteArray smallPng()
 }
 
 void render(const std::shared_ptr<lsn::TStreamZLibListV3>& page,
-            const lsn::PlaybackProfile& profile, lsn::SetupMode mode)
+            const lsn::PlaybackProfile& profile, lsn::SetupMode mode, int inkWorkers)
 {
     lsn::PageSurface surface;
     lsn::NoWaitPacer pacer;
     lsn::InterpreterObserver observer;
     lsn::EventInterpreter interpreter(surface, pacer, observer, profile);
+    interpreter.setInkWorkers(inkWorkers);
     lsn::PageSetup setup = lsn::PageSetup::of(*page, 0, 4, mode);
     setup.withObjects = false;
     interpreter.setupPage(page, setup);
     if (mode == lsn::SetupMode::Timed) {
+        interpreter.fastForward(page->EventStream->size() / 2);
         while (interpreter.applyRecord(false)) {
         }
     }
@@ -75,8 +78,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     page->EventStream->assign(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     page->AddResource(std::make_unique<lsn::TStreamZLibV3>(1, lsn::ResourceState::Plain, picture));
     page->LogoStream->assign(picture);
-    render(page, lsn::PlaybackProfile::timedPlayer(size % 2 ? 3 : 4), lsn::SetupMode::Timed);
-    render(page, lsn::PlaybackProfile::instantPlayer(), lsn::SetupMode::Instant);
-    render(page, lsn::PlaybackProfile::editorRebuild(), lsn::SetupMode::Timed);
+    const int workers = int(size % 3);
+    render(page, lsn::PlaybackProfile::timedPlayer(size % 2 ? 3 : 4), lsn::SetupMode::Timed,
+           workers);
+    render(page, lsn::PlaybackProfile::instantPlayer(), lsn::SetupMode::Instant, workers);
+    render(page, lsn::PlaybackProfile::editorRebuild(), lsn::SetupMode::Timed, workers);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageWriter>
 #include <QSaveFile>
 #include <optional>
 
@@ -74,7 +75,11 @@ bool writePng(const QImage& image, const QString& path)
     if (!file.open(QIODevice::WriteOnly))
         return false;
     // Pages are opaque; a PNG without alpha is smaller and shows the same.
-    if (!image.convertToFormat(QImage::Format_RGB32).save(&file, "PNG"))
+    QImageWriter writer(&file, "png");
+    // Quality 80 is zlib level 1: a page is written in a quarter of the time
+    // the default level takes, for a file about a fifth larger.
+    writer.setQuality(80);
+    if (!writer.write(image.convertToFormat(QImage::Format_RGB32)))
         return false;
     return file.commit();
 }

@@ -57,30 +57,27 @@ qint64 DecompressInto(MemoryStream& target, const char* data, qint64 size)
     if (inflateInit(&zs) != Z_OK)
         return -1;
 
-    // Expand into a per-thread buffer that stays warm from page to page, then
-    // hand the result over in an allocation of its exact size: fresh memory
-    // is touched once, and no oversized guess is left behind.
-    thread_local QByteArray scratch;
-    const qint64 firstGuess = std::clamp<qint64>(size * 4, kZLibChunkSize, kMaxExpandedSize);
-    if (scratch.size() < firstGuess)
-        scratch.resize(firstGuess);
+    // Expand straight into the result: large buffers grow and shrink by
+    // remapping, so the expanded bytes are written once and never copied.
+    QByteArray result;
+    result.resize(std::clamp<qint64>(size * 4, kZLibChunkSize, kMaxExpandedSize));
     qint64 produced = 0;
     qint64 consumed = 0;
     int rc = Z_OK;
     for (;;) {
-        if (produced == scratch.size()) {
+        if (produced == result.size()) {
             if (produced >= kMaxExpandedSize) {
                 rc = Z_MEM_ERROR;
                 break;
             }
-            scratch.resize(std::min(kMaxExpandedSize,
-                                    scratch.size() + std::max<qint64>(scratch.size() / 2, kZLibChunkSize)));
+            result.resize(std::min(kMaxExpandedSize,
+                                   result.size() + std::max<qint64>(result.size() / 2, kZLibChunkSize)));
         }
         const qint64 inStep = std::min(size - consumed, kMaxZlibStep);
-        const qint64 outStep = std::min(scratch.size() - produced, kMaxZlibStep);
+        const qint64 outStep = std::min(result.size() - produced, kMaxZlibStep);
         zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data + consumed));
         zs.avail_in = static_cast<uInt>(inStep);
-        zs.next_out = reinterpret_cast<Bytef*>(scratch.data() + produced);
+        zs.next_out = reinterpret_cast<Bytef*>(result.data() + produced);
         zs.avail_out = static_cast<uInt>(outStep);
         rc = inflate(&zs, Z_NO_FLUSH);
         consumed += inStep - zs.avail_in;
@@ -88,21 +85,17 @@ qint64 DecompressInto(MemoryStream& target, const char* data, qint64 size)
         if (rc == Z_STREAM_END || (rc != Z_OK && rc != Z_BUF_ERROR))
             break;
         // Every input byte taken, room left, and still no end: the data is cut off.
-        if (consumed == size && produced < scratch.size()) {
+        if (consumed == size && produced < result.size()) {
             rc = Z_DATA_ERROR;
             break;
         }
     }
     inflateEnd(&zs);
-    QByteArray result;
-    if (rc == Z_STREAM_END)
-        result = QByteArray(scratch.constData(), produced);
-    // A huge page must not pin its size in every thread that once read it.
-    constexpr qint64 kScratchKeep = 16 << 20;
-    if (scratch.size() > kScratchKeep)
-        scratch = QByteArray();
     if (rc != Z_STREAM_END)
         return -1;
+    // No oversized guess is left behind.
+    result.resize(produced);
+    result.squeeze();
     target.assign(std::move(result));
     return produced;
 }

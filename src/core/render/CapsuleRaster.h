@@ -1,19 +1,53 @@
 #pragma once
 
 #include <QImage>
-#include <QPointF>
+#include <QPoint>
 
 namespace lsn {
 
+// A 32-bit bitmap seen as raw rows. Band workers draw through this instead
+// of the QImage, whose detach and copy-on-write are not safe to run from
+// several threads; whoever makes one keeps the image alive and unshared.
+struct PixelTarget
+{
+    quint32* bits = nullptr;
+    qsizetype stride = 0; // pixels from one row to the next
+    int width = 0;
+    int height = 0;
+
+    // Null bits unless the image is 32-bit; detaches the image.
+    static PixelTarget of(QImage& image);
+    bool isNull() const { return bits == nullptr || width <= 0 || height <= 0; }
+    quint32* row(int y) const { return bits + qsizetype(y) * stride; }
+};
+
+// Rows first..last (inclusive) of a target; drawing stays inside them, so
+// that workers sharing one bitmap by rows never write the same pixel.
+struct RowBand
+{
+    int first = 0;
+    int last = -1;
+    static RowBand all(const PixelTarget& target) { return {0, target.height - 1}; }
+};
+
 // Lays an antialiased capsule (the points within `radius` of the segment
-// a-b) in an opaque colour over a 32-bit premultiplied image, each pixel by
-// its coverage (1 inside, falling off over one pixel at the rim). Pen strokes
-// are thousands of such capsules a page, and this costs a fraction of a
-// general path rasteriser; it matches QPainter's antialiased round-capped
-// line to within a few levels at the rim. Clipped to the image; other image
-// formats are left alone (false). Not antialiased, a pixel is set when its
-// centre lies within the capsule, as an aliased round-capped pen draws.
-bool fillCapsule(QImage& image, QPointF a, QPointF b, double radius, QRgb opaqueColour,
+// between the centres of pixels `from` and `to`) in an opaque colour over
+// premultiplied pixels, each pixel by its coverage (1 inside, falling off
+// over one pixel at the rim). Pen strokes are thousands of such capsules a
+// page, and this costs a fraction of a general path rasteriser; it matches
+// QPainter's antialiased round-capped line to within a few levels at the
+// rim. Not antialiased, a pixel is set when its centre lies within the
+// capsule, as an aliased round-capped pen draws. Any int coordinates are
+// safe: only the rows and columns on the target are visited.
+void fillCapsule(const PixelTarget& target, RowBand band, QPoint from, QPoint to, double radius,
+                 QRgb opaqueColour, bool antialiased = true);
+// The same on a whole image; other formats than premultiplied ARGB are left
+// alone (false).
+bool fillCapsule(QImage& image, QPoint from, QPoint to, double radius, QRgb opaqueColour,
                  bool antialiased = true);
+
+// The one-pixel line of thinLinePixels(from, to) set to `pixel` within the
+// band.
+void setThinLine(const PixelTarget& target, RowBand band, QPoint from, QPoint to, QRgb pixel);
 
 } // namespace lsn

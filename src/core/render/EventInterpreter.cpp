@@ -1,11 +1,13 @@
 #include "core/render/EventInterpreter.h"
 
 #include "core/format/StreamZLibListV3.h"
+#include "core/render/InkQueue.h"
 #include "core/render/InterpreterObserver.h"
 #include "core/render/PageSurface.h"
 #include "core/render/PlaybackPacer.h"
 
 #include <QPainter>
+#include <QtEndian>
 #include <exception>
 
 namespace lsn {
@@ -24,15 +26,19 @@ PageSetup PageSetup::of(const TStreamZLibListV3& page, int pageIndex, int fileVe
 
 EventInterpreter::EventInterpreter(PageSurface& surface, PlaybackPacer& pacer,
                                    InterpreterObserver& observer, PlaybackProfile profile)
-    : surface_(surface), pacer_(pacer), observer_(observer), profile_(profile), animations_(surface)
+    : surface_(surface),
+      pacer_(pacer),
+      observer_(observer),
+      profile_(profile),
+      animations_(surface),
+      ink_(std::make_unique<InkQueue>(surface))
 {}
 
 EventInterpreter::~EventInterpreter() = default;
 
 bool EventInterpreter::atEnd() const
 {
-    return !reader_ || reader_->stopReason() != ReadStop::None ||
-           reader_->position() >= stream_->size();
+    return !reader_ || reader_->stopReason() != ReadStop::None || position() >= stream_->size();
 }
 
 std::optional<qint16> EventInterpreter::nextSecond() const
@@ -49,7 +55,22 @@ std::optional<qint16> EventInterpreter::nextSecond() const
 void EventInterpreter::rewind()
 {
     if (stream_)
-        reader_.emplace(*stream_);
+        seatReader(0);
+}
+
+void EventInterpreter::seatReader(qint64 offset)
+{
+    reader_.emplace(stream_->data() + offset, stream_->size() - offset);
+    readerBase_ = offset;
+}
+
+std::optional<PenPoint> EventInterpreter::penPointAt(const MemoryStream& stream,
+                                                     qint64 offset) const
+{
+    constexpr qint64 size = kEventHeaderSize + PenPoint::kSize;
+    if (offset < 0 || stream.size() - offset < size || stream.data()[offset] != 0)
+        return std::nullopt;
+    return PenPoint::read(stream.data() + offset + kEventHeaderSize);
 }
 
 std::optional<int> EventInterpreter::applyRecord(bool fast)
@@ -64,30 +85,30 @@ std::optional<int> EventInterpreter::applyRecord(bool fast)
 // is drawn at once with the pointer still moving; records made before the
 // recording began are drawn at once, hidden, with the ink out of sight until
 // the first recorded one.
-EventInterpreter::Flags EventInterpreter::timing(const EventRecord& record, bool fast)
+EventInterpreter::Flags EventInterpreter::timing(qint16 second, bool fast)
 {
     Flags flags{fast, fast, false};
     if (!profile_.waits)
         return flags;
-    if (pacer_.voicePassed(record.time)) {
+    if (pacer_.voicePassed(second)) {
         flags.fast = true;
         flags.hidden = false;
     }
-    const PageSurface::Guard guard = surface_.lock();
-    if (record.time == -1) {
+    const bool before = second == -1;
+    if (before)
         flags.fast = flags.hidden = true;
-        if (layers_.ink)
-            layers_.ink->setVisible(false);
-    } else if (layers_.ink) {
-        layers_.ink->setVisible(true);
+    // Only this thread changes the flag; the lock is for the view reading it.
+    if (layers_.ink && layers_.ink->isVisible() == before) {
+        const PageSurface::Guard guard = surface_.lock();
+        layers_.ink->setVisible(!before);
     }
-    pacer_.recordRead(record.time);
+    pacer_.recordRead(second);
     return flags;
 }
 
 void EventInterpreter::apply(const EventRecord& record, bool fast)
 {
-    Flags flags = timing(record, fast);
+    Flags flags = timing(record.time, fast);
     second_ = record.time;
     if (profile_.tracksEditorState)
         editorTimeIndex_ = record.time;
@@ -96,6 +117,45 @@ void EventInterpreter::apply(const EventRecord& record, bool fast)
         dispatch(record, flags);
     } catch (const std::exception&) {
     }
+}
+
+qint64 EventInterpreter::fastForward(qint64 end)
+{
+    const InkQueue::Deferral deferral(*ink_);
+    qint64 applied = 0;
+    while (reader_ && position() < end) {
+        // Pen points, most of a page, are read straight from the stream.
+        qint64 at = position();
+        while (at < end) {
+            const std::optional<PenPoint> p = penPointAt(*stream_, at);
+            if (!p)
+                break;
+            const qint16 second = qFromLittleEndian<qint16>(stream_->data() + at + 2);
+            const Flags flags = timing(second, true);
+            second_ = second;
+            if (profile_.tracksEditorState)
+                editorTimeIndex_ = second;
+            try {
+                penPoint(*p, second, flags);
+            } catch (const std::exception&) {
+            }
+            at += kEventHeaderSize + PenPoint::kSize;
+            ++applied;
+        }
+        if (at != position()) {
+            seatReader(at);
+            continue;
+        }
+        if (!applyRecord(true))
+            break;
+        ++applied;
+    }
+    return applied;
+}
+
+void EventInterpreter::setInkWorkers(int workers)
+{
+    ink_->setWorkers(workers);
 }
 
 void EventInterpreter::renderAll()
@@ -111,16 +171,35 @@ void EventInterpreter::renderAll(const MemoryStream& stream)
         if (layers_.ink)
             layers_.ink->setVisible(false);
     }
-    EventReader reader(stream);
-    EventRecord record;
-    const Flags flags{true, true, true};
-    while (reader.next(record)) {
-        second_ = record.time;
-        if (profile_.tracksEditorState)
-            editorTimeIndex_ = record.time;
-        try {
-            dispatch(record, flags);
-        } catch (const std::exception&) {
+    {
+        const InkQueue::Deferral deferral(*ink_);
+        EventRecord record;
+        const Flags flags{true, true, true};
+        qint64 at = 0;
+        while (at < stream.size()) {
+            // Pen points, most of a page, are read straight from the stream.
+            if (const std::optional<PenPoint> p = penPointAt(stream, at)) {
+                second_ = qFromLittleEndian<qint16>(stream.data() + at + 2);
+                if (profile_.tracksEditorState)
+                    editorTimeIndex_ = second_;
+                try {
+                    penPoint(*p, second_, flags);
+                } catch (const std::exception&) {
+                }
+                at += kEventHeaderSize + PenPoint::kSize;
+                continue;
+            }
+            EventReader reader(stream.data() + at, stream.size() - at);
+            if (!reader.next(record))
+                break; // an unknown kind ends the stream
+            at += reader.position();
+            second_ = record.time;
+            if (profile_.tracksEditorState)
+                editorTimeIndex_ = record.time;
+            try {
+                dispatch(record, flags);
+            } catch (const std::exception&) {
+            }
         }
     }
     const PageSurface::Guard guard = surface_.lock();
@@ -131,6 +210,23 @@ void EventInterpreter::renderAll(const MemoryStream& stream)
 
 void EventInterpreter::dispatch(const EventRecord& record, const Flags& flags)
 {
+    // Queued pen strokes must be on the ink before anything else reads or
+    // changes the surface. Pointer moves and second marks do neither; pens,
+    // lines and figures queue what they can and settle before anything else.
+    switch (record.kind) {
+    case 0:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 10:
+    case 21:
+        break;
+    default:
+        ink_->settle();
+        break;
+    }
     switch (record.kind) {
     case 0:
         penPoint(record, flags);
@@ -190,11 +286,11 @@ void EventInterpreter::dispatch(const EventRecord& record, const Flags& flags)
     }
 }
 
-void EventInterpreter::waitFor(const EventRecord& record, quint16 delay, const Flags& flags)
+void EventInterpreter::waitFor(quint8 kind, qint16 second, quint16 delay, const Flags& flags)
 {
     if (flags.fast || flags.quiet || !profile_.waits)
         return;
-    pacer_.wait(delay, record.kind, record.time);
+    pacer_.wait(delay, kind, second);
 }
 
 void EventInterpreter::report(QPoint point, const Flags& flags, bool alsoWhenFast)
@@ -232,6 +328,7 @@ void EventInterpreter::raiseStudentLayers()
 
 QImage EventInterpreter::composite() const
 {
+    ink_->settle();
     QImage image = surface_.composite();
     if (!areaFrame_.visible || image.isNull())
         return image;

@@ -19,6 +19,7 @@ class QPainter;
 
 namespace lsn {
 
+class InkQueue;
 class InterpreterObserver;
 class Layer;
 class MemoryStream;
@@ -116,9 +117,15 @@ public:
     // The second of the record applyRecord would read next.
     std::optional<qint16> nextSecond() const;
     // Byte offset of the next record within the event stream.
-    qint64 position() const { return reader_ ? reader_->position() : 0; }
+    qint64 position() const { return reader_ ? readerBase_ + reader_->position() : 0; }
     // Moves back to the first record.
     void rewind();
+
+    // Applies records as applyRecord(true) does until the stream position
+    // reaches `end` or the stream ends (a seek); gives how many were read.
+    // Pen strokes are drawn by the ink workers meanwhile, and the surface
+    // stays locked through long runs of them.
+    qint64 fastForward(qint64 end);
 
     // Applies every record of the page's event stream (or of `stream`, which
     // must outlive the call) from its start, with the ink hidden until the
@@ -126,13 +133,18 @@ public:
     void renderAll();
     void renderAll(const MemoryStream& stream);
 
+    // Band workers that draw pen strokes during renderAll and fastForward;
+    // 0 draws them on the calling thread. The picture is the same either
+    // way. By default one per core (at most four).
+    void setInkWorkers(int workers);
+
     // Applies one record as read (for tests and tools); `fast` as above.
     void apply(const EventRecord& record, bool fast);
 
     const PageLayers& layers() const { return layers_; }
     AreaFrame areaFrame() const { return areaFrame_; }
     QPoint currentPoint() const { return currentPoint_; }
-    QColor lineColour() const { return lineColour_; }
+    QColor lineColour() const { return QColor::fromRgb(lineRgb_); }
     int animatedPictureCount() const { return animations_.count(); }
     // Kinds 19 and 20 as last read, whether or not they were applied.
     const std::optional<TrackCue>& lastTrackCue() const { return lastTrackCue_; }
@@ -153,9 +165,17 @@ private:
         bool quiet = false;  // a whole-stream rendering: no waits, pointer or reports
     };
 
-    Flags timing(const EventRecord& record, bool fast);
+    Flags timing(qint16 second, bool fast);
     void dispatch(const EventRecord& record, const Flags& flags);
-    void waitFor(const EventRecord& record, quint16 delay, const Flags& flags);
+    void waitFor(const EventRecord& record, quint16 delay, const Flags& flags)
+    {
+        waitFor(record.kind, record.time, delay, flags);
+    }
+    void waitFor(quint8 kind, qint16 second, quint16 delay, const Flags& flags);
+    // The record at `offset` of the stream when it is a whole pen point.
+    std::optional<PenPoint> penPointAt(const MemoryStream& stream, qint64 offset) const;
+    // Continues reading the page's stream at `offset`.
+    void seatReader(qint64 offset);
     void report(QPoint point, const Flags& flags, bool alsoWhenFast);
     void showPointer(PointerPicture picture, QPoint at, const Flags& flags);
     void raiseStudentLayers();
@@ -170,6 +190,8 @@ private:
     QString objectFolder() const;
 
     // Ink records (InkRecords.cpp).
+    void drawPenSegment(QImage& ink, QPoint from, QPoint to, int width, QRgb colour, bool smooth);
+    void penPoint(const PenPoint& p, qint16 second, const Flags& flags);
     void penPoint(const EventRecord& record, const Flags& flags);
     void markerPoint(const EventRecord& record, const Flags& flags);
     void eraserPoint(const EventRecord& record, const Flags& flags);
@@ -183,8 +205,7 @@ private:
     void boxFigure(const EventRecord& record, const Flags& flags);
     void figure(const EventRecord& record, const Flags& flags);
     void highlight(const Figure& figure);
-    // Rasterises `paint` once on the scratch surface within `reach` and copies
-    // the result onto the ink; without the scratch (instant), paints the ink.
+    // Paints `paint` onto the ink, clipped to `reach`.
     void drawFigure(const QRect& reach, const std::function<void(QPainter&)>& paint);
     Layer* taggedLayer(int tag);
 
@@ -210,16 +231,18 @@ private:
     std::shared_ptr<TStreamZLibListV3> page_;
     PageSetup setup_;
     const MemoryStream* stream_ = nullptr;
-    std::optional<EventReader> reader_;
+    std::optional<EventReader> reader_; // reads the stream from readerBase_ on
+    qint64 readerBase_ = 0;
     EventRecord record_;
 
     PageLayers layers_;
     QRgb erasePixel_ = 0;
     QPoint currentPoint_;
-    QColor lineColour_ = QColor::fromRgb(1, 0, 0);
+    QRgb lineRgb_ = qRgb(1, 0, 0);
     PointerPicture pointer_ = PointerPicture::None;
     AreaFrame areaFrame_;
     AnimatedPictures animations_;
+    std::unique_ptr<InkQueue> ink_; // every pen segment on the ink layer goes through it
     StrokeIndex index_;
     bool indexEnabled_ = true;
     qint16 second_ = 0; // of the record being applied

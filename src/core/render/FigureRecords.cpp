@@ -2,6 +2,7 @@
 #include "core/events/Palette.h"
 #include "core/render/EventInterpreter.h"
 #include "core/render/FigureRenderer.h"
+#include "core/render/InkQueue.h"
 #include "core/render/PageSurface.h"
 
 #include <QPainter>
@@ -21,26 +22,20 @@ bool wantsOutline(SmoothOutline rule, int brushStyle)
 
 } // namespace
 
+// The recorder drew figures on its scratch surface and copied them onto the
+// ink, leaving out the scratch's black key. Figures are aliased, in opaque
+// palette colours of which none is black, so painting them straight onto the
+// ink gives the same pixels without clearing and copying an area each time.
 void EventInterpreter::drawFigure(const QRect& reach, const std::function<void(QPainter&)>& paint)
 {
     QImage& ink = layers_.ink->image();
     const QRect area = reach & ink.rect();
     if (area.isEmpty())
         return;
-    if (!profile_.figuresViaScratch || !layers_.shape) {
-        QPainter painter(&ink);
-        painter.setClipRect(area);
-        paint(painter);
-        return;
-    }
-    QImage& scratch = layers_.shape->image();
-    prepareScratch(scratch, area);
-    {
-        QPainter painter(&scratch);
-        painter.setClipRect(area);
-        paint(painter);
-    }
-    copyScratchInk(scratch, ink, area);
+    ink_->settle();
+    QPainter painter(&ink);
+    painter.setClipRect(area);
+    paint(painter);
 }
 
 // A fixed layer is never taken for a picture's or a highlight's layer, even
@@ -79,6 +74,7 @@ void EventInterpreter::boxFigure(const EventRecord& record, const Flags& flags)
             paintBoxShape(painter, shape, box);
         });
         if (record.kind == 6 && wantsOutline(profile_.ellipseOutline, style)) {
+            ink_->settle();
             QPainter painter(&layers_.ink->image());
             paintSmoothEllipse(painter, box, colour, f->width);
         }
@@ -96,6 +92,7 @@ void EventInterpreter::figure(const EventRecord& record, const Flags&)
         return;
     const PageSurface::Guard guard = surface_.lock();
     if (f->figureType == 5) {
+        ink_->settle();
         highlight(*f);
         return;
     }
@@ -107,6 +104,7 @@ void EventInterpreter::figure(const EventRecord& record, const Flags&)
         paintFigure(painter, *f);
     });
     if (f->figureType == 2 && wantsOutline(profile_.circleFigureOutline, f->brushStyle)) {
+        ink_->settle();
         QPainter painter(&layers_.ink->image());
         paintSmoothEllipse(painter, figureBox(f->x1, f->y1, f->x2, f->y2), colour, f->width);
     }

@@ -10,7 +10,6 @@ namespace lsn {
 namespace {
 
 constexpr qint64 kReach = 65536;
-constexpr QRgb kScratchKey = 0xFF000000;
 
 int pullIn(qint64 v)
 {
@@ -165,30 +164,6 @@ QRect figureReach(const Figure& f)
         break;
     }
     return boxReach(bounds, f.width);
-}
-
-void prepareScratch(QImage& scratch, const QRect& area)
-{
-    const QRect clipped = area & scratch.rect();
-    for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(scratch.scanLine(y)) + clipped.left();
-        std::fill(row, row + clipped.width(), kScratchKey);
-    }
-}
-
-void copyScratchInk(const QImage& scratch, QImage& ink, const QRect& area)
-{
-    if (scratch.size() != ink.size() || ink.depth() != 32)
-        return;
-    const QRect clipped = area & scratch.rect();
-    for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
-        const auto* src = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
-        auto* dst = reinterpret_cast<QRgb*>(ink.scanLine(y));
-        for (int x = clipped.left(); x <= clipped.right(); ++x) {
-            if (src[x] != kScratchKey)
-                dst[x] = src[x];
-        }
-    }
 }
 
 } // namespace lsn

@@ -8,8 +8,7 @@
 #include <QPainter>
 #include <QRect>
 
-// Filled figures (rectangles, ellipses and the figures of kind 21) and the
-// scratch surface they are drawn on in timed replay. Figures are drawn
+// Filled figures (rectangles, ellipses and the figures of kind 21). Figures are drawn
 // aliased, as the recorder's canvas drew them; only the extra ellipse
 // outline is smooth. Boxes are given by two corners in either order and
 // exclude their right and bottom edges. Coordinates beyond +-65536 (only
@@ -44,11 +43,5 @@ void paintFigure(QPainter& painter, const Figure& figure);
 QRect figureReach(const Figure& figure);
 QRect boxReach(const QRect& box, int width);
 
-// The figure scratch surface: opaque black is its key. prepare() clears
-// `area` to the key; copyInk() copies every pixel of `area` that is not the
-// key onto `ink`, which has the scratch's size. Both clip `area` to the
-// images.
-void prepareScratch(QImage& scratch, const QRect& area);
-void copyScratchInk(const QImage& scratch, QImage& ink, const QRect& area);
 
 } // namespace lsn

@@ -3,6 +3,7 @@
 #include "core/events/Palette.h"
 #include "core/render/EventInterpreter.h"
 #include "core/render/FigureRenderer.h"
+#include "core/render/InkQueue.h"
 #include "core/render/InterpreterObserver.h"
 #include "core/render/LayerBlit.h"
 #include "core/render/PageSurface.h"
@@ -31,35 +32,53 @@ QRect between(qint64 x1, qint64 y1, qint64 x2, qint64 y2)
 
 } // namespace
 
+void EventInterpreter::drawPenSegment(QImage& ink, QPoint from, QPoint to, int width, QRgb colour,
+                                      bool smooth)
+{
+    // The smooth pen is always opaque; the system pen only draws straight
+    // into the bitmap in an opaque colour.
+    if ((smooth || qAlpha(colour) == 255) &&
+        ink_->draw(ink, from, to, width, smooth ? SegmentStyle::Smooth : SegmentStyle::System,
+                   colour))
+        return;
+    ink_->settle();
+    if (smooth)
+        PenSegment(ink, from, to, QColor::fromRgba(colour), width);
+    else
+        SystemPenSegment(ink, from, to, width, QColor::fromRgba(colour));
+}
+
 void EventInterpreter::penPoint(const EventRecord& record, const Flags& flags)
 {
-    const auto p = record.as<PenPoint>();
-    if (!p || !layers_.ink)
+    if (const auto p = record.as<PenPoint>())
+        penPoint(*p, record.time, flags);
+}
+
+void EventInterpreter::penPoint(const PenPoint& p, qint16 second, const Flags& flags)
+{
+    if (!layers_.ink)
         return;
-    waitFor(record, p->delay, flags);
-    const QPoint to(p->x, p->y);
-    const QColor colour = Palette::color(p->color);
+    waitFor(quint8(EventKind::PenPoint), second, p.delay, flags);
+    const QPoint to(p.x, p.y);
+    const QRgb colour = Palette::rgb(p.color);
     {
         const PageSurface::Guard guard = surface_.lock();
-        lineColour_ = colour;
+        lineRgb_ = colour;
         QImage& ink = layers_.ink->image();
-        if (p->penType == 4) {
-            SprayBurst(ink, to, kSpraySize, colour,
+        if (p.penType == 4) {
+            ink_->settle();
+            SprayBurst(ink, to, kSpraySize, QColor::fromRgb(colour),
                        profile_.smoothPens ? SprayMode::Blend : SprayMode::Set);
             if (indexEnabled_)
                 index_.addArea(QRect(to - QPoint(5, 5), QSize(11, 11)), second_);
         } else {
-            if (profile_.smoothPens) {
-                PenSegment(ink, currentPoint_, to, colour, p->width);
-            } else {
-                SystemPenSegment(ink, currentPoint_, to, p->width, colour);
-            }
+            drawPenSegment(ink, currentPoint_, to, p.width, colour, profile_.smoothPens);
             if (indexEnabled_)
-                index_.addSegment(currentPoint_, to, p->width, second_);
+                index_.addSegment(currentPoint_, to, p.width, second_);
         }
         currentPoint_ = to;
     }
-    const bool pen = p->penType == 0 || p->penType == 3;
+    const bool pen = p.penType == 0 || p.penType == 3;
     showPointer(pen ? PointerPicture::Pen : PointerPicture::PenBrush, to, flags);
     report(to, flags, false);
 }
@@ -75,7 +94,7 @@ void EventInterpreter::markerPoint(const EventRecord& record, const Flags& flags
     const QPoint to(p->x, p->y);
     {
         const PageSurface::Guard guard = surface_.lock();
-        SystemPenSegment(layers_.ink->image(), currentPoint_, to, p->width, lineColour_);
+        drawPenSegment(layers_.ink->image(), currentPoint_, to, p->width, lineRgb_, false);
         if (indexEnabled_)
             index_.addSegment(currentPoint_, to, p->width, second_);
         currentPoint_ = to;
@@ -124,7 +143,6 @@ void EventInterpreter::lineFigure(const EventRecord& record, const Flags& flags)
         const PageSurface::Guard guard = surface_.lock();
         QImage& ink = layers_.ink->image();
         if (profile_.smoothPens && (l->style == 0 || l->style == 4)) {
-            // Dashes are rasterised once on the scratch surface and copied.
             drawFigure(boxReach(QRect(a, b).normalized(), width + 4), [&](QPainter& painter) {
                 painter.setRenderHint(QPainter::Antialiasing, false);
                 painter.setPen(DashedPen(width, colour));
@@ -134,9 +152,13 @@ void EventInterpreter::lineFigure(const EventRecord& record, const Flags& flags)
                 else
                     WavyLine(painter, a, b);
             });
+        } else if (profile_.smoothPens && l->style != 5 && l->style != 6) {
+            drawPenSegment(ink, a, b, width, colour.rgb(), true);
         } else if (profile_.smoothPens) {
-            PenSegment(ink, a, b, colour, width, l->style == 5 || l->style == 6, l->style == 6);
+            ink_->settle();
+            PenSegment(ink, a, b, colour, width, true, l->style == 6);
         } else {
+            ink_->settle();
             QPainter painter(&ink);
             painter.setRenderHint(QPainter::Antialiasing, false);
             const QPen plain(colour, std::max(1, width), Qt::SolidLine, Qt::RoundCap,

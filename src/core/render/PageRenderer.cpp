@@ -45,8 +45,7 @@ QImage renderPage(const std::shared_ptr<TStreamZLibListV3>& page, const PageRend
     if (options.mode == SetupMode::Instant) {
         interpreter.renderAll(events.slice(0, limit));
     } else {
-        while (interpreter.position() < limit && interpreter.applyRecord(true)) {
-        }
+        interpreter.fastForward(limit);
         // As at the end of a page, the ink shows even when every record was
         // made before the recording.
         const PageSurface::Guard guard = surface.lock();

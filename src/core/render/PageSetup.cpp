@@ -3,6 +3,7 @@
 #include "core/events/Palette.h"
 #include "core/format/StreamZLibListV3.h"
 #include "core/render/EventInterpreter.h"
+#include "core/render/InkQueue.h"
 #include "core/render/InterpreterObserver.h"
 #include "core/render/PageObjects.h"
 #include "core/render/PageSurface.h"
@@ -33,6 +34,7 @@ void fill(Layer* layer, QRgb pixel)
 
 void EventInterpreter::setupPage(std::shared_ptr<TStreamZLibListV3> page, const PageSetup& setup)
 {
+    ink_->settle();
     page_ = std::move(page);
     setup_ = setup;
     stream_ = page_ ? page_->EventStream.get() : nullptr;
@@ -42,7 +44,7 @@ void EventInterpreter::setupPage(std::shared_ptr<TStreamZLibListV3> page, const 
 
     animations_.clear();
     currentPoint_ = QPoint();
-    lineColour_ = QColor::fromRgb(Palette::rgb(0));
+    lineRgb_ = Palette::rgb(0);
     pointer_ = PointerPicture::None;
     areaFrame_ = {};
     lastTrackCue_.reset();

@@ -93,7 +93,7 @@ void PenSegment(QImage& surface, QPoint from, QPoint to, const QColor& colour, i
     if (!arrowAtEnd && !arrowAtStart && surface.format() == QImage::Format_ARGB32_Premultiplied) {
         const QRgb ink = colour.rgb() | 0xFF000000u;
         if (w > 0)
-            fillCapsule(surface, pixelCentre(from), pixelCentre(to), w / 2.0, ink);
+            fillCapsule(surface, from, to, w / 2.0, ink);
         if (w <= 2)
             setThinLine(surface, from, to, ink);
         return;

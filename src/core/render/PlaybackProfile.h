@@ -33,7 +33,9 @@ struct PlaybackProfile
     // plain system lines and single-pixel spray dots.
     bool smoothPens = true;
     // Kinds 5, 6 and 21: drawn on the figure scratch surface and copied onto
-    // the ink, or (false) straight onto the ink layer.
+    // the ink, or (false) straight onto the ink layer. Figures are aliased in
+    // opaque colours other than the scratch's key, so both give the same
+    // pixels; the interpreter paints straight onto the ink either way.
     bool figuresViaScratch = true;
     // Courseware of format 3 stored brush styles plus 1; only the player's
     // timed replay takes that into account.

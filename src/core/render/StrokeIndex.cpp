@@ -1,6 +1,12 @@
 #include "core/render/StrokeIndex.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <type_traits>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace lsn {
 namespace {
@@ -24,30 +30,71 @@ void StrokeIndex::reset(QSize page)
     page_ = QSize(std::max(0, page.width()), std::max(0, page.height()));
     columns_ = (page_.width() + (1 << kCellShift) - 1) >> kCellShift;
     rows_ = (page_.height() + (1 << kCellShift) - 1) >> kCellShift;
-    marks_.clear();
+    // The blocks stay for the next page.
+    count_ = 0;
+    gridded_ = 0;
     cells_.assign(size_t(columns_) * size_t(rows_), {});
 }
 
-void StrokeIndex::add(const Mark& mark, const QRect& reach)
+void StrokeIndex::FreeBlock::operator()(Mark* block) const
 {
-    const QRect area = reach & QRect(QPoint(0, 0), page_);
-    if (area.isEmpty())
-        return;
-    const auto index = quint32(marks_.size());
-    marks_.push_back(mark);
-    for (int row = area.top() >> kCellShift; row <= area.bottom() >> kCellShift; ++row) {
-        for (int column = area.left() >> kCellShift; column <= area.right() >> kCellShift; ++column)
-            cells_[size_t(row) * size_t(columns_) + size_t(column)].push_back(index);
+    std::free(block);
+}
+
+void StrokeIndex::add(const Mark& mark)
+{
+    static_assert(sizeof(Mark) == 12 && std::is_trivially_copyable_v<Mark>);
+    const size_t slot = count_ % kBlockMarks;
+    const size_t block = count_ / kBlockMarks;
+    if (block == blocks_.size()) {
+        void* memory = std::aligned_alloc(kBlockBytes, kBlockBytes);
+        if (memory == nullptr)
+            return; // out of memory: the rest goes unindexed
+#if defined(MADV_HUGEPAGE)
+        madvise(memory, kBlockBytes, MADV_HUGEPAGE);
+#endif
+        blocks_.emplace_back(static_cast<Mark*>(memory));
+    }
+    blocks_[block][slot] = mark;
+    ++count_;
+}
+
+QRect StrokeIndex::reachOf(const Mark& m)
+{
+    if (m.type != Segment)
+        return QRect(QPoint(m.x1, m.y1), QPoint(m.x2, m.y2));
+    const int half = m.halfWidth;
+    return QRect(QPoint(m.x1, m.y1), QPoint(m.x2, m.y2))
+        .normalized()
+        .adjusted(-half, -half, half, half);
+}
+
+void StrokeIndex::catchUp() const
+{
+    const QRect page(QPoint(0, 0), page_);
+    for (; gridded_ < count_; ++gridded_) {
+        const QRect area = reachOf(markAt(gridded_)) & page;
+        if (area.isEmpty())
+            continue;
+        for (int row = area.top() >> kCellShift; row <= area.bottom() >> kCellShift; ++row) {
+            for (int column = area.left() >> kCellShift; column <= area.right() >> kCellShift;
+                 ++column)
+                cells_[size_t(row) * size_t(columns_) + size_t(column)].push_back(
+                    quint32(gridded_));
+        }
     }
 }
 
 void StrokeIndex::addSegment(QPoint from, QPoint to, int width, qint16 second)
 {
     const int half = std::clamp((width + 1) / 2, 1, 255);
-    const QRect reach = QRect(from, to).normalized().adjusted(-half, -half, half, half);
+    // Off the page it can never be clicked.
+    if (std::max(from.x(), to.x()) < -half || std::max(from.y(), to.y()) < -half ||
+        qint64(std::min(from.x(), to.x())) - half >= page_.width() ||
+        qint64(std::min(from.y(), to.y())) - half >= page_.height())
+        return;
     add({clamp16(from.x()), clamp16(from.y()), clamp16(to.x()), clamp16(to.y()), quint8(half),
-         Segment, second},
-        reach);
+         Segment, second});
 }
 
 void StrokeIndex::addArea(const QRect& area, qint16 second)
@@ -55,8 +102,7 @@ void StrokeIndex::addArea(const QRect& area, qint16 second)
     const QRect a = area.normalized() & QRect(QPoint(0, 0), page_);
     if (!a.isEmpty())
         add({clamp16(a.left()), clamp16(a.top()), clamp16(a.right()), clamp16(a.bottom()), 0, Area,
-             second},
-            a);
+             second});
 }
 
 void StrokeIndex::addErasure(const QRect& area, qint16 second)
@@ -64,8 +110,7 @@ void StrokeIndex::addErasure(const QRect& area, qint16 second)
     const QRect a = area.normalized() & QRect(QPoint(0, 0), page_);
     if (!a.isEmpty())
         add({clamp16(a.left()), clamp16(a.top()), clamp16(a.right()), clamp16(a.bottom()), 0,
-             Erasure, second},
-            a);
+             Erasure, second});
 }
 
 bool StrokeIndex::covers(const Mark& m, QPoint p)
@@ -86,10 +131,11 @@ std::optional<qint16> StrokeIndex::secondAt(QPoint point) const
 {
     if (!QRect(QPoint(0, 0), page_).contains(point))
         return std::nullopt;
+    catchUp();
     const auto& cell = cells_[size_t(point.y() >> kCellShift) * size_t(columns_) +
                               size_t(point.x() >> kCellShift)];
     for (auto it = cell.rbegin(); it != cell.rend(); ++it) {
-        const Mark& mark = marks_[*it];
+        const Mark& mark = markAt(*it);
         if (!covers(mark, point))
             continue;
         if (mark.type == Erasure)

@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QSize>
 #include <QtGlobal>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -15,6 +16,10 @@ namespace lsn {
 // picture) by its box, and erasures by theirs, each with the record's second.
 // A point query walks only the marks of one grid cell, newest first, so it
 // costs microseconds however long the page is.
+//
+// Adding a mark only appends it: a page replayed at once adds millions, and
+// queries come from clicks. The grid takes in the marks added since the last
+// query when the next one comes. Not thread-safe, queries included.
 class StrokeIndex
 {
 public:
@@ -41,18 +46,36 @@ public:
     // does or the newest one there is an erasure.
     std::optional<qint16> secondAt(QPoint point) const;
 
-    qsizetype markCount() const { return qsizetype(marks_.size()); }
+    qsizetype markCount() const { return qsizetype(count_); }
 
 private:
     enum Type : quint8 { Segment, Area, Erasure };
-    void add(const Mark& mark, const QRect& reach);
+    // Marks are kept in blocks of 2 MiB, each asked of the system as one huge
+    // page where it offers them: a page replayed at once adds millions of
+    // marks, and taking fresh memory page by page costs more than adding.
+    static constexpr size_t kBlockBytes = size_t(2) << 20;
+    static constexpr size_t kBlockMarks = kBlockBytes / 12;
+    struct FreeBlock
+    {
+        void operator()(Mark* block) const;
+    };
+    using Block = std::unique_ptr<Mark[], FreeBlock>;
+    void add(const Mark& mark);
+    const Mark& markAt(size_t index) const
+    {
+        return blocks_[index / kBlockMarks][index % kBlockMarks];
+    }
+    void catchUp() const;
+    static QRect reachOf(const Mark& mark);
     static bool covers(const Mark& mark, QPoint point);
 
     QSize page_;
     int columns_ = 0;
     int rows_ = 0;
-    std::vector<Mark> marks_;
-    std::vector<std::vector<quint32>> cells_;
+    std::vector<Block> blocks_;
+    size_t count_ = 0;
+    mutable size_t gridded_ = 0; // marks [0, gridded_) are in the grid
+    mutable std::vector<std::vector<quint32>> cells_;
 };
 
 } // namespace lsn

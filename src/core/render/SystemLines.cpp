@@ -58,8 +58,7 @@ void SystemPenSegment(QImage& surface, QPoint from, QPoint to, int width, const 
         if (width <= 1)
             setThinLine(surface, from, to, pixel);
         else
-            fillCapsule(surface, strokes::pixelCentre(from), strokes::pixelCentre(to),
-                        std::min(width, maxPenWidth) / 2.0, pixel, false);
+            fillCapsule(surface, from, to, std::min(width, maxPenWidth) / 2.0, pixel, false);
         return;
     }
     QPainter painter(&surface);

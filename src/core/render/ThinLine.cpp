@@ -1,3 +1,4 @@
+#include "core/render/CapsuleRaster.h"
 #include "core/render/StrokeMath.h"
 #include "core/render/Strokes.h"
 
@@ -85,15 +86,23 @@ QPolygon thinLinePixels(QPoint from, QPoint to)
     return pixels;
 }
 
+void setThinLine(const PixelTarget& target, RowBand band, QPoint from, QPoint to, QRgb pixel)
+{
+    band.first = std::max(band.first, 0);
+    band.last = std::min(band.last, target.height - 1);
+    ThinLine line;
+    if (target.isNull() || band.first > band.last || !makeLine(from, to, line))
+        return;
+    const QRect clip(QPoint(0, band.first), QPoint(target.width - 1, band.last));
+    walk(line, clip, [&target, pixel](int x, int y) { target.row(y)[x] = pixel; });
+}
+
 bool setThinLine(QImage& image, QPoint from, QPoint to, QRgb pixel)
 {
     if (image.depth() != 32)
         return false;
-    ThinLine line;
-    if (!makeLine(from, to, line) || image.isNull())
-        return true;
-    walk(line, image.rect(),
-         [&image, pixel](int x, int y) { reinterpret_cast<QRgb*>(image.scanLine(y))[x] = pixel; });
+    const PixelTarget target = PixelTarget::of(image);
+    setThinLine(target, RowBand::all(target), from, to, pixel);
     return true;
 }
 
