@@ -25,6 +25,7 @@ const QMap<QString, CommandEntry>& commands()
         {"render", {renderCommand, "render FILE --page N [--second S] [--mode timed|instant] -o OUT.png\n"
                                    "  lsn render FILE --all [--mode timed|instant] -o DIR   pages as PNG (DIR/0.png, 1.png, ...)"}},
         {"voice", {voiceCommand, "voice FILE [--page N] -o OUT.wav  a page's voice as 8 kHz mono PCM"}},
+        {"play", {playCommand, "play FILE [--page N] [--frames DIR]  play a page in real time with its voice"}},
     };
     return table;
 }

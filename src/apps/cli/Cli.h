@@ -35,5 +35,6 @@ int batchLsnpCommand(const QStringList& args, Context& context);
 int digestCommand(const QStringList& args, Context& context);
 int voiceCommand(const QStringList& args, Context& context);
 int renderCommand(const QStringList& args, Context& context);
+int playCommand(const QStringList& args, Context& context);
 
 } // namespace lsn::cli

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 // The playback thread: replays a page's records in step with its voice.
@@ -46,7 +47,10 @@ public:
     // window stops its clock timer, shows the pause window with `message`
     // and returns once it is dismissed (the thread then restarts the voice
     // at the record's second and the window restarts its timer in
-    // lessonPauseEnded).
+    // lessonPauseEnded). The sound output is already closed. While waiting,
+    // return as soon as the thread's isRunning() turns false: the window
+    // paused, seeked or is closing, and its user-interface thread may be
+    // waiting for this thread.
     virtual void lessonPause(const QString& /*message*/) {}
     // Called on the user-interface thread after the voice restarted.
     virtual void lessonPauseEnded() {}
@@ -68,17 +72,21 @@ public:
     TDrawThread(const TDrawThread&) = delete;
     TDrawThread& operator=(const TDrawThread&) = delete;
 
-    // Starting, seeking or resuming (user-interface thread): pause, set the
-    // page up in timed mode with its voice positioned at `startSecond`,
-    // call `afterSetup` (the window replays notes there), then
-    // beginPlayback(). `page` is shared: the window keeps its own reference.
+    // Starting, seeking or resuming (user-interface thread): pause, wait for
+    // the record in hand, close the output, set the page up in timed mode
+    // with its voice positioned at `startSecond`, call `afterSetup` (the
+    // window replays notes there), then beginPlayback(). `page` is shared:
+    // the window keeps its own reference. Lesson pauses before
+    // `startSecond` were seen already and are not shown again.
     void startPage(std::shared_ptr<TStreamZLibListV3> page, const PageSetup& setup,
                    int startSecond, const std::function<void()>& afterSetup = {});
 
     // PlayingFlag := false and the wake event reset; a wait in progress ends
-    // within a few milliseconds and the thread blocks after its record.
+    // within a few milliseconds and the thread blocks after its record. The
+    // sound output is left to the caller. Any thread may call it.
     void pausePlayback();
-    // PlayingFlag := true, FastForward on the calling thread, wake.
+    // PlayingFlag := true, FastForward on the calling thread, wake. Does
+    // nothing while the thread runs.
     void beginPlayback();
     // The window's stop: pause, close the output, rewind the page's streams.
     void stop();
@@ -88,7 +96,8 @@ public:
     // Whether the wake event is set.
     bool isRunning() const;
     // The window's clock (user-interface thread, every 500 ms): the voice's
-    // page second when the voice plays, otherwise the last record's second.
+    // page second when the voice plays, otherwise the last record's second
+    // (0 for records made before the recording).
     quint16 audioSecond();
     bool audioOk() const;
     qint16 lastRecordTime() const;

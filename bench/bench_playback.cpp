@@ -1,0 +1,462 @@
+// The playback thread against the clock, and a seek against drawing the same
+// records at once, measured in one run.
+//
+// Pacing: a two-minute page of handwriting (strokes of 20-60 pen points
+// 10-25 ms apart, pointer moves between strokes, silences carried by second
+// marks) played by the real thread on the system clock with a silent output
+// that keeps time like a sound device. Each pen point's lateness is the
+// moment it was drawn (seen by the window as its position report) minus its
+// schedule, the sum of the recorded delays before it. Run once on an idle
+// machine and once with a busy thread per core.
+//
+// Pause: how long pausePlayback takes to stop the thread in a long wait.
+//
+// Seek: startPage at minute 59 of an hour-long page (about 200,000 pen
+// points, 2,000 figures, 200 text blocks, 50 erasures, 4 pictures, in time
+// order) against EventInterpreter::renderAll of the records the seek draws
+// (target <= 1.1).
+//
+//   bench_playback [--quick] [--seek-only]
+//     --quick: a 20-second page and a tenth of the hour; --seek-only: no pacing runs
+
+#include "core/audio/NullAudioOutput.h"
+#include "core/audio/VoiceFormat.h"
+#include "core/events/EventReader.h"
+#include "core/events/EventWriter.h"
+#include "core/format/StreamZLibListV3.h"
+#include "core/playback/DrawThread.h"
+#include "core/render/PageSurface.h"
+#include "core/render/PlaybackPacer.h"
+
+#include <QBuffer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QImage>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <mutex>
+#include <random>
+#include <thread>
+#include <vector>
+
+using namespace lsn;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double msSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const auto at = static_cast<size_t>(std::lround(p * double(values.size() - 1)));
+    return values[std::min(at, values.size() - 1)];
+}
+
+std::shared_ptr<TStreamZLibListV3> newPage(QSize size, int voiceSeconds)
+{
+    auto page = std::make_shared<TStreamZLibListV3>();
+    page->ensureStreams();
+    page->Entry.setWidth(size.width());
+    page->Entry.setHeight(size.height());
+    page->Entry.setColorIndex(39);
+    // The silent output never decodes the voice; only its length counts.
+    page->AudioStream->assign(QByteArray(qsizetype(voiceSeconds) * AudioPacket::kBytes, '\0'));
+    return page;
+}
+
+PageSetup setupOf(const TStreamZLibListV3& page)
+{
+    PageSetup setup = PageSetup::of(page, 0, 4, SetupMode::Timed);
+    setup.withObjects = false;
+    return setup;
+}
+
+// Writes records as a recording would: each stamped with the second the
+// voice was in, silences of a second or more carried by second marks.
+class Recorder
+{
+public:
+    explicit Recorder(MemoryStream& events) : events_(events) {}
+
+    qint64 now() const { return nowMs_; }
+    qint16 second() const { return qint16(nowMs_ / 1000); }
+
+    // Passes `ms` of silence before the next record.
+    void silence(int ms)
+    {
+        while (pendingMs_ + ms >= 1000) {
+            const int step = 1000 - pendingMs_;
+            nowMs_ += step;
+            ms -= step;
+            AppendRecord(events_, second(), SecondMark{1000});
+            pendingMs_ = 0;
+        }
+        pendingMs_ += ms;
+        nowMs_ += ms;
+    }
+
+    // The delay the next record carries: the time since the previous one.
+    quint16 takeDelay()
+    {
+        const int delay = pendingMs_;
+        pendingMs_ = 0;
+        return quint16(delay);
+    }
+
+    template <typename Body> void add(Body body) { AppendRecord(events_, second(), body); }
+
+private:
+    MemoryStream& events_;
+    qint64 nowMs_ = 0;
+    int pendingMs_ = 0;
+};
+
+// ---- pacing ---------------------------------------------------------------
+
+struct ScheduledPoint
+{
+    QPoint point;
+    qint64 scheduleMs;
+};
+
+struct PacingPage
+{
+    std::shared_ptr<TStreamZLibListV3> page;
+    std::vector<ScheduledPoint> points;
+};
+
+PacingPage handwritingPage(int seconds)
+{
+    std::mt19937 random(11);
+    PacingPage result;
+    result.page = newPage(QSize(1280, 800), seconds + 1);
+    Recorder recorder(*result.page->EventStream);
+    // The recording starts with the pen down, so the schedule starts with the voice.
+    recorder.add(PointerMove{20, 20, 0});
+    while (recorder.now() < qint64(seconds) * 1000 - 2000) {
+        if (random() % 12 == 0)
+            recorder.silence(1000 + int(random() % 2500)); // the teacher talks
+        recorder.silence(150 + int(random() % 400));
+        QPointF at(double(20 + random() % 1200), double(20 + random() % 740));
+        recorder.add(PointerMove{qint16(at.x()), qint16(at.y()), recorder.takeDelay()});
+        const int count = 20 + int(random() % 41);
+        const double heading = double(random() % 628) / 100.0;
+        for (int i = 0; i < count; ++i) {
+            recorder.silence(10 + int(random() % 16));
+            at += QPointF(3 * std::cos(heading + 0.1 * i), 3 * std::sin(heading + 0.1 * i));
+            const QPoint p(std::clamp(int(at.x()), 1, 1279), std::clamp(int(at.y()), 1, 799));
+            recorder.add(PenPoint{qint16(p.x()), qint16(p.y()), recorder.takeDelay(), 3, 0, 0});
+            result.points.push_back({p, recorder.now()});
+        }
+    }
+    return result;
+}
+
+class PacingHost : public PlaybackHost
+{
+public:
+    explicit PacingHost(QEventLoop& loop) : loop_(loop) { drawn_.reserve(1 << 16); }
+
+    void drawingAt(QPoint point) override
+    {
+        const double at = msSince(start);
+        const std::lock_guard lock(mutex_);
+        drawn_.push_back({point, qint64(std::lround(at))});
+    }
+    void pageEnded() override
+    {
+        QMetaObject::invokeMethod(
+            &loop_, [this] { loop_.quit(); }, Qt::QueuedConnection);
+    }
+
+    std::vector<ScheduledPoint> drawn() const
+    {
+        const std::lock_guard lock(mutex_);
+        return drawn_;
+    }
+
+    Clock::time_point start;
+
+private:
+    QEventLoop& loop_;
+    mutable std::mutex mutex_;
+    std::vector<ScheduledPoint> drawn_;
+};
+
+// Busy threads, one per core, for the run's lifetime.
+class CpuLoad
+{
+public:
+    explicit CpuLoad(bool on)
+    {
+        if (!on)
+            return;
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        for (unsigned i = 0; i < cores; ++i)
+            threads_.emplace_back([this] {
+                volatile double sink = 1;
+                while (!stop_)
+                    for (int k = 0; k < 10000; ++k)
+                        sink = sink * 1.0000001 + 1e-9;
+            });
+    }
+    ~CpuLoad()
+    {
+        stop_ = true;
+        for (std::thread& t : threads_)
+            t.join();
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> threads_;
+};
+
+void reportPacing(const PacingPage& workload, bool loaded)
+{
+    CpuLoad load(loaded);
+    QEventLoop loop;
+    PacingHost host(loop);
+    PageSurface surface;
+    NullAudioOutput output;
+    TDrawThread thread(surface, output, host);
+    QTimer clockTimer; // the window's clock
+    clockTimer.setInterval(500);
+    QObject::connect(&clockTimer, &QTimer::timeout, [&] { thread.audioSecond(); });
+    // The schedule starts when the page is set up and its voice is about to start.
+    thread.startPage(workload.page, setupOf(*workload.page), 0,
+                     [&host] { host.start = Clock::now(); });
+    clockTimer.start();
+    loop.exec();
+
+    // Reports come in drawing order; points drawn at once to catch up with
+    // the voice report nothing and are counted apart.
+    const std::vector<ScheduledPoint> drawn = host.drawn();
+    std::vector<double> lateness;
+    size_t next = 0;
+    for (const ScheduledPoint& d : drawn) {
+        while (next < workload.points.size() && workload.points[next].point != d.point)
+            ++next;
+        if (next == workload.points.size())
+            break;
+        lateness.push_back(double(d.scheduleMs - workload.points[next].scheduleMs));
+        ++next;
+    }
+    std::printf("  %-7s %6zu pen points timed, %5zu caught up   lateness median %7.1f ms   "
+                "p99 %7.1f ms   max %7.1f ms\n",
+                loaded ? "loaded" : "idle", lateness.size(),
+                workload.points.size() - lateness.size(), percentile(lateness, 0.5),
+                percentile(lateness, 0.99), percentile(lateness, 1.0));
+}
+
+// ---- pause ----------------------------------------------------------------
+
+void reportPauseLatency(int rounds)
+{
+    auto page = newPage(QSize(200, 200), 60);
+    AppendRecord(*page->EventStream, 0, PointerMove{5, 5, 0});
+    AppendRecord(*page->EventStream, 0, SecondMark{60000});
+    PlaybackHost host;
+    PageSurface surface;
+    NullAudioOutput output;
+    TDrawThread thread(surface, output, host);
+    std::vector<double> stops;
+    for (int i = 0; i < rounds; ++i) {
+        thread.startPage(page, setupOf(*page), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20 + i % 7));
+        const auto start = Clock::now();
+        thread.pausePlayback();
+        thread.waitIdle(10000);
+        stops.push_back(msSince(start));
+    }
+    std::printf("\npause during a wait until the thread is idle (%d rounds): median %.3f ms, "
+                "max %.3f ms\n",
+                rounds, percentile(stops, 0.5), percentile(stops, 1.0));
+}
+
+// ---- seek -----------------------------------------------------------------
+
+QByteArray photoPng(int w, int h, std::mt19937& random)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, qRgb(x * 255 / w, y * 255 / h, int(random() % 64) + 96));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+struct HourPage
+{
+    std::shared_ptr<TStreamZLibListV3> page;
+    qint64 records = 0;
+};
+
+// An hour of a lesson on a 1600 x 1000 page, in the order it was recorded.
+HourPage lessonHour(double scale)
+{
+    std::mt19937 random(1);
+    const int seconds = 3600;
+    const int strokes = int(5000 * scale);
+    HourPage hour;
+    hour.page = newPage(QSize(1600, 1000), int(seconds * scale) + 1);
+    Recorder recorder(*hour.page->EventStream);
+    const double strokeMs = seconds * 1000.0 * scale / strokes;
+    auto every = [&](int i, int total) { return i * total / strokes != (i + 1) * total / strokes; };
+    for (int i = 0; i < strokes; ++i) {
+        recorder.silence(std::max(0, int(i * strokeMs - double(recorder.now()))));
+        QPointF at(double(20 + random() % 1500), double(20 + random() % 900));
+        recorder.add(PointerMove{qint16(at.x()), qint16(at.y()), recorder.takeDelay()});
+        const int count = 20 + int(random() % 41);
+        const double heading = double(random() % 628) / 100.0;
+        for (int k = 0; k < count; ++k) {
+            at += QPointF(3 * std::cos(heading + 0.15 * k), 3 * std::sin(heading + 0.15 * k));
+            recorder.add(PenPoint{qint16(at.x()), qint16(at.y()), 15, quint8(2 + i % 3),
+                                  quint8(i % 3 == 0 ? 13 : 0), 0});
+        }
+        hour.records += count + 1;
+        const int x = int(random() % 1400), y = int(random() % 850);
+        if (every(i, int(2000 * scale))) {
+            Figure f;
+            const int types[] = {1, 2, 3, 4, 6, 9};
+            f.figureType = quint8(types[i % 6]);
+            f.param = 6;
+            f.width = 2;
+            f.color = quint8(i % 40);
+            f.brushStyle = quint8(i % 8);
+            f.x1 = x, f.y1 = y, f.x2 = x + 100, f.y2 = y + 80;
+            f.x3 = x + 30, f.y3 = y + 120, f.x4 = x + 140, f.y4 = y + 10;
+            recorder.add(f);
+            ++hour.records;
+        }
+        if (every(i, int(200 * scale))) {
+            TextBlock t;
+            t.x = qint16(x);
+            t.y = qint16(y);
+            t.text = QStringLiteral("第%1题：求面积\r\n\r\n答案 = %2").arg(i).arg(i * 7);
+            t.fontName = QStringLiteral("WenQuanYi Micro Hei");
+            t.fontColor = 0x7F0000;
+            t.fontSize = 14;
+            recorder.add(t);
+            ++hour.records;
+        }
+        if (every(i, int(50 * scale))) {
+            recorder.add(EraserPoint{qint16(x), qint16(y), 0, 3});
+            ++hour.records;
+        }
+        if (every(i, 4)) {
+            const int n = i * 4 / strokes;
+            hour.page->AddResource(std::make_unique<TStreamZLibV3>(n + 1, ResourceState::Plain,
+                                                                   photoPng(400, 300, random)));
+            ImageLayerOp op;
+            op.resId = quint16(n + 1);
+            op.x = qint16(100 + n * 350), op.y = 600, op.w = 300, op.h = 225;
+            recorder.add(op);
+            ++hour.records;
+        }
+    }
+    return hour;
+}
+
+// The bytes FastForward draws: every record before `second`, the first at
+// or after it and one more.
+qint64 seekPrefix(const MemoryStream& events, int second)
+{
+    EventReader reader(events);
+    EventRecord record;
+    int extra = 0;
+    while (reader.next(record)) {
+        if (record.time >= second && ++extra == 2)
+            break;
+    }
+    return reader.position();
+}
+
+void reportSeek(double scale, int runs)
+{
+    const HourPage hour = lessonHour(scale);
+    const int second = int(3540 * scale);
+    const MemoryStream& events = *hour.page->EventStream;
+    const MemoryStream prefix = events.slice(0, seekPrefix(events, second));
+    qint64 prefixRecords = 0;
+    {
+        EventReader reader(prefix);
+        EventRecord record;
+        while (reader.next(record))
+            ++prefixRecords;
+    }
+
+    double seek = 1e300, setup = 1e300, renderAll = 1e300;
+    for (int run = 0; run < runs; ++run) {
+        {
+            PlaybackHost host;
+            PageSurface surface;
+            NullAudioOutput output;
+            TDrawThread thread(surface, output, host);
+            const auto start = Clock::now();
+            auto setUp = start;
+            thread.startPage(hour.page, setupOf(*hour.page), second,
+                             [&setUp] { setUp = Clock::now(); });
+            const auto end = Clock::now();
+            thread.pausePlayback();
+            seek = std::min(seek, std::chrono::duration<double, std::milli>(end - setUp).count());
+            setup =
+                std::min(setup, std::chrono::duration<double, std::milli>(setUp - start).count());
+        }
+        {
+            PageSurface surface;
+            NoWaitPacer pacer;
+            PlaybackHost observer;
+            EventInterpreter interpreter(surface, pacer, observer, PlaybackProfile::timedPlayer(4));
+            interpreter.setupPage(hour.page, setupOf(*hour.page));
+            const auto start = Clock::now();
+            interpreter.renderAll(prefix);
+            renderAll = std::min(renderAll, msSince(start));
+        }
+    }
+    std::printf("\nseek to second %d of a %d-second page (%lld of %lld records drawn)\n", second,
+                int(3600 * scale), static_cast<long long>(prefixRecords),
+                static_cast<long long>(hour.records));
+    std::printf("  RenderAll of those records           %9.1f ms\n", renderAll);
+    std::printf(
+        "  seek: FastForward and voice start    %9.1f ms   %.2fx RenderAll (target <= 1.1)\n", seek,
+        seek / renderAll);
+    std::printf(
+        "        page setup before it           %9.1f ms   (setup + seek %.2fx RenderAll)\n", setup,
+        (setup + seek) / renderAll);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const bool quick = app.arguments().contains("--quick");
+    const int seconds = quick ? 20 : 120;
+
+    const PacingPage pacing = handwritingPage(seconds);
+    std::printf("pacing over a %d-second page of %zu pen points (%u cores)\n", seconds,
+                pacing.points.size(), std::max(1u, std::thread::hardware_concurrency()));
+    if (!app.arguments().contains("--seek-only")) {
+        reportPacing(pacing, false);
+        reportPacing(pacing, true);
+        reportPauseLatency(quick ? 10 : 50);
+    }
+    reportSeek(quick ? 0.1 : 1.0, quick ? 1 : 3);
+    return 0;
+}

@@ -1,0 +1,498 @@
+#include "core/playback/DrawThread.h"
+
+#include "core/audio/AudioOutput.h"
+#include "core/audio/VoiceTrack.h"
+#include "core/events/EventReader.h"
+#include "core/format/StreamZLibListV3.h"
+#include "core/playback/UiThreadCall.h"
+#include "core/render/Layer.h"
+#include "core/render/PageSurface.h"
+#include "core/render/PlaybackPacer.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <limits>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace lsn {
+namespace {
+
+// How long the page stays on screen after its last record before the window
+// is told it ended, and how long the voice gets to run ahead after a seek
+// landed before it.
+constexpr int kPageEndPauseMs = 1000;
+constexpr int kSeekLeadMs = 500;
+// A drawing that fell further behind than this does not rush to make up
+// the rest (after the machine was suspended, say); the voice pulls it
+// forward instead.
+constexpr qint64 kMaxCreditMs = 1000;
+
+qint16 toSecond(qint64 value)
+{
+    return static_cast<qint16>(std::clamp<qint64>(value, std::numeric_limits<qint16>::min(),
+                                                  std::numeric_limits<qint16>::max()));
+}
+
+} // namespace
+
+// The thread's state and the pacer the interpreter asks. Members marked (ui)
+// are only touched on the user-interface thread; the flags both threads read
+// are atomics written under `mutex`, so that a change always reaches a
+// thread waiting on `changed`.
+struct TDrawThread::Impl final : PlaybackPacer
+{
+    struct PendingPause
+    {
+        QString message;
+        qint16 second = 0;
+    };
+
+    Impl(PageSurface& pageSurface, AudioOutput& soundOutput, PlaybackHost& window,
+         std::unique_ptr<PlaybackClock> tickSource)
+        : surface(pageSurface), output(soundOutput), host(window), clock(std::move(tickSource)),
+          interpreter(pageSurface, *this, window, PlaybackProfile::timedPlayer(4)),
+          uiThread(std::this_thread::get_id()), uiCall(mutex, changed)
+    {}
+
+    // PlaybackPacer (playback thread; the user-interface thread in FastForward).
+    bool voicePassed(qint16 second) override
+    {
+        const bool passed = audioOk && second < audioSecond;
+        if (passed)
+            due.reset();
+        return passed;
+    }
+    void recordRead(qint16 second) override
+    {
+        lastRecordTime = second;
+        if (second == -1)
+            due.reset();
+    }
+    void wait(quint16 delayMs, quint8 kind, qint16 second) override;
+    void pump(int ms) override;
+    void lessonPause(const QString& message, qint16 second) override;
+
+    void run();
+    void pass(quint64 passEpoch, std::optional<PendingPause> pause);
+    void endOfPage(quint64 passEpoch);
+    void playLessonPause(const QString& message, qint16 second);
+    bool superseded(quint64 passEpoch) const { return epoch != passEpoch || terminated; }
+    bool interrupted() const { return !playing || terminated; }
+    // Sleeps up to `ms` in 1 ms steps while `keepGoing` holds.
+    template <typename Condition> void sleepWhile(int ms, Condition keepGoing);
+
+    // User-interface thread.
+    void pause();
+    void begin();
+    void fastForward(quint64 started);
+    void startAudio(int second);
+    quint16 refreshAudioSecond();
+    void waitUntilIdle();
+    bool onUiThread() const { return std::this_thread::get_id() == uiThread; }
+
+    PageSurface& surface;
+    AudioOutput& output; // (ui)
+    PlaybackHost& host;
+    const std::unique_ptr<PlaybackClock> clock;
+    EventInterpreter interpreter;            // (ui) only while the thread is idle
+    std::shared_ptr<TStreamZLibListV3> page; // written (ui) only while the thread is idle
+
+    const std::thread::id uiThread;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool wake = false;   // WakeEvent
+    bool inPass = false; // the thread is past the wake event, applying or ending
+    std::optional<PendingPause> pendingPause; // met during FastForward
+    std::atomic<bool> terminated{false};
+    std::atomic<bool> playing{false}; // PlayingFlag
+    std::atomic<quint64> epoch{0};    // bumped by every pause or start from the window
+
+    std::atomic<int> startSecond{0};
+    std::atomic<int> audioBaseSecond{0};
+    std::atomic<qint16> audioSecond{0};
+    std::atomic<qint16> lastRecordTime{0};
+    std::atomic<bool> audioOk{false};
+    // When the last record was due to be drawn; kept by the thread that
+    // applies records (the window's only during FastForward, while the
+    // playback thread is idle).
+    std::optional<qint64> due;
+
+    UiThreadCall uiCall;
+    std::thread worker; // started by TDrawThread once everything above exists
+};
+
+template <typename Condition> void TDrawThread::Impl::sleepWhile(int ms, Condition keepGoing)
+{
+    const qint64 start = clock->nowMs();
+    while (clock->nowMs() - start < ms && keepGoing())
+        clock->sleepMs(1);
+}
+
+// A record's recorded pause. Pausing ends it (the record is then drawn at
+// once); so does the voice passing the record's second, except for pen
+// points, which keep the rhythm of the hand.
+//
+// The pause counts from when the previous record was due rather than from
+// when this wait began, so the time spent drawing and waking up late does
+// not add up over a page; a run of records that fell behind draws at once
+// until it is back on time. Whatever breaks the rhythm (a seek, catching up
+// with the voice, a lesson pause, a record made before the recording)
+// starts counting afresh.
+void TDrawThread::Impl::wait(quint16 delayMs, quint8 kind, qint16 second)
+{
+    const qint64 now = clock->nowMs();
+    const qint64 base = due ? std::clamp(*due, now - kMaxCreditMs, now) : now;
+    const qint64 target = base + delayMs;
+    const auto keepWaiting = [&] { return !interrupted() && (kind == 0 || second >= audioSecond); };
+    while (clock->nowMs() < target && keepWaiting())
+        clock->sleepMs(1);
+    due = clock->nowMs() < target ? clock->nowMs() : target;
+}
+
+void TDrawThread::Impl::pump(int ms)
+{
+    // Inside FastForward a record is half applied on this very stack: letting
+    // the window's events run here could start another page under it. The
+    // drawing is fast anyway, so there is nothing to wait for.
+    if (onUiThread())
+        return;
+    sleepWhile(ms, [&] { return !interrupted(); });
+}
+
+void TDrawThread::Impl::lessonPause(const QString& message, qint16 second)
+{
+    if (!onUiThread()) {
+        playLessonPause(message, second);
+        return;
+    }
+    // Met while seeking. A pause before the seek second was already seen
+    // (resuming is a seek too) and is not shown again; one at or after it is
+    // shown by the thread as soon as it runs, never from inside FastForward.
+    if (second >= startSecond)
+        pendingPause = PendingPause{message, second};
+}
+
+void TDrawThread::Impl::playLessonPause(const QString& message, qint16 second)
+{
+    const auto abandoned = [this] { return interrupted(); };
+    uiCall.run(
+        [this] {
+            output.close();
+            audioOk = false;
+        },
+        abandoned);
+    if (interrupted())
+        return;
+    host.lessonPause(message);
+    due.reset();
+    // A pause made before the recording began restarts at the voice's start.
+    const int restartSecond = std::max<int>(second, 0);
+    uiCall.run(
+        [this, restartSecond] {
+            if (!playing)
+                return; // paused meanwhile: the voice stays off
+            startAudio(restartSecond);
+            refreshAudioSecond();
+            host.lessonPauseEnded();
+        },
+        abandoned);
+}
+
+void TDrawThread::Impl::run()
+{
+    for (;;) {
+        quint64 passEpoch = 0;
+        std::optional<PendingPause> pause;
+        {
+            std::unique_lock lock(mutex);
+            inPass = false;
+            changed.notify_all();
+            changed.wait(lock, [&] { return wake || terminated; });
+            if (terminated)
+                return;
+            inPass = true;
+            passEpoch = epoch;
+            pause = std::exchange(pendingPause, std::nullopt);
+        }
+        // One failing pass must not end playback for good.
+        try {
+            pass(passEpoch, std::move(pause));
+        } catch (const std::exception&) {
+        }
+    }
+}
+
+void TDrawThread::Impl::pass(quint64 passEpoch, std::optional<PendingPause> pause)
+{
+    if (pause)
+        playLessonPause(pause->message, pause->second);
+    if (!interpreter.atEnd() && interpreter.applyRecord(false))
+        return;
+    endOfPage(passEpoch);
+}
+
+void TDrawThread::Impl::endOfPage(quint64 passEpoch)
+{
+    {
+        const std::lock_guard lock(mutex);
+        if (superseded(passEpoch))
+            return;
+        playing = false;
+        wake = false;
+    }
+    {
+        const PageSurface::Guard guard = surface.lock();
+        if (Layer* ink = interpreter.layers().ink)
+            ink->setVisible(true);
+    }
+    // The finished page stays a moment. A pause, a seek or another page
+    // meanwhile means the window has moved on: it must not be told to move
+    // on once more.
+    sleepWhile(kPageEndPauseMs, [&] { return !superseded(passEpoch); });
+    if (superseded(passEpoch) || host.pageObjectsStillPlaying())
+        return;
+    host.pageEnded();
+}
+
+void TDrawThread::Impl::pause()
+{
+    {
+        const std::lock_guard lock(mutex);
+        playing = false;
+        wake = false;
+        ++epoch;
+    }
+    changed.notify_all();
+    clock->interrupt();
+}
+
+void TDrawThread::Impl::begin()
+{
+    pause(); // a page end still showing its last second must not report
+    waitUntilIdle();
+    quint64 started = 0;
+    {
+        const std::lock_guard lock(mutex);
+        playing = true;
+        started = epoch;
+    }
+    fastForward(started);
+    {
+        const std::lock_guard lock(mutex);
+        // Paused, or another page started, while the seek waited for the voice.
+        if (superseded(started))
+            return;
+        due.reset();
+        wake = true;
+    }
+    changed.notify_all();
+}
+
+// Everything before the start second, the first record at or after it and
+// one more are drawn at once; then the voice starts, and when it starts
+// before what is already drawn it gets a moment to catch up.
+void TDrawThread::Impl::fastForward(quint64 started)
+{
+    const int start = startSecond;
+    // Where the records before the start second end, found by reading ahead,
+    // so that the interpreter can draw the whole run as one batch.
+    int reached = 0;
+    qint64 end = interpreter.position();
+    if (page && page->EventStream) {
+        EventReader reader(*page->EventStream);
+        EventRecord record;
+        while (reader.position() < end && reader.next(record)) {
+        }
+        while (reached < start && reader.next(record)) {
+            reached = record.time == -1 ? 0 : record.time;
+            end = reader.position();
+        }
+    }
+    interpreter.fastForward(end);
+    if (interpreter.atEnd())
+        return;
+    interpreter.applyRecord(true);
+    startAudio(start);
+    if (refreshAudioSecond() >= reached)
+        return;
+    // The voice needs the event loop to get going; the page is not touched
+    // while it runs.
+    const qint64 begun = clock->nowMs();
+    while (clock->nowMs() - begun < kSeekLeadMs && !superseded(started)) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        clock->sleepMs(1);
+    }
+}
+
+void TDrawThread::Impl::startAudio(int second)
+{
+    const int from = std::max(second, 0);
+    audioOk = false;
+    audioBaseSecond = from;
+    output.close();
+    if (!page || !page->AudioStream)
+        return;
+    MemoryStream& stream = *page->AudioStream;
+    const qint64 offset = VoiceTrack::byteOffsetOfSecond(from);
+    stream.setPosition(offset);
+    // Whole packets only: a cut last second is never queued.
+    const QByteArray voice = VoiceTrack(stream).voiceFrom(offset);
+    if (voice.isEmpty())
+        return;
+    try {
+        audioOk = output.start(voice) == 0;
+    } catch (const std::exception&) {
+        audioOk = false;
+    }
+}
+
+quint16 TDrawThread::Impl::refreshAudioSecond()
+{
+    if (audioOk) {
+        const qint16 second =
+            toSecond(output.position() / AudioPacket::kBytes + audioBaseSecond.load());
+        audioSecond = second;
+        return static_cast<quint16>(std::max<qint16>(second, 0));
+    }
+    audioSecond = 0;
+    // Records made before the recording (-1) show as its start.
+    return static_cast<quint16>(std::max<qint16>(lastRecordTime, 0));
+}
+
+void TDrawThread::Impl::waitUntilIdle()
+{
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return !inPass; });
+}
+
+TDrawThread::TDrawThread(PageSurface& surface, AudioOutput& output, PlaybackHost& host,
+                         std::unique_ptr<PlaybackClock> clock)
+    : impl_(std::make_unique<Impl>(surface, output, host,
+                                   clock ? std::move(clock) : systemPlaybackClock()))
+{
+    impl_->worker = std::thread([impl = impl_.get()] { impl->run(); });
+}
+
+TDrawThread::~TDrawThread()
+{
+    {
+        const std::lock_guard lock(impl_->mutex);
+        impl_->terminated = true;
+        impl_->playing = false;
+        impl_->wake = false;
+        ++impl_->epoch;
+    }
+    impl_->changed.notify_all();
+    impl_->clock->interrupt();
+    if (impl_->worker.joinable())
+        impl_->worker.join();
+}
+
+void TDrawThread::startPage(std::shared_ptr<TStreamZLibListV3> page, const PageSetup& setup,
+                            int startSecond, const std::function<void()>& afterSetup)
+{
+    Impl& d = *impl_;
+    d.pause();
+    d.waitUntilIdle();
+    d.output.close();
+    d.audioOk = false;
+    {
+        const std::lock_guard lock(d.mutex);
+        d.pendingPause.reset();
+    }
+    d.page = std::move(page);
+    if (d.page) {
+        if (d.page->EventStream)
+            d.page->EventStream->setPosition(0);
+        if (d.page->AudioStream)
+            d.page->AudioStream->setPosition(VoiceTrack::byteOffsetOfSecond(startSecond));
+    }
+    d.audioSecond = 0;
+    d.lastRecordTime = 0;
+    d.startSecond = startSecond;
+    d.interpreter.setProfile(PlaybackProfile::timedPlayer(setup.fileVersion));
+    PageSetup timed = setup;
+    timed.mode = SetupMode::Timed;
+    d.interpreter.setupPage(d.page, timed);
+    if (afterSetup)
+        afterSetup();
+    beginPlayback();
+}
+
+void TDrawThread::pausePlayback()
+{
+    impl_->pause();
+}
+
+void TDrawThread::beginPlayback()
+{
+    if (isRunning())
+        return; // already playing: the page is not fast-forwarded under the thread
+    impl_->begin();
+}
+
+void TDrawThread::stop()
+{
+    Impl& d = *impl_;
+    d.pause();
+    d.output.close();
+    d.audioOk = false;
+    d.waitUntilIdle();
+    d.interpreter.rewind();
+    if (d.page) {
+        if (d.page->EventStream)
+            d.page->EventStream->setPosition(0);
+        if (d.page->AudioStream)
+            d.page->AudioStream->setPosition(0);
+    }
+}
+
+bool TDrawThread::waitIdle(int timeoutMs)
+{
+    std::unique_lock lock(impl_->mutex);
+    return impl_->changed.wait_for(lock, std::chrono::milliseconds(std::max(timeoutMs, 0)),
+                                   [&] { return !impl_->inPass; });
+}
+
+bool TDrawThread::isRunning() const
+{
+    const std::lock_guard lock(impl_->mutex);
+    return impl_->wake;
+}
+
+quint16 TDrawThread::audioSecond()
+{
+    return impl_->refreshAudioSecond();
+}
+
+bool TDrawThread::audioOk() const
+{
+    return impl_->audioOk;
+}
+
+qint16 TDrawThread::lastRecordTime() const
+{
+    return impl_->lastRecordTime;
+}
+
+int TDrawThread::startSecond() const
+{
+    return impl_->startSecond;
+}
+
+std::shared_ptr<TStreamZLibListV3> TDrawThread::page() const
+{
+    return impl_->page;
+}
+
+EventInterpreter& TDrawThread::interpreter()
+{
+    return impl_->interpreter;
+}
+
+} // namespace lsn
