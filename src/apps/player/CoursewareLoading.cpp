@@ -1,0 +1,76 @@
+#include "apps/player/CoursewareLoading.h"
+
+#include "core/events/PagePictureRecord.h"
+#include "core/render/PageSurface.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <algorithm>
+
+namespace lsn::player {
+
+std::unique_ptr<TStreamZLibListV3ListV3> loadReadablePages(const QString& fileName)
+{
+    auto courseware = std::make_unique<TStreamZLibListV3ListV3>();
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return courseware;
+    const int count = courseware->LoadIndex(file);
+    for (int i = 0; i < count; ++i) {
+        if (!courseware->LoadPageBlob(file, i)) {
+            courseware->Pages.resize(static_cast<size_t>(i));
+            break;
+        }
+    }
+    return courseware;
+}
+
+void decodePage(TStreamZLibListV3& page)
+{
+    // A page made here (a picture's notebook) has its streams already and
+    // no blob; parsing an empty blob would only empty them.
+    if (page.PageBlob.size() > 0)
+        page.ParseBlob();
+    for (PageStreamPtr* slot :
+         {&page.LogoStream, &page.EventStream, &page.AudioStream, &page.BackgroundStream,
+          &page.MediaTable, &page.FlashStream, &page.FileTable})
+        if (!*slot)
+            *slot = std::make_shared<MemoryStream>();
+}
+
+QString notebookSectionTitle()
+{
+    return QStringLiteral("我的教案");
+}
+
+std::unique_ptr<TStreamZLibListV3ListV3> pictureNotebook(const QString& picturePath)
+{
+    QFile file(picturePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return nullptr;
+    QByteArray bytes = file.readAll();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty())
+        return nullptr;
+
+    auto page = std::make_shared<TStreamZLibListV3>();
+    page->ensureStreams();
+    page->Entry.setTitle(notebookSectionTitle());
+    page->Entry.setWidth(std::min(size.width(), PageSurface::maxPageSide));
+    page->Entry.setHeight(std::min(size.height(), PageSurface::maxPageSide));
+    page->Entry.setColorIndex(39); // white
+    page->AddResource(
+        std::make_unique<TStreamZLibV3>(kPagePictureResId, ResourceState::Plain, std::move(bytes)));
+    PutPagePictureRecord(*page->EventStream, QRect(QPoint(0, 0), size));
+    page->EventStream->setPosition(0);
+
+    auto courseware = std::make_unique<TStreamZLibListV3ListV3>();
+    courseware->AddPage(std::move(page));
+    return courseware;
+}
+
+} // namespace lsn::player

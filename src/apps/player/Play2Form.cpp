@@ -1,0 +1,392 @@
+#include "apps/player/Play2Form.h"
+
+#include "apps/player/ClockText.h"
+#include "apps/player/widgets/AttachmentPanel.h"
+#include "apps/player/widgets/LinkPanel.h"
+#include "apps/player/widgets/LockPasswords.h"
+#include "apps/player/widgets/MediaControl.h"
+#include "apps/player/widgets/MovieCover.h"
+#include "apps/player/widgets/PageObjectLayer.h"
+#include "apps/player/widgets/PageView.h"
+#include "apps/player/widgets/ScreenLock.h"
+#include "apps/player/widgets/SectionListWidget.h"
+#include "apps/player/widgets/SoundTrackWindow.h"
+#include "media/audio/AudioDevices.h"
+#include "os/CommandChannel.h"
+#include "ui/QtPrompter.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QScrollArea>
+#include <QSlider>
+#include <QSplitter>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cstdio>
+
+namespace lsn::player {
+
+QString TPlay2Form::applicationTitle()
+{
+    return QStringLiteral("Lumo课件播放器");
+}
+
+TPlay2Form::TPlay2Form(PlayerEnvironment environment, QWidget* parent)
+    : QMainWindow(parent), env_(std::move(environment))
+{
+    setObjectName(QStringLiteral("TPlay2Form"));
+    setWindowTitle(applicationTitle());
+    if (!env_.prompter)
+        ownPrompter_ = std::make_unique<QtPrompter>(this);
+    if (!env_.files)
+        ownFiles_ = std::make_unique<QtFileChooser>(this);
+    prompter_ = env_.prompter ? env_.prompter : ownPrompter_.get();
+    files_ = env_.files ? env_.files : ownFiles_.get();
+    passwordPrompter_ =
+        std::make_unique<PasswordMemory>(*prompter_, [this] { return settings_.lastPassword(); });
+
+    createPlayback();
+    createWidgets();
+    createActions();
+    createMenus();
+    connectBridge();
+    restoreWindowRect();
+    {
+        // Reading the setting is not toggling it: nothing is written back.
+        const QSignalBlocker quiet(actAutoScroll_);
+        actAutoScroll_->setChecked(settings_.autoScroll());
+    }
+    setAcceptDrops(true);
+    qApp->installEventFilter(this);
+
+    clock_.setInterval(500);
+    connect(&clock_, &QTimer::timeout, this, &TPlay2Form::clockTick);
+    refresh_.setInterval(33);
+    connect(&refresh_, &QTimer::timeout, this, &TPlay2Form::refreshPage);
+    refresh_.start();
+    if (env_.listenForCommands)
+        listenForCommands();
+    updateActions();
+}
+
+TPlay2Form::~TPlay2Form()
+{
+    qApp->removeEventFilter(this);
+    closeLessonPause();
+    // Nothing may wait for this window once it goes: the thread is ended
+    // before the objects it reaches.
+    bridge_.shutDown();
+    thread_.reset();
+    if (output_)
+        output_->close();
+}
+
+void TPlay2Form::createPlayback()
+{
+    output_ = env_.makeOutput ? env_.makeOutput(*prompter_) : createAudioOutput(*prompter_);
+    bridge_.abandoned = [this] { return !thread_ || !thread_->isRunning(); };
+    thread_ = std::make_unique<TDrawThread>(surface_, *output_, bridge_,
+                                            env_.makeClock ? env_.makeClock() : nullptr);
+}
+
+void TPlay2Form::createWidgets()
+{
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    titlePanel_ = new QLabel(central);
+    titlePanel_->setObjectName(QStringLiteral("titlePanel"));
+    layout->addWidget(titlePanel_);
+
+    auto* body = new QHBoxLayout();
+    sectionPanel_ = new QWidget(central);
+    auto* sectionLayout = new QVBoxLayout(sectionPanel_);
+    sectionLayout->setContentsMargins(0, 0, 0, 0);
+    sections_ = new SectionListWidget(sectionPanel_);
+    sections_->setObjectName(QStringLiteral("lbPagesList"));
+    sectionLayout->addWidget(sections_);
+    sectionPanel_->setVisible(false);
+    body->addWidget(sectionPanel_);
+
+    scroll_ = new QScrollArea(central);
+    scroll_->setObjectName(QStringLiteral("pageScrollBox"));
+    scroll_->setBackgroundRole(QPalette::Dark);
+    view_ = new PageView();
+    view_->setObjectName(QStringLiteral("pageView"));
+    scroll_->setWidget(view_);
+    body->addWidget(scroll_, 1);
+    layout->addLayout(body, 1);
+
+    slideNotice_ =
+        new QLabel(QStringLiteral("幻灯片页面需要文档导入功能，当前版本暂不支持。"), view_);
+    slideNotice_->setObjectName(QStringLiteral("slideNotice"));
+    slideNotice_->setStyleSheet(QStringLiteral(
+        "background: #fff8d0; color: #503000; border: 1px solid #c0a040; padding: 6px;"));
+    slideNotice_->move(12, 12);
+    slideNotice_->adjustSize();
+    slideNotice_->hide();
+
+    auto* controls = new QWidget(central);
+    controls->setObjectName(QStringLiteral("bottomPanel"));
+    auto* row = new QHBoxLayout(controls);
+    row->setContentsMargins(6, 4, 6, 4);
+    for (const char* name : {"play", "pause", "stop", "previous", "next"}) {
+        auto* button = new QToolButton(controls);
+        button->setObjectName(QStringLiteral("button_") + QLatin1String(name));
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        row->addWidget(button);
+    }
+    slider_ = new QSlider(Qt::Horizontal, controls);
+    slider_->setObjectName(QStringLiteral("sliderPosition"));
+    slider_->setRange(0, 0);
+    row->addWidget(slider_, 1);
+    elapsed_ = new QLabel(clockText(0), controls);
+    elapsed_->setObjectName(QStringLiteral("RzLabelPageTime"));
+    total_ = new QLabel(totalTimeText(0), controls);
+    total_->setObjectName(QStringLiteral("RzLabelTotalTime"));
+    row->addWidget(elapsed_);
+    row->addWidget(new QLabel(QStringLiteral("/"), controls));
+    row->addWidget(total_);
+    leaveFullScreen_ = new QToolButton(controls);
+    leaveFullScreen_->setText(QStringLiteral("退出全屏"));
+    leaveFullScreen_->hide();
+    row->addWidget(leaveFullScreen_);
+    layout->addWidget(controls);
+    setCentralWidget(central);
+
+    ObjectServices services =
+        ObjectServices::desktop(prompter_, [this] { return lock_ && lock_->isLocked(); });
+    objects_ = new PageObjectLayer(view_, services, this);
+    lock_ = std::make_unique<ScreenLock>(this, this);
+    lockPasswords_ = std::make_unique<LockPasswords>(settings_.store());
+    connect(lock_.get(), &ScreenLock::lockedChanged, this, [this] { updateActions(); });
+
+    connect(sections_, &SectionListWidget::sectionActivated, this, &TPlay2Form::selectSection);
+    connect(slider_, &QSlider::sliderReleased, this, &TPlay2Form::sliderReleased);
+}
+
+QAction* TPlay2Form::makeAction(const QString& name, const QString& text,
+                                std::function<void()> slot)
+{
+    auto* action = new QAction(text, this);
+    action->setObjectName(name);
+    connect(action, &QAction::triggered, this, [slot = std::move(slot)] { slot(); });
+    return action;
+}
+
+void TPlay2Form::createActions()
+{
+    actOpen_ =
+        makeAction(QStringLiteral("actOpen"), QStringLiteral("打开"), [this] { openDialog(); });
+    actOpen_->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+    actNewFile_ = makeAction(QStringLiteral("actNewFile"), QStringLiteral("新建文件"),
+                             [this] { notYetAvailable(QStringLiteral("新建文件")); });
+    actPlay_ =
+        makeAction(QStringLiteral("actPlay"), QStringLiteral("播放"), [this] { playClicked(); });
+    actPlay_->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    actPause_ =
+        makeAction(QStringLiteral("actPause"), QStringLiteral("暂停"), [this] { togglePause(); });
+    actPause_->setIcon(style()->standardIcon(QStyle::SP_MediaPause));
+    actStop_ =
+        makeAction(QStringLiteral("actStop"), QStringLiteral("停止"), [this] { stopClicked(); });
+    actStop_->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
+    actPrevious_ = makeAction(QStringLiteral("actPrevious"), QStringLiteral("上一节 (快捷键P)"),
+                              [this] { previousClicked(); });
+    actPrevious_->setIcon(style()->standardIcon(QStyle::SP_MediaSkipBackward));
+    actNext_ = makeAction(QStringLiteral("actNext"), QStringLiteral("下一节 (快捷键N)"),
+                          [this] { nextClicked(); });
+    actNext_->setIcon(style()->standardIcon(QStyle::SP_MediaSkipForward));
+    actFullScreen_ = makeAction(QStringLiteral("actFullScreen"), QStringLiteral("全屏播放"),
+                                [this] { toggleFullScreen(); });
+    actExport_ = makeAction(QStringLiteral("actExportImages"), QStringLiteral("课件另存为图像..."),
+                            [this] { exportAllSections(); });
+    actLock_ = makeAction(QStringLiteral("actScreenLock"), QStringLiteral("锁屏"),
+                          [this] { lockClicked(); });
+    actSnapshot_ = makeAction(QStringLiteral("actSnapshot"), QStringLiteral("截屏快照"),
+                              [this] { saveSnapshot(); });
+    actAutoScroll_ = new QAction(QStringLiteral("自动滚屏"), this);
+    actAutoScroll_->setObjectName(QStringLiteral("actAutoScroll"));
+    actAutoScroll_->setCheckable(true);
+    connect(actAutoScroll_, &QAction::toggled, this, &TPlay2Form::autoScrollToggled);
+    actExit_ =
+        makeAction(QStringLiteral("actExit"), QStringLiteral("退出"), [this] { exitClicked(); });
+    actAbout_ = makeAction(QStringLiteral("actAbout"), QStringLiteral("关于(Lumo云播放器)"),
+                           [this] { aboutClicked(); });
+
+    const std::pair<const char*, QAction*> buttons[] = {{"play", actPlay_},
+                                                        {"pause", actPause_},
+                                                        {"stop", actStop_},
+                                                        {"previous", actPrevious_},
+                                                        {"next", actNext_}};
+    for (const auto& [name, action] : buttons)
+        findChild<QToolButton*>(QStringLiteral("button_") + QLatin1String(name))
+            ->setDefaultAction(action);
+    connect(leaveFullScreen_, &QToolButton::clicked, this, [this] { toggleFullScreen(); });
+}
+
+void TPlay2Form::createMenus()
+{
+    QMenu* file = menuBar()->addMenu(QStringLiteral("文件"));
+    file->addAction(actOpen_);
+    file->addAction(actNewFile_);
+    file->addSeparator();
+    file->addAction(actSnapshot_);
+    file->addAction(actExport_);
+    file->addSeparator();
+    file->addAction(actExit_);
+
+    QMenu* play = menuBar()->addMenu(QStringLiteral("播放"));
+    for (QAction* action : {actPlay_, actPause_, actStop_})
+        play->addAction(action);
+    play->addSeparator();
+    play->addAction(actPrevious_);
+    play->addAction(actNext_);
+    play->addSeparator();
+    play->addAction(actFullScreen_);
+    play->addAction(actAutoScroll_);
+
+    sectionsMenu_ = menuBar()->addMenu(QStringLiteral("小节"));
+    sectionsMenu_->setObjectName(QStringLiteral("menuSections"));
+    sectionItems_ = new QActionGroup(this);
+    sectionItems_->setExclusive(true);
+
+    QMenu* online = menuBar()->addMenu(QStringLiteral("网络"));
+    const std::pair<const char*, const char*> later[] = {
+        {"登录直播", "直播课堂"}, {"在线学习", "在线课程"}, {"我要提问", "提问"}};
+    for (const auto& [text, feature] : later) {
+        QAction* action = online->addAction(QString::fromUtf8(text));
+        const QString name = QString::fromUtf8(feature);
+        connect(action, &QAction::triggered, this, [this, name] { notYetAvailable(name); });
+    }
+
+    QMenu* tools = menuBar()->addMenu(QStringLiteral("工具"));
+    tools->addAction(actLock_);
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("帮助"));
+    help->addAction(actAbout_);
+}
+
+void TPlay2Form::restoreWindowRect()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect desktop = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QRect fallback = PlayerSettings::defaultWindowRect(desktop);
+    setGeometry(settings_.windowRect(fallback).value_or(fallback));
+}
+
+void TPlay2Form::listenForCommands()
+{
+    channel_ = new CommandChannel(applicationTitle(), this);
+    if (channel_->listen() != CommandChannel::ListenResult::Listening)
+        return;
+    connect(channel_, &CommandChannel::commandReceived, this, &TPlay2Form::runChannelCommand);
+}
+
+void TPlay2Form::updateActions()
+{
+    PlayerState state;
+    state.mode = mode_;
+    state.sectionCount = sectionCount();
+    state.currentSection = current_;
+    state.playing = playing_;
+    state.sectionHasAudio = currentHasAudio();
+    const ActionStates enabled = evaluateActions(state);
+    actOpen_->setEnabled(enabled.open);
+    actNewFile_->setEnabled(enabled.newFile);
+    actPlay_->setEnabled(enabled.play);
+    actPause_->setEnabled(enabled.pause);
+    actStop_->setEnabled(enabled.stop);
+    actPrevious_->setEnabled(enabled.previousSection);
+    actNext_->setEnabled(enabled.nextSection);
+    actFullScreen_->setEnabled(enabled.fullScreen);
+    actExport_->setEnabled(enabled.exportImages);
+    actLock_->setEnabled(enabled.screenLock);
+    actLock_->setText(lock_ && lock_->isLocked() ? QStringLiteral("解锁") : QStringLiteral("锁屏"));
+    actExit_->setEnabled(!(lock_ && lock_->isLocked()));
+    const bool showSections = mode_ == PlayMode::Courseware;
+    sectionsMenu_->menuAction()->setVisible(showSections);
+    actPrevious_->setVisible(showSections);
+    actNext_->setVisible(showSections);
+    sectionPanel_->setVisible(showSections && sectionCount() > 0 && !isFullScreen());
+}
+
+// The window sees keys before its controls: n and p move between sections
+// (lower case only), Esc toggles full screen, Space and Pause toggle the
+// pause. Keys meant for the section list never reach it.
+bool TPlay2Form::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool isKey = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!isKey || !widget || widget->window() != this)
+        return QMainWindow::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (event->type() == QEvent::KeyPress && handleKey(key))
+        return true;
+    return widget == sections_ || QMainWindow::eventFilter(watched, event);
+}
+
+bool TPlay2Form::handleKey(QKeyEvent* event)
+{
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const QString text = event->text();
+    if (text == QLatin1String("n")) {
+        if (actNext_->isEnabled())
+            nextClicked();
+        return true;
+    }
+    if (text == QLatin1String("p")) {
+        if (actPrevious_->isEnabled())
+            previousClicked();
+        return true;
+    }
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        toggleFullScreen();
+        return true;
+    case Qt::Key_Space:
+    case Qt::Key_Pause:
+        if (actPause_->isEnabled())
+            togglePause();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TPlay2Form::closeEvent(QCloseEvent* event)
+{
+    if (lock_ && lock_->refuseClose(event))
+        return;
+    closeLessonPause();
+    settings_.setWindowRect(isFullScreen() && savedRect_.isValid() ? savedRect_ : geometry());
+    event->accept();
+}
+
+void TPlay2Form::changeEvent(QEvent* event)
+{
+    if (lock_ && lock_->refuseMinimise(event))
+        return;
+    QMainWindow::changeEvent(event);
+}
+
+void TPlay2Form::trace(const QString& line) const
+{
+    if (!env_.trace)
+        return;
+    std::fprintf(stdout, "lsnPlay: %s\n", line.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+} // namespace lsn::player

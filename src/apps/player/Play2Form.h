@@ -1,0 +1,231 @@
+#pragma once
+
+#include "apps/player/ActionRules.h"
+#include "apps/player/FileChooser.h"
+#include "apps/player/PasswordMemory.h"
+#include "apps/player/PlaybackBridge.h"
+#include "apps/player/PlayerSettings.h"
+#include "core/audio/AudioOutput.h"
+#include "core/format/StreamZLibListV3ListV3.h"
+#include "core/playback/DrawThread.h"
+#include "core/render/PageSurface.h"
+
+#include <QDateTime>
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMenu;
+class QScrollArea;
+class QSlider;
+class QToolButton;
+
+namespace lsn {
+class CommandChannel;
+class LessonPauseDialog;
+class LockPasswords;
+class PageObjectLayer;
+class PageView;
+class ScreenLock;
+class SectionListWidget;
+} // namespace lsn
+
+namespace lsn::player {
+
+struct Command;
+
+// What the window is given instead of reaching for the desktop itself, so
+// tests run it offscreen with scripted dialogs, a silent voice and a
+// private command channel. Null members take the real thing.
+struct PlayerEnvironment
+{
+    Prompter* prompter = nullptr; // null: Qt dialogs over the window
+    FileChooser* files = nullptr; // null: Qt file dialogs
+    std::function<std::unique_ptr<AudioOutput>(Prompter&)> makeOutput;
+    std::function<std::unique_ptr<PlaybackClock>()> makeClock;
+    QString programPath;           // the player's program file (embedded courseware)
+    bool listenForCommands = true; // serve the command channel
+    bool trace = false;            // one line per clock tick on standard output
+};
+
+// The player's main window: the section list, the page at 1:1, the play
+// controls and the commands of the menus. It drives one playback thread;
+// the thread reaches it only through the bridge.
+class TPlay2Form : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    static QString applicationTitle();
+
+    explicit TPlay2Form(PlayerEnvironment environment = {}, QWidget* parent = nullptr);
+    ~TPlay2Form() override;
+
+    // The start-up open with the first command-line argument.
+    void startupOpen(const QString& argument);
+    // Dispatches a local file by its extension (open dialog, dropped files).
+    void openLocalFile(const QString& path);
+    // The local open of a courseware (any extension).
+    void openCourseware(const QString& path);
+    void openPicture(const QString& path);
+    // Files dropped on the window; true when one was opened.
+    bool openDroppedFiles(const QList<QUrl>& urls);
+    // A command string from another window or program.
+    void runChannelCommand(const QString& text);
+
+    // Sections.
+    void selectSection(int index);
+    void seekTo(int second);
+    int currentSection() const { return current_; }
+    int sectionCount() const;
+    int fileVersion() const { return fileVersion_; }
+    PlayMode playMode() const { return mode_; }
+    bool isPlaying() const { return playing_; }
+    QString elapsedText() const;
+    QString totalText() const;
+    QString pauseCaption() const;
+    QImage shownPage() const;
+
+    // Snapshot and export.
+    void saveSnapshot();
+    void exportAllSections();
+
+    TDrawThread& playbackThread() { return *thread_; }
+    PlayerSettings& settings() { return settings_; }
+
+signals:
+    // The section at `index` played to its end (and the window moves on
+    // unless it was the last).
+    void sectionFinished(int index);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Construction (Play2Form.cpp).
+    void createPlayback();
+    void createWidgets();
+    void createActions();
+    void createMenus();
+    QAction* makeAction(const QString& name, const QString& text, std::function<void()> slot);
+    void restoreWindowRect();
+    void listenForCommands();
+    bool handleKey(QKeyEvent* event);
+    void updateActions();
+    void trace(const QString& line) const;
+
+    // Opening (Play2FormOpen.cpp).
+    void openDialog();
+    void runCommand(const Command& command);
+    void notYetAvailable(const QString& feature);
+    void showCourseware(std::unique_ptr<TStreamZLibListV3ListV3> courseware, int fileVersion,
+                        const QString& title);
+    void clearCourseware();
+    void fillSections();
+
+    // Playback (Play2FormPlayback.cpp).
+    bool loadSection(int index);
+    void startPlayback(int second);
+    void stopPlayback();
+    void togglePause();
+    void playClicked();
+    void stopClicked();
+    void previousClicked();
+    void nextClicked();
+    void sliderReleased();
+    void clockTick();
+    void refreshPage();
+    void pageEnded();
+    void drawingAt(QPoint point);
+    void toggleFullScreen();
+    void autoScrollToggled(bool on);
+    bool currentHasAudio() const;
+    std::shared_ptr<TStreamZLibListV3> pageAt(int index) const;
+    void pumpEvents(int ms);
+
+    // Page objects, lesson pause and the locked screen (Play2FormObjects.cpp).
+    void connectBridge();
+    void showLessonPause(const QString& message, std::function<void()> dismissed);
+    void closeLessonPause();
+    void showSlideNotice(bool show);
+    void lockClicked();
+    void aboutClicked();
+    void exitClicked();
+
+    PlayerEnvironment env_;
+    PlayerSettings settings_;
+    std::unique_ptr<Prompter> ownPrompter_;
+    std::unique_ptr<FileChooser> ownFiles_;
+    Prompter* prompter_ = nullptr;
+    FileChooser* files_ = nullptr;
+    std::unique_ptr<PasswordMemory> passwordPrompter_;
+
+    PageSurface surface_;
+    std::unique_ptr<AudioOutput> output_;
+    PlaybackBridge bridge_;
+    std::unique_ptr<TDrawThread> thread_;
+
+    // Widgets.
+    SectionListWidget* sections_ = nullptr;
+    QWidget* sectionPanel_ = nullptr;
+    PageView* view_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    QSlider* slider_ = nullptr;
+    QLabel* titlePanel_ = nullptr;
+    QLabel* elapsed_ = nullptr;
+    QLabel* total_ = nullptr;
+    QLabel* slideNotice_ = nullptr;
+    QToolButton* leaveFullScreen_ = nullptr;
+    QMenu* sectionsMenu_ = nullptr;
+    QActionGroup* sectionItems_ = nullptr;
+    PageObjectLayer* objects_ = nullptr;
+    std::unique_ptr<ScreenLock> lock_;
+    std::unique_ptr<LockPasswords> lockPasswords_;
+    QPointer<LessonPauseDialog> pauseDialog_;
+    CommandChannel* channel_ = nullptr;
+
+    // Actions.
+    QAction* actOpen_ = nullptr;
+    QAction* actNewFile_ = nullptr;
+    QAction* actPlay_ = nullptr;
+    QAction* actPause_ = nullptr;
+    QAction* actStop_ = nullptr;
+    QAction* actPrevious_ = nullptr;
+    QAction* actNext_ = nullptr;
+    QAction* actFullScreen_ = nullptr;
+    QAction* actExport_ = nullptr;
+    QAction* actLock_ = nullptr;
+    QAction* actSnapshot_ = nullptr;
+    QAction* actAutoScroll_ = nullptr;
+    QAction* actExit_ = nullptr;
+    QAction* actAbout_ = nullptr;
+
+    // State.
+    PlayMode mode_ = PlayMode::Courseware;
+    int fileVersion_ = 0;
+    std::unique_ptr<TStreamZLibListV3ListV3> courseware_;
+    std::vector<bool> parsed_;
+    int current_ = -1;
+    bool playing_ = false;
+    bool exporting_ = false; // no section advance while sections are exported
+    bool pageDirty_ = false;
+    QString sessionFlag_ = QStringLiteral("0");
+    qint64 totalSeconds_ = 0;
+    QDateTime openedAt_;
+    const QDateTime startedAt_ = QDateTime::currentDateTime();
+    QRect savedRect_; // before full screen
+    QTimer clock_;    // the 500 ms clock: slider, elapsed time, actions
+    QTimer refresh_;  // the page view while something is drawn
+};
+
+} // namespace lsn::player

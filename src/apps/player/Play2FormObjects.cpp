@@ -1,0 +1,162 @@
+// What the playback thread asks of the window (page objects, cues, the
+// lesson pause), the screen lock, the about box, snapshots and the export of
+// every section as a picture.
+#include "apps/player/CoursewareLoading.h"
+#include "apps/player/FileFilter.h"
+#include "apps/player/Play2Form.h"
+#include "apps/player/widgets/AboutBox.h"
+#include "apps/player/widgets/AttachmentPanel.h"
+#include "apps/player/widgets/LessonPauseDialog.h"
+#include "apps/player/widgets/LinkPanel.h"
+#include "apps/player/widgets/MediaControl.h"
+#include "apps/player/widgets/MovieCover.h"
+#include "apps/player/widgets/PageObjectLayer.h"
+#include "apps/player/widgets/PageView.h"
+#include "apps/player/widgets/ScreenLock.h"
+#include "apps/player/widgets/ScreenLockDialog.h"
+#include "apps/player/widgets/SoundTrackWindow.h"
+#include "core/render/PageRenderer.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+
+namespace lsn::player {
+
+void TPlay2Form::connectBridge()
+{
+    connect(&bridge_, &PlaybackBridge::pageEndedReported, this, &TPlay2Form::pageEnded);
+    connect(&bridge_, &PlaybackBridge::drawingAtReported, this, &TPlay2Form::drawingAt);
+    connect(&bridge_, &PlaybackBridge::lessonPauseEndedReported, this, [this] {
+        if (playing_)
+            clock_.start();
+    });
+    bridge_.onSoundTrack = [this](const SoundTrackObject& track) {
+        objects_->showSoundTrack(track);
+    };
+    bridge_.onAttachmentPanel = [this](const AttachmentPanelObject& panel) {
+        objects_->showAttachmentPanel(panel);
+    };
+    bridge_.onFlashMovie = [this](const FlashMovieObject& movie) {
+        objects_->showFlashMovie(movie);
+    };
+    bridge_.onMediaCue = [this](const MediaCue& cue) { objects_->applyMediaCue(cue, false); };
+    bridge_.onTrackCue = [this](const TrackCue& cue) { objects_->applyTrackCue(cue); };
+    // Slide shows need the document import, which this player does not have
+    // yet: the page stays white and says so.
+    bridge_.onSlideShow = [this](const SlideShowObject&) {
+        showSlideNotice(true);
+        return 0;
+    };
+    bridge_.onLessonPause = [this](const QString& message, std::function<void()> dismissed) {
+        showLessonPause(message, std::move(dismissed));
+    };
+}
+
+void TPlay2Form::showLessonPause(const QString& message, std::function<void()> dismissed)
+{
+    closeLessonPause();
+    clock_.stop();
+    auto* dialog = new LessonPauseDialog(message, applicationTitle(), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::finished, this, [dismissed = std::move(dismissed)] { dismissed(); });
+    pauseDialog_ = dialog;
+    trace(QStringLiteral("lesson pause"));
+    dialog->open();
+}
+
+// The thread stopped waiting for the pause window when playback moved on;
+// the window goes with it.
+void TPlay2Form::closeLessonPause()
+{
+    if (LessonPauseDialog* dialog = pauseDialog_.data())
+        dialog->reject();
+    pauseDialog_.clear();
+}
+
+void TPlay2Form::showSlideNotice(bool show)
+{
+    slideNotice_->setVisible(show);
+    if (show)
+        slideNotice_->raise();
+}
+
+void TPlay2Form::lockClicked()
+{
+    ScreenLockDialog dialog(*lock_, *lockPasswords_, *prompter_, startedAt_, this);
+    dialog.exec();
+    updateActions();
+}
+
+void TPlay2Form::aboutClicked()
+{
+    auto* about = new AboutBox(applicationTitle(), QString(), this);
+    about->setAttribute(Qt::WA_DeleteOnClose);
+    about->open();
+}
+
+void TPlay2Form::exitClicked()
+{
+    if (lock_->isLocked())
+        return;
+    close();
+}
+
+void TPlay2Form::saveSnapshot()
+{
+    QImage page;
+    {
+        const PageSurface::Guard guard = surface_.lock();
+        page = thread_->interpreter().composite();
+    }
+    if (page.isNull())
+        return;
+    const QString proposed =
+        QStringLiteral("快照") +
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy_MM_dd_hh_mm_ss")) +
+        QStringLiteral(".bmp");
+    // Bitmaps and JPEG pictures, each saved in the format its name says.
+    const QStringList filters = qtFileFilters(QStringLiteral("BMP|*.bmp|JPEG|*.jpg"));
+    QString path = files_->saveFile(QStringLiteral("截屏快照"), proposed, filters);
+    if (path.isEmpty())
+        return;
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    const bool jpeg = suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg");
+    if (!jpeg && suffix != QLatin1String("bmp"))
+        path += QStringLiteral(".bmp");
+    page.convertToFormat(QImage::Format_RGB32).save(path, jpeg ? "JPG" : "BMP");
+}
+
+// Every section drawn complete, saved as 0.bmp, 1.bmp, ... in section order.
+// The pages are drawn without playing them, so nothing advances meanwhile.
+void TPlay2Form::exportAllSections()
+{
+    const QString folder = files_->chooseFolder(QStringLiteral("请选择被导出图像存放的目录"));
+    if (folder.isEmpty())
+        return;
+    exporting_ = true;
+    stopPlayback();
+    for (int i = 0; i < sectionCount(); ++i) {
+        const auto page = pageAt(i);
+        if (!parsed_[static_cast<size_t>(i)]) {
+            decodePage(*page);
+            parsed_[static_cast<size_t>(i)] = true;
+        }
+        PageRenderOptions options;
+        options.mode = SetupMode::Timed;
+        options.pageIndex = i;
+        options.fileVersion = fileVersion_;
+        const QImage image = renderPage(page, options);
+        if (!image.isNull())
+            image.convertToFormat(QImage::Format_RGB32)
+                .save(QDir(folder).filePath(QStringLiteral("%1.bmp").arg(i)), "BMP");
+        QCoreApplication::processEvents();
+    }
+    exporting_ = false;
+    updateActions();
+    prompter_->showMessage(QStringLiteral("导出完成。"), MessageIcon::Information);
+}
+
+} // namespace lsn::player

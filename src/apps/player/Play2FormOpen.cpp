@@ -1,0 +1,300 @@
+// The ways something is opened: the start-up open, the open dialog, dropped
+// files, the local courseware open, pictures and command strings.
+#include "apps/player/BusyCursor.h"
+#include "apps/player/ClockText.h"
+#include "apps/player/CommandString.h"
+#include "apps/player/CoursewareLoading.h"
+#include "apps/player/FileFilter.h"
+#include "apps/player/LocalFileKind.h"
+#include "apps/player/Play2Form.h"
+#include "apps/player/StartupOpen.h"
+#include "apps/player/widgets/AttachmentPanel.h"
+#include "apps/player/widgets/LinkPanel.h"
+#include "apps/player/widgets/MediaControl.h"
+#include "apps/player/widgets/MovieCover.h"
+#include "apps/player/widgets/PageObjectLayer.h"
+#include "apps/player/widgets/PageView.h"
+#include "apps/player/widgets/SectionListWidget.h"
+#include "apps/player/widgets/SoundTrackWindow.h"
+#include "core/format/CoursewareOpener.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QScrollArea>
+#include <QSlider>
+#include <QTimer>
+
+namespace lsn::player {
+
+namespace {
+
+// The player keeps what it could read of a damaged courseware and says
+// nothing about the damage; the opener's message for an unreadable file
+// (its only error-icon message) is therefore not shown here.
+class WithoutDamageMessage : public PasswordMemory
+{
+public:
+    explicit WithoutDamageMessage(Prompter& inner) : PasswordMemory(inner, {}) {}
+    void showMessage(const QString& text, MessageIcon icon, const QString& caption) override
+    {
+        if (icon != MessageIcon::Error)
+            PasswordMemory::showMessage(text, icon, caption);
+    }
+};
+
+} // namespace
+
+void TPlay2Form::startupOpen(const QString& argument)
+{
+    const StartupPlan plan = planStartup(argument, env_.programPath);
+    switch (plan.action) {
+    case StartupAction::NewFile:
+        notYetAvailable(QStringLiteral("新建文件"));
+        break;
+    case StartupAction::OpenEmbedded: {
+        const QString temporary = extractEmbeddedToTemp(env_.programPath);
+        if (!temporary.isEmpty()) {
+            openCourseware(temporary);
+            QFile::remove(temporary);
+        }
+        break;
+    }
+    case StartupAction::RegisterPlayer:
+        if (!env_.programPath.isEmpty())
+            registerPlayer(settings_, env_.programPath);
+        break;
+    case StartupAction::OpenFile:
+        openCourseware(plan.argument);
+        break;
+    case StartupAction::Command:
+        runCommand(plan.command);
+        break;
+    }
+}
+
+void TPlay2Form::openDialog()
+{
+    setUpdatesEnabled(false);
+    const QString path =
+        files_->openFile(QStringLiteral("打开"), qtFileFilters(openDialogFilter()));
+    setUpdatesEnabled(true);
+    if (!path.isEmpty())
+        openLocalFile(path);
+}
+
+void TPlay2Form::openLocalFile(const QString& path)
+{
+    switch (localFileKind(path)) {
+    case LocalFileKind::Courseware:
+        openCourseware(path);
+        break;
+    case LocalFileKind::Picture:
+        openPicture(path);
+        break;
+    case LocalFileKind::Notes:
+        notYetAvailable(QStringLiteral("笔记文件"));
+        break;
+    case LocalFileKind::Artwork:
+        notYetAvailable(QStringLiteral("书法绘画作品"));
+        break;
+    case LocalFileKind::Ignored:
+        break;
+    }
+}
+
+void TPlay2Form::openCourseware(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return;
+    BusyCursor busy;
+    WithoutDamageMessage prompter(*passwordPrompter_);
+    CoursewareOpener opener(prompter);
+    CoursewareOpener::Result result = opener.OpenLocalCourseware(path);
+    std::unique_ptr<TStreamZLibListV3ListV3> courseware;
+    switch (result.status) {
+    case CoursewareOpener::Status::Missing:
+    case CoursewareOpener::Status::Refused:
+        return;
+    case CoursewareOpener::Status::Opened:
+        courseware = std::move(result.courseware);
+        break;
+    case CoursewareOpener::Status::Malformed:
+        courseware = loadReadablePages(path);
+        break;
+    case CoursewareOpener::Status::NothingToPlay:
+        courseware = std::make_unique<TStreamZLibListV3ListV3>();
+        break;
+    }
+    if (!result.password.isEmpty())
+        settings_.setLastPassword(result.password);
+    sessionFlag_ = QStringLiteral("1");
+    const int version = courseware->pageCount() > 0 ? courseware->Header.version() : 0;
+    trace(QStringLiteral("opened %1 version %2 sections %3")
+              .arg(QFileInfo(path).fileName())
+              .arg(version)
+              .arg(courseware->pageCount()));
+    showCourseware(std::move(courseware), version, QFileInfo(path).fileName());
+}
+
+void TPlay2Form::openPicture(const QString& path)
+{
+    auto notebook = pictureNotebook(path);
+    if (!notebook)
+        return;
+    // A picture is a notebook in the older format, which has no page objects.
+    showCourseware(std::move(notebook), 3, QFileInfo(path).fileName());
+}
+
+void TPlay2Form::showCourseware(std::unique_ptr<TStreamZLibListV3ListV3> courseware,
+                                int fileVersion, const QString& title)
+{
+    closeLessonPause();
+    stopPlayback();
+    clearCourseware();
+    mode_ = PlayMode::Courseware;
+    titlePanel_->setText(QStringLiteral("   ") + title);
+    fileVersion_ = fileVersion;
+    if (fileVersion_ >= 3 && courseware) {
+        courseware_ = std::move(courseware);
+        parsed_.assign(static_cast<size_t>(courseware_->pageCount()), false);
+        fillSections();
+    }
+    openedAt_ = QDateTime::currentDateTime();
+    updateActions();
+    if (sectionCount() > 0)
+        selectSection(0);
+    activateWindow();
+    scroll_->setFocus();
+}
+
+void TPlay2Form::clearCourseware()
+{
+    objects_->clear();
+    showSlideNotice(false);
+    courseware_.reset();
+    parsed_.clear();
+    current_ = -1;
+    playing_ = false;
+    totalSeconds_ = 0;
+    sections_->setSections({});
+    for (QAction* item : sectionItems_->actions())
+        delete item;
+    sectionsMenu_->setTitle(QStringLiteral("小节"));
+    slider_->setRange(0, 0);
+    elapsed_->setText(clockText(0));
+    total_->setText(totalTimeText(0));
+    {
+        const PageSurface::Guard guard = surface_.lock();
+        surface_.reset(QSize(1, 1), Qt::white);
+    }
+    view_->setImage(QImage());
+}
+
+void TPlay2Form::fillSections()
+{
+    std::vector<SectionEntry> entries;
+    for (int i = 0; i < courseware_->pageCount(); ++i) {
+        const PageEntry& entry = courseware_->Pages[static_cast<size_t>(i)]->Entry;
+        const qint16 seconds = entry.duration();
+        if (seconds > 0)
+            totalSeconds_ += seconds;
+        entries.push_back({entry.title(), std::max<qint32>(seconds, 0) * 1000, true, QString()});
+        QAction* item = sectionsMenu_->addAction(entry.title());
+        item->setCheckable(true);
+        sectionItems_->addAction(item);
+        connect(item, &QAction::triggered, this, [this, i] { selectSection(i); });
+    }
+    sections_->setSections(entries);
+    sectionsMenu_->setTitle(QStringLiteral("小节(%1)").arg(courseware_->pageCount()));
+    total_->setText(totalTimeText(totalSeconds_));
+}
+
+void TPlay2Form::runChannelCommand(const QString& text)
+{
+    // A command that arrives while a dialog is open waits for it to close:
+    // opening something under a password or message box would pull the
+    // page away from the dialog that is asking about it.
+    if (QApplication::activeModalWidget()) {
+        QTimer::singleShot(300, this, [this, text] { runChannelCommand(text); });
+        return;
+    }
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    const Command command = parseCommandString(text, CommandSource::Channel);
+    if (command.kind != CommandKind::None) {
+        runCommand(command);
+        return;
+    }
+    // Another start of the player hands its file over (see main): it opens
+    // here as it would have there.
+    const QFileInfo file(text.trimmed());
+    if (file.isAbsolute() && file.isFile())
+        startupOpen(file.filePath());
+}
+
+void TPlay2Form::runCommand(const Command& command)
+{
+    trace(QStringLiteral("command %1").arg(commandKindName(command.kind)));
+    switch (command.kind) {
+    case CommandKind::None:
+        break;
+    case CommandKind::NewFile:
+        notYetAvailable(QStringLiteral("新建文件"));
+        break;
+    case CommandKind::Http:
+    case CommandKind::Jpeg:
+        notYetAvailable(QStringLiteral("网络课件"));
+        break;
+    case CommandKind::Lsns:
+        notYetAvailable(QStringLiteral("网络作品"));
+        break;
+    case CommandKind::Line:
+        notYetAvailable(QStringLiteral("直播课堂"));
+        break;
+    case CommandKind::Ask1:
+    case CommandKind::Ask2:
+        notYetAvailable(QStringLiteral("提问"));
+        break;
+    }
+}
+
+void TPlay2Form::notYetAvailable(const QString& feature)
+{
+    prompter_->showMessage(QStringLiteral("此功能尚未提供：") + feature, MessageIcon::Information);
+}
+
+void TPlay2Form::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TPlay2Form::dropEvent(QDropEvent* event)
+{
+    if (openDroppedFiles(event->mimeData()->urls()))
+        event->acceptProposedAction();
+}
+
+// Only the first dropped file counts; a folder or a file that cannot be read
+// is ignored.
+bool TPlay2Form::openDroppedFiles(const QList<QUrl>& urls)
+{
+    if (urls.isEmpty() || !urls.first().isLocalFile())
+        return false;
+    const QFileInfo file(urls.first().toLocalFile());
+    if (!file.isFile() || !file.isReadable())
+        return false;
+    openLocalFile(file.absoluteFilePath());
+    return true;
+}
+
+} // namespace lsn::player

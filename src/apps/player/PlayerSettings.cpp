@@ -1,0 +1,110 @@
+#include "apps/player/PlayerSettings.h"
+
+#include <algorithm>
+
+namespace lsn::player {
+
+namespace {
+const QString kTop = QStringLiteral("PlayUITop");
+const QString kLeft = QStringLiteral("PlayUILeft");
+const QString kWidth = QStringLiteral("PlayUIWidth");
+const QString kHeight = QStringLiteral("PlayUIHeight");
+const QString kAutoScroll = QStringLiteral("AutoScrollScreen");
+const QString kPenSize = QStringLiteral("Play2ToolsPenSize");
+const QString kColorType = QStringLiteral("Play2ToolsMyColorType");
+const QString kColor = QStringLiteral("Play2ToolsMyColor");
+const QString kDrawTools = QStringLiteral("Play2DrawTools");
+const QString kPlayerPath = QStringLiteral("lnzPlayFile");
+const QString kPlayPassword = QStringLiteral("PlayPasswd");
+} // namespace
+
+PlayerSettings::PlayerSettings(SettingsStore store) : store_(std::move(store)), secrets_(store_) {}
+
+std::optional<QRect> PlayerSettings::windowRect(const QRect& current) const
+{
+    if (!store_.contains(kTop))
+        return std::nullopt;
+    const int top = store_.intValue(kTop, current.top());
+    const int left = store_.intValue(kLeft, current.left());
+    const int width = store_.intValue(kWidth, current.width());
+    const int height = store_.intValue(kHeight, current.height());
+    return QRect(left, top, std::max(width, 1), std::max(height, 1));
+}
+
+void PlayerSettings::setWindowRect(const QRect& rect)
+{
+    store_.setInt(kTop, rect.top());
+    store_.setInt(kLeft, rect.left());
+    store_.setInt(kWidth, rect.width());
+    store_.setInt(kHeight, rect.height());
+}
+
+QRect PlayerSettings::defaultWindowRect(const QRect& desktop)
+{
+    return QRect(desktop.left() + 30, desktop.top() + 30, std::max(desktop.width() - 60, 200),
+                 std::max(desktop.height() - 90, 150));
+}
+
+bool PlayerSettings::autoScroll() const
+{
+    return store_.flag(kAutoScroll, true);
+}
+
+void PlayerSettings::setAutoScroll(bool on)
+{
+    store_.setFlag(kAutoScroll, on);
+}
+
+int PlayerSettings::penSize() const
+{
+    return std::clamp(store_.intValue(kPenSize, 2), 1, 9);
+}
+
+void PlayerSettings::setPenSize(int pixels)
+{
+    store_.setInt(kPenSize, std::clamp(pixels, 1, 9));
+}
+
+int PlayerSettings::colorType() const
+{
+    const int index = store_.intValue(kColorType, 13);
+    return index >= 0 && index < 40 ? index : 13;
+}
+
+void PlayerSettings::setColor(int paletteIndex, quint32 rgb)
+{
+    store_.setInt(kColorType, paletteIndex);
+    store_.setValue(kColor, QString::number(rgb));
+}
+
+bool PlayerSettings::drawToolsShown() const
+{
+    return store_.flag(kDrawTools, false);
+}
+
+void PlayerSettings::setDrawToolsShown(bool shown)
+{
+    store_.setFlag(kDrawTools, shown);
+}
+
+void PlayerSettings::setPlayerPath(const QString& path)
+{
+    store_.setValue(kPlayerPath, path);
+}
+
+QString PlayerSettings::playerPath() const
+{
+    return store_.value(kPlayerPath, QStringLiteral("lsnPlay"));
+}
+
+QString PlayerSettings::lastPassword() const
+{
+    return secrets_.load(kPlayPassword);
+}
+
+void PlayerSettings::setLastPassword(const QString& password)
+{
+    secrets_.store(kPlayPassword, password);
+}
+
+} // namespace lsn::player

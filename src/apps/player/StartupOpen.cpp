@@ -1,0 +1,57 @@
+#include "apps/player/StartupOpen.h"
+
+#include "apps/player/PlayerSettings.h"
+#include "core/format/SelfPlayingExe.h"
+#include "os/FileAssociation.h"
+#include "os/UserFolders.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUuid>
+
+namespace lsn::player {
+
+StartupPlan planStartup(const QString& argument, const QString& programPath, const QString& domain)
+{
+    StartupPlan plan;
+    plan.argument = argument.trimmed();
+    const QString& a = plan.argument;
+    if (a.contains(QLatin1Char('|')) && a.size() <= kNewFileArgumentMax) {
+        plan.action = StartupAction::NewFile;
+    } else if (a.isEmpty()) {
+        plan.action = FindEmbeddedCourseware(programPath) ? StartupAction::OpenEmbedded
+                                                          : StartupAction::RegisterPlayer;
+    } else if (QFileInfo(a).isFile()) {
+        plan.action = StartupAction::OpenFile;
+    } else {
+        plan.action = StartupAction::Command;
+        plan.command = parseCommandString(a, CommandSource::CommandLine, domain);
+    }
+    return plan;
+}
+
+QString extractEmbeddedToTemp(const QString& programPath)
+{
+    QString folder = QDir::tempPath();
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    const QString target = folder + QUuid::createUuid().toString() + QStringLiteral(".lsn");
+    if (!ExtractEmbeddedCourseware(programPath, target))
+        return {};
+    return target;
+}
+
+bool registerPlayer(PlayerSettings& settings, const QString& programPath)
+{
+    settings.setPlayerPath(programPath);
+    const QString data = dataDirectory();
+    if (data.isEmpty())
+        return false;
+    FileAssociation association(data);
+    const auto result = association.registerPlayer(programPath);
+    if (result == FileAssociation::Result::Written)
+        association.refreshDesktopCaches();
+    return result != FileAssociation::Result::Failed;
+}
+
+} // namespace lsn::player

@@ -1,0 +1,63 @@
+#include "apps/player/Play2Form.h"
+#include "apps/player/StartupOpen.h"
+#include "core/audio/NullAudioOutput.h"
+#include "os/CommandChannel.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QTimer>
+
+using namespace lsn;
+using namespace lsn::player;
+
+namespace {
+
+// What a second start hands to the player already running for this user:
+// a file by its absolute path, a command as given; nothing else.
+QString handOverText(const StartupPlan& plan)
+{
+    switch (plan.action) {
+    case StartupAction::OpenFile:
+        return QFileInfo(plan.argument).absoluteFilePath();
+    case StartupAction::Command:
+        return plan.command.kind == CommandKind::None ? QString() : plan.argument;
+    case StartupAction::NewFile:
+        return QStringLiteral("|");
+    case StartupAction::OpenEmbedded:
+    case StartupAction::RegisterPlayer:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("lsnPlay"));
+    app.setApplicationDisplayName(TPlay2Form::applicationTitle());
+    app.setApplicationVersion(QStringLiteral(LSN_VERSION));
+
+    const QString argument = app.arguments().value(1).trimmed();
+    const QString program = QCoreApplication::applicationFilePath();
+    const StartupPlan plan = planStartup(argument, program);
+    // One window per user for files and commands; a self-playing lesson
+    // (nothing on the command line) always gets its own window.
+    const QString handOver = handOverText(plan);
+    if (!handOver.isEmpty() && CommandChannel::send(TPlay2Form::applicationTitle(), handOver, 2000))
+        return 0;
+
+    PlayerEnvironment environment;
+    environment.programPath = program;
+    environment.trace = qEnvironmentVariable("LSN_PLAYER_TRACE") == QLatin1String("1");
+    // For machines without any sound output: the voice keeps time silently
+    // and no device message is shown.
+    if (qEnvironmentVariable("LSN_PLAYER_AUDIO") == QLatin1String("silent"))
+        environment.makeOutput = [](Prompter&) { return std::make_unique<NullAudioOutput>(); };
+
+    TPlay2Form window(environment);
+    window.show();
+    QTimer::singleShot(0, &window, [&window, argument] { window.startupOpen(argument); });
+    return app.exec();
+}

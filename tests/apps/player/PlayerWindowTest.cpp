@@ -1,0 +1,522 @@
+#include "PlayerWindowSupport.h"
+#include "apps/player/CoursewareLoading.h"
+#include "apps/player/widgets/AttachmentPanel.h"
+#include "apps/player/widgets/MovieCover.h"
+#include "apps/player/widgets/PageObjectLayer.h"
+#include "apps/player/widgets/ScreenLock.h"
+#include "apps/player/widgets/SectionListWidget.h"
+#include "apps/player/widgets/SoundTrackWindow.h"
+#include "core/events/EventBodies.h"
+#include "core/events/EventWriter.h"
+#include "core/format/PasswordDigest.h"
+#include "core/format/StreamZLib.h"
+#include "os/CommandChannel.h"
+#include "support/CoursewareBuilder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QSlider>
+#include <gtest/gtest.h>
+
+using namespace lsn;
+using namespace lsn::player;
+using namespace lsn::test;
+
+namespace {
+
+// Three sections of two seconds of voice each; the drawing of each ends
+// after about a third of a second.
+QString shortLesson(const TempDir& dir, const QString& name = QStringLiteral("short.lsn"))
+{
+    CoursewareBuilder builder;
+    for (const char* title : {"第 1 节", "第 2 节", "第 3 节"})
+        builder.page(QString::fromUtf8(title))
+            .events(penEvents(12, 30))
+            .audio(voice(2))
+            .duration(2);
+    const QString path = dir.file(name);
+    EXPECT_TRUE(builder.save(path));
+    return path;
+}
+
+// Two sections whose drawing runs for twenty seconds.
+QString longLesson(const TempDir& dir)
+{
+    CoursewareBuilder builder;
+    for (const char* title : {"长 1", "长 2"})
+        builder.page(QString::fromUtf8(title))
+            .events(penEvents(200, 100))
+            .audio(voice(20))
+            .duration(20);
+    const QString path = dir.file(QStringLiteral("long.lsn"));
+    EXPECT_TRUE(builder.save(path));
+    return path;
+}
+
+void sendKey(QWidget* target, int key, const QString& text, Qt::KeyboardModifiers modifiers = {})
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(target, &press);
+}
+
+bool hasInk(const QImage& image)
+{
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2)
+            if (qGray(image.pixel(x, y)) < 80)
+                return true;
+    return false;
+}
+
+} // namespace
+
+TEST(PlayerWindow, OpensACoursewareAndPlaysItsFirstSection)
+{
+    PlayerFixture f;
+    f.window->openCourseware(shortLesson(f.dir));
+    EXPECT_TRUE(f.messageTexts().isEmpty());
+    EXPECT_EQ(f.window->sectionCount(), 3);
+    EXPECT_EQ(f.window->currentSection(), 0);
+    EXPECT_EQ(f.window->fileVersion(), 4);
+    EXPECT_EQ(f.window->totalText(), QStringLiteral("   00:00:06"));
+    EXPECT_TRUE(f.window->isPlaying());
+    auto* menu = f.window->findChild<QMenu*>(QStringLiteral("menuSections"));
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->title(), QStringLiteral("小节(3)"));
+    ASSERT_EQ(menu->actions().size(), 3);
+    EXPECT_TRUE(menu->actions()[0]->isChecked());
+    EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("第 2 节"));
+
+    // Enabled while the first of three sections plays.
+    EXPECT_FALSE(f.action("actPlay")->isEnabled());
+    EXPECT_TRUE(f.action("actPause")->isEnabled());
+    EXPECT_TRUE(f.action("actStop")->isEnabled());
+    EXPECT_FALSE(f.action("actPrevious")->isEnabled());
+    EXPECT_TRUE(f.action("actNext")->isEnabled());
+    EXPECT_TRUE(waitUntil([&] { return hasInk(f.window->shownPage()); }));
+
+    f.action("actStop")->trigger();
+    EXPECT_TRUE(f.action("actPlay")->isEnabled());
+    EXPECT_FALSE(f.action("actPause")->isEnabled());
+    EXPECT_EQ(f.window->elapsedText(), QStringLiteral("00:00:00"));
+
+    // A click on a menu item selects its section.
+    menu->actions()[2]->trigger();
+    EXPECT_EQ(f.window->currentSection(), 2);
+    EXPECT_FALSE(f.action("actNext")->isEnabled());
+    EXPECT_TRUE(f.action("actPrevious")->isEnabled());
+}
+
+TEST(PlayerWindow, PasswordAndVersionTexts)
+{
+    PlayerFixture f;
+    CoursewareBuilder builder;
+    builder.page(QStringLiteral("密")).events(penEvents(3, 10)).audio(voice(1)).duration(1);
+    builder.password(QStringLiteral("opensesame"));
+    const QString locked = f.dir.file(QStringLiteral("locked.lsn"));
+    ASSERT_TRUE(builder.save(locked));
+
+    f.prompter.passwordAnswers = {QStringLiteral("wrong"), std::nullopt,
+                                  QStringLiteral(" opensesame ")};
+    f.window->openCourseware(locked);
+    f.window->openCourseware(locked);
+    ASSERT_EQ(f.prompter.messages.size(), 2u);
+    for (const auto& shown : f.prompter.messages) {
+        EXPECT_EQ(shown.text, QStringLiteral("对不起，课件播放密码错误。"));
+        EXPECT_EQ(shown.icon, MessageIcon::Warning);
+    }
+    EXPECT_EQ(f.window->sectionCount(), 0);
+
+    f.window->openCourseware(locked);
+    EXPECT_EQ(f.window->sectionCount(), 1);
+    EXPECT_EQ(f.prompter.messages.size(), 2u);
+    EXPECT_EQ(f.prompter.passwordRequests.back().heading, QStringLiteral("课件密码"));
+    EXPECT_EQ(f.prompter.passwordRequests.back().label, QStringLiteral("输入课件播放密码："));
+    // The confirmed password is remembered, in protected form, and offered next time.
+    EXPECT_EQ(f.window->settings().lastPassword(), QStringLiteral("opensesame"));
+    f.prompter.passwordAnswers = {QStringLiteral("opensesame")};
+    f.window->openCourseware(locked);
+    EXPECT_EQ(f.prompter.passwordRequests.back().initialText, QStringLiteral("opensesame"));
+
+    // Versions 1 and 2 are refused with a message and leave the open lesson
+    // alone; version 0 opens nothing and says nothing.
+    const QByteArray bytes = readFile(shortLesson(f.dir));
+    for (char version : {char(2), char(1), char(0)}) {
+        QByteArray old = bytes;
+        old[5] = version;
+        const QString path = f.dir.file(QStringLiteral("old%1.lsn").arg(int(version)));
+        writeFile(path, old);
+        f.prompter.messages.clear();
+        f.window->openCourseware(path);
+        if (version == 0) {
+            EXPECT_TRUE(f.prompter.messages.empty());
+            EXPECT_EQ(f.window->sectionCount(), 0);
+        } else {
+            ASSERT_EQ(f.prompter.messages.size(), 1u);
+            EXPECT_EQ(f.prompter.messages[0].text,
+                      QStringLiteral("Lumo文件打开失败，文件版本过低。"));
+            EXPECT_EQ(f.prompter.messages[0].icon, MessageIcon::Warning);
+            EXPECT_EQ(f.window->sectionCount(), 1);
+        }
+    }
+}
+
+TEST(PlayerWindow, AdvancesAtTheEndOfEachSectionButNotPastTheLast)
+{
+    PlayerFixture f;
+    QSignalSpy finished(f.window.get(), &TPlay2Form::sectionFinished);
+    f.window->openCourseware(shortLesson(f.dir));
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 3; }));
+    EXPECT_EQ(finished[0][0].toInt(), 0);
+    EXPECT_EQ(finished[1][0].toInt(), 1);
+    EXPECT_EQ(finished[2][0].toInt(), 2);
+    pump(1500);
+    EXPECT_EQ(f.window->currentSection(), 2);
+    EXPECT_EQ(finished.count(), 3);
+    EXPECT_FALSE(f.window->playbackThread().isRunning());
+}
+
+// Sections without voice (a picture, a page recorded silently) stay at
+// their end.
+TEST(PlayerWindow, SectionsWithoutVoiceDoNotAdvance)
+{
+    PlayerFixture f;
+    CoursewareBuilder builder;
+    builder.page(QStringLiteral("无声 1")).events(penEvents(5, 20));
+    builder.page(QStringLiteral("无声 2")).events(penEvents(5, 20));
+    const QString path = f.dir.file(QStringLiteral("silent.lsn"));
+    ASSERT_TRUE(builder.save(path));
+    f.window->openCourseware(path);
+    EXPECT_FALSE(f.action("actPause")->isEnabled());
+    pump(2000);
+    EXPECT_EQ(f.window->currentSection(), 0);
+}
+
+TEST(PlayerWindow, PauseResumeAndSeek)
+{
+    PlayerFixture f;
+    f.window->openCourseware(longLesson(f.dir));
+    ASSERT_TRUE(waitUntil([&] { return f.window->playbackThread().audioSecond() >= 1; }));
+
+    f.action("actPause")->trigger();
+    EXPECT_EQ(f.window->pauseCaption(), QStringLiteral("播放"));
+    EXPECT_FALSE(f.window->playbackThread().isRunning());
+    EXPECT_TRUE(f.action("actPause")->isEnabled());
+    EXPECT_FALSE(f.action("actPlay")->isEnabled());
+
+    // Resuming starts again at the slider's second.
+    auto* slider = f.window->findChild<QSlider*>(QStringLiteral("sliderPosition"));
+    ASSERT_TRUE(slider);
+    EXPECT_EQ(slider->maximum(), 20);
+    slider->setValue(7);
+    f.action("actPause")->trigger();
+    EXPECT_EQ(f.window->pauseCaption(), QStringLiteral("暂停"));
+    EXPECT_EQ(f.window->playbackThread().startSecond(), 7);
+    EXPECT_TRUE(f.window->playbackThread().isRunning());
+
+    // Dragging only records the position; releasing seeks.
+    slider->setSliderDown(true);
+    slider->setValue(12);
+    EXPECT_EQ(f.window->playbackThread().startSecond(), 7);
+    slider->setSliderDown(false);
+    EXPECT_EQ(f.window->playbackThread().startSecond(), 12);
+    ASSERT_TRUE(waitUntil([&] { return f.window->elapsedText() >= QStringLiteral("00:00:12"); }));
+    EXPECT_TRUE(hasInk(f.window->shownPage()));
+
+    // Space toggles the pause from anywhere in the window.
+    auto* scroll = f.window->findChild<QScrollArea*>(QStringLiteral("pageScrollBox"));
+    sendKey(scroll, Qt::Key_Space, QStringLiteral(" "));
+    EXPECT_EQ(f.window->pauseCaption(), QStringLiteral("播放"));
+    sendKey(scroll, Qt::Key_Space, QStringLiteral(" "));
+    EXPECT_EQ(f.window->pauseCaption(), QStringLiteral("暂停"));
+}
+
+TEST(PlayerWindow, SectionKeysAreLowerCaseNAndP)
+{
+    PlayerFixture f;
+    f.window->openCourseware(shortLesson(f.dir));
+    auto* list = f.window->findChild<SectionListWidget*>(QStringLiteral("lbPagesList"));
+    ASSERT_TRUE(list);
+    const struct
+    {
+        int key;
+        const char* text;
+        int section;
+    } presses[] = {
+        {Qt::Key_N, "N", 0}, {Qt::Key_9, "9", 0}, {Qt::Key_N, "n", 1}, {Qt::Key_N, "n", 2},
+        {Qt::Key_N, "n", 2}, {Qt::Key_P, "P", 2}, {Qt::Key_P, "p", 1}, {Qt::Key_Down, "", 1},
+    };
+    for (const auto& press : presses) {
+        SCOPED_TRACE(press.text);
+        sendKey(list, press.key, QString::fromUtf8(press.text));
+        EXPECT_EQ(f.window->currentSection(), press.section);
+        EXPECT_EQ(list->current(), press.section);
+    }
+}
+
+TEST(PlayerWindow, DamagedFilesOpenWhatCanBeRead)
+{
+    PlayerFixture f;
+    const QString whole = shortLesson(f.dir);
+    const QByteArray bytes = readFile(whole);
+    CoursewareBuilder reference;
+    const auto loaded = loadReadablePages(whole);
+    const qint64 thirdBlob = loaded->Pages[2]->Entry.blobOffset();
+
+    const QString cut = f.dir.file(QStringLiteral("cut.lsn"));
+    writeFile(cut, bytes.left(thirdBlob + 20));
+    f.window->openCourseware(cut);
+    EXPECT_TRUE(f.prompter.messages.empty());
+    EXPECT_EQ(f.window->sectionCount(), 2);
+
+    // Damage inside a page: its blob is garbage past its first bytes.
+    QByteArray scrambled = bytes;
+    const qint64 firstBlob = loaded->Pages[0]->Entry.blobOffset();
+    for (qint64 i = firstBlob + 16; i < thirdBlob; ++i)
+        scrambled[i] = char((i * 131) & 0xff);
+    const QString broken = f.dir.file(QStringLiteral("broken.lsn"));
+    writeFile(broken, scrambled);
+    f.window->openCourseware(broken);
+    f.window->selectSection(1);
+    f.window->selectSection(2);
+    EXPECT_EQ(f.window->currentSection(), 2);
+
+    // Noise from the first byte on: whatever the header says, nothing breaks.
+    for (quint32 seed : {1u, 2u, 3u}) {
+        const QString noise = f.dir.file(QStringLiteral("noise%1.lsn").arg(seed));
+        writeFile(noise, noiseBytes(4000, seed));
+        f.window->openCourseware(noise);
+        pump(100);
+    }
+}
+
+TEST(PlayerWindow, PictureOpensAsOneSectionNotebook)
+{
+    PlayerFixture f;
+    QImage picture(320, 200, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    const QString path = f.dir.file(QStringLiteral("board.BMP"));
+    ASSERT_TRUE(picture.save(path, "BMP"));
+    f.window->openLocalFile(path);
+    EXPECT_EQ(f.window->sectionCount(), 1);
+    EXPECT_EQ(f.window->fileVersion(), 3);
+    auto* list = f.window->findChild<SectionListWidget*>(QStringLiteral("lbPagesList"));
+    EXPECT_EQ(list->section(0).name, QStringLiteral("我的教案"));
+    ASSERT_TRUE(waitUntil([&] { return hasInk(f.window->shownPage()); }));
+    EXPECT_EQ(f.window->shownPage().size(), QSize(320, 200));
+    EXPECT_FALSE(f.action("actPause")->isEnabled());
+}
+
+TEST(PlayerWindow, OpenDialogDispatchesByExtension)
+{
+    PlayerFixture f;
+    const QString lesson = shortLesson(f.dir);
+    const QString notes = f.dir.file(QStringLiteral("mine.lsnn"));
+    writeFile(notes, "notes");
+    f.files.answers = {QString(), notes, lesson};
+    for (int i = 0; i < 3; ++i)
+        f.action("actOpen")->trigger();
+    EXPECT_EQ(f.files.captions.front(), QStringLiteral("打开"));
+    EXPECT_EQ(f.files.filters.front().front(),
+              QStringLiteral("Lumo支持的文件(*.lsn *.lsnn *.lsnf *.gif *.jpg *.jpeg *.bmp)"));
+    EXPECT_EQ(f.messageTexts(), QStringList({QStringLiteral("此功能尚未提供：笔记文件")}));
+    EXPECT_EQ(f.window->sectionCount(), 3);
+}
+
+TEST(PlayerWindow, DroppedFoldersAndUnreadableFilesAreIgnored)
+{
+    PlayerFixture f;
+    const QString lesson = shortLesson(f.dir);
+    const QString unreadable = f.dir.file(QStringLiteral("locked.lsn"));
+    writeFile(unreadable, readFile(lesson));
+    QFile::setPermissions(unreadable, QFileDevice::WriteOwner);
+    const bool root = QFileInfo(unreadable).isReadable();
+
+    const auto drop = [&](const QList<QUrl>& urls) { f.window->openDroppedFiles(urls); };
+    drop({QUrl::fromLocalFile(f.dir.path()), QUrl::fromLocalFile(lesson)});
+    EXPECT_EQ(f.window->sectionCount(), 0) << "only the first dropped item counts";
+    if (!root) {
+        drop({QUrl::fromLocalFile(unreadable)});
+        EXPECT_EQ(f.window->sectionCount(), 0);
+    }
+    drop({QUrl::fromLocalFile(lesson), QUrl::fromLocalFile(f.dir.path())});
+    EXPECT_EQ(f.window->sectionCount(), 3);
+}
+
+TEST(PlayerWindow, ExportWritesEverySectionWithoutAdvancing)
+{
+    PlayerFixture f;
+    f.window->openCourseware(shortLesson(f.dir));
+    const QString folder = f.dir.file(QStringLiteral("pictures"));
+    QDir().mkpath(folder);
+    QSignalSpy finished(f.window.get(), &TPlay2Form::sectionFinished);
+    f.files.answers = {folder};
+    f.action("actExportImages")->trigger();
+    EXPECT_EQ(f.files.captions.back(), QStringLiteral("请选择被导出图像存放的目录"));
+    EXPECT_EQ(f.messageTexts(), QStringList({QStringLiteral("导出完成。")}));
+    for (const char* name : {"0.bmp", "1.bmp", "2.bmp"}) {
+        const QImage image(QDir(folder).filePath(QLatin1String(name)));
+        EXPECT_EQ(image.size(), QSize(900, 600)) << name;
+        EXPECT_TRUE(hasInk(image)) << name;
+    }
+    EXPECT_FALSE(QFile::exists(QDir(folder).filePath(QStringLiteral("3.bmp"))));
+    pump(1500);
+    EXPECT_EQ(finished.count(), 0);
+    EXPECT_EQ(f.window->currentSection(), 0);
+}
+
+TEST(PlayerWindow, SnapshotSavesTheShownPage)
+{
+    PlayerFixture f;
+    f.window->openCourseware(shortLesson(f.dir));
+    ASSERT_TRUE(waitUntil([&] { return hasInk(f.window->shownPage()); }));
+    const QString bmp = f.dir.file(QStringLiteral("snap.bmp"));
+    const QString jpg = f.dir.file(QStringLiteral("snap.jpg"));
+    f.files.answers = {bmp, jpg};
+    f.action("actSnapshot")->trigger();
+    f.action("actSnapshot")->trigger();
+    EXPECT_TRUE(f.files.proposedNames.front().startsWith(QStringLiteral("快照")));
+    EXPECT_TRUE(f.files.proposedNames.front().endsWith(QStringLiteral(".bmp")));
+    EXPECT_EQ(f.files.proposedNames.front().size(),
+              QStringLiteral("快照2026_01_01_00_00_00.bmp").size());
+    EXPECT_EQ(readFile(bmp).left(2), QByteArray("BM"));
+    EXPECT_EQ(readFile(jpg).left(2), QByteArray("\xff\xd8"));
+    EXPECT_EQ(QImage(bmp).size(), QSize(900, 600));
+}
+
+TEST(PlayerWindow, StartupOpensArgumentsEmbeddedLessonsOrRegisters)
+{
+    PlayerFixture f;
+    f.window->startupOpen(QString());
+    EXPECT_EQ(f.window->settings().playerPath(), f.program);
+    EXPECT_TRUE(QFile::exists(f.folders.data() + QStringLiteral("/applications/lsnPlay.desktop")));
+    EXPECT_EQ(f.window->sectionCount(), 0);
+
+    // A file on the command line opens as a courseware whatever its name.
+    const QString odd = f.dir.file(QStringLiteral("lesson.data"));
+    QFile::copy(shortLesson(f.dir), odd);
+    f.window->startupOpen(QStringLiteral("  ") + odd);
+    EXPECT_EQ(f.window->sectionCount(), 3);
+
+    f.window->startupOpen(QStringLiteral("new|"));
+    f.window->startupOpen(QStringLiteral("http://far.example/x.lsn|t"));
+    EXPECT_EQ(f.messageTexts(), QStringList({QStringLiteral("此功能尚未提供：新建文件")}));
+}
+
+TEST(PlayerWindow, CommandsFromOtherProgramsAreHandledSafely)
+{
+    PlayerFixture f(true);
+    const QString title = TPlay2Form::applicationTitle();
+    const QString lesson = shortLesson(f.dir);
+    ASSERT_TRUE(CommandChannel::send(title, QStringLiteral("ASK2")));
+    ASSERT_TRUE(CommandChannel::send(title, QStringLiteral("http://far.example/x.lsn|远方")));
+    ASSERT_TRUE(CommandChannel::send(title, QStringLiteral("LINE1234room")));
+    ASSERT_TRUE(CommandChannel::send(title, QString(20000, QChar(u'界'))));
+    ASSERT_TRUE(CommandChannel::send(title, QStringLiteral("relative/path.lsn")));
+    ASSERT_TRUE(CommandChannel::send(title, lesson));
+    ASSERT_TRUE(waitUntil([&] { return f.window->sectionCount() == 3; }));
+    EXPECT_EQ(f.messageTexts(), QStringList({QStringLiteral("此功能尚未提供：提问"),
+                                             QStringLiteral("此功能尚未提供：网络课件"),
+                                             QStringLiteral("此功能尚未提供：直播课堂")}));
+}
+
+TEST(PlayerWindow, WindowRectAndAutoScrollPersist)
+{
+    {
+        PlayerFixture f;
+        f.window->setGeometry(QRect(70, 80, 640, 480));
+        f.action("actAutoScroll")->setChecked(false);
+        EXPECT_FALSE(f.window->settings().autoScroll());
+        f.window->close();
+        PlayerSettings settings;
+        EXPECT_EQ(settings.windowRect(QRect()), QRect(70, 80, 640, 480));
+        f.action("actAutoScroll")->setChecked(true);
+        EXPECT_TRUE(settings.autoScroll());
+    }
+}
+
+TEST(PlayerWindow, FullScreenByEscAndTheLockedWindowStays)
+{
+    PlayerFixture f;
+    f.window->show();
+    f.window->openCourseware(shortLesson(f.dir));
+    auto* scroll = f.window->findChild<QScrollArea*>(QStringLiteral("pageScrollBox"));
+    sendKey(scroll, Qt::Key_Escape, QString());
+    EXPECT_TRUE(f.window->isFullScreen());
+    EXPECT_FALSE(f.window->menuBar()->isVisible());
+    sendKey(scroll, Qt::Key_Escape, QString());
+    EXPECT_FALSE(f.window->isFullScreen());
+    EXPECT_TRUE(f.window->menuBar()->isVisible());
+
+    auto* lock = f.window->findChild<ScreenLock*>();
+    ASSERT_TRUE(lock);
+    lock->setLocked(true);
+    EXPECT_EQ(f.action("actScreenLock")->text(), QStringLiteral("解锁"));
+    f.action("actExit")->trigger();
+    EXPECT_FALSE(f.window->close());
+    EXPECT_TRUE(f.window->isVisible());
+    f.window->showMinimized();
+    pump(50);
+    EXPECT_FALSE(f.window->isMinimized());
+    lock->setLocked(false);
+    EXPECT_EQ(f.action("actScreenLock")->text(), QStringLiteral("锁屏"));
+    EXPECT_TRUE(f.window->close());
+}
+
+// Slide shows need the document import, which does not exist yet: the page
+// stays white and a notice says why.
+TEST(PlayerWindow, SlideShowPageShowsANotice)
+{
+    PlayerFixture f;
+    CoursewareBuilder builder;
+    builder.page(QStringLiteral("幻灯片"), 900, 600, 255).events(penEvents(3, 10));
+    // The page holds its slide-show document compressed, as the editor stores it.
+    MemoryStream document(QByteArray("slide show document"));
+    CompressStream(&document, builder.currentPage()->BackgroundStream.get());
+    builder.page(QStringLiteral("普通"));
+    const QString path = f.dir.file(QStringLiteral("slides.lsn"));
+    ASSERT_TRUE(builder.save(path));
+    f.window->openCourseware(path);
+    auto* notice = f.window->findChild<QLabel*>(QStringLiteral("slideNotice"));
+    ASSERT_TRUE(notice);
+    EXPECT_FALSE(notice->isHidden());
+    EXPECT_EQ(notice->text(), QStringLiteral("幻灯片页面需要文档导入功能，当前版本暂不支持。"));
+    f.window->selectSection(1);
+    EXPECT_TRUE(notice->isHidden());
+}
+
+// Pages of the current format get their attachments rebuilt as controls
+// over the page before they play; the next page replaces them.
+TEST(PlayerWindow, AttachmentsOfThePageBecomeControls)
+{
+    PlayerFixture f;
+    CoursewareBuilder builder;
+    builder.page(QStringLiteral("附件")).events(penEvents(3, 10)).audio(voice(1)).duration(1);
+    builder.resource(7, QByteArray("homework sheet"), ResourceState::Stored);
+    MediaCue attachment;
+    attachment.resId = 7;
+    attachment.left = 40;
+    attachment.top = 50;
+    attachment.fileName = QStringLiteral("作业.txt");
+    attachment.objectClass = 1;
+    AppendRecord(*builder.currentPage()->FileTable, 0, attachment);
+    builder.page(QStringLiteral("空")).events(penEvents(3, 10));
+    const QString path = f.dir.file(QStringLiteral("attached.lsn"));
+    ASSERT_TRUE(builder.save(path));
+
+    f.window->openCourseware(path);
+    auto* objects = f.window->findChild<PageObjectLayer*>();
+    ASSERT_TRUE(objects);
+    ASSERT_EQ(objects->attachmentControls().size(), 1u);
+    EXPECT_EQ(objects->attachmentControls().front()->pos(), QPoint(40, 50));
+    f.window->selectSection(1);
+    EXPECT_TRUE(objects->attachmentControls().empty());
+}
