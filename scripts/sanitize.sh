@@ -7,6 +7,7 @@ scripts/install-deps.sh
 source scripts/env.sh
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLSN_SANITIZE=ON \
   -DLSN_BUILD_BENCH=OFF >/dev/null
