@@ -1,4 +1,5 @@
 #include "apps/cli/Cli.h"
+#include "apps/cli/PageLoading.h"
 #include "core/audio/FallbackAudioOutput.h"
 #include "core/audio/VoiceTrack.h"
 #include "core/events/EventReader.h"
@@ -54,33 +55,6 @@ std::optional<PlayArgs> parsePlayArgs(const QStringList& args)
     if (parsed.input.isEmpty())
         return std::nullopt;
     return parsed;
-}
-
-std::optional<QString> loadPage(const PlayArgs& args, TStreamZLibListV3ListV3& courseware)
-{
-    QFile file(args.input);
-    if (!file.exists())
-        return QStringLiteral("%1: no such file").arg(args.input);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("%1: %2").arg(args.input, file.errorString());
-    const int count = courseware.LoadIndex(file);
-    if (count < 0)
-        return QStringLiteral("%1: %2").arg(args.input, courseware.errorString());
-    if (args.page < 1 || args.page > count)
-        return QStringLiteral("%1: no page %2 (the courseware has %3 pages)")
-            .arg(args.input)
-            .arg(args.page)
-            .arg(count);
-    const int index = args.page - 1;
-    if (!courseware.LoadPageBlob(file, index))
-        return QStringLiteral("%1: %2").arg(args.input, courseware.errorString());
-    TStreamZLibListV3& page = *courseware.Pages[static_cast<size_t>(index)];
-    if (page.ParseBlob() < 0)
-        return QStringLiteral("%1: page %2: %3")
-            .arg(args.input)
-            .arg(args.page)
-            .arg(page.parseError().message);
-    return std::nullopt;
 }
 
 // The page's length in seconds: its voice, or its last record's second when
@@ -232,7 +206,7 @@ int playCommand(const QStringList& args, Context& context)
     if (!parsed->frames.isEmpty() && !QDir().mkpath(parsed->frames))
         return context.fail(QStringLiteral("%1: cannot make the folder").arg(parsed->frames));
     TStreamZLibListV3ListV3 courseware;
-    if (const std::optional<QString> problem = loadPage(*parsed, courseware))
+    if (const std::optional<QString> problem = loadOnePage(parsed->input, parsed->page, courseware))
         return context.fail(*problem);
     const int index = parsed->page - 1;
     const std::shared_ptr<TStreamZLibListV3> page = courseware.Pages[static_cast<size_t>(index)];

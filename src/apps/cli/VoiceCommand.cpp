@@ -1,4 +1,5 @@
 #include "apps/cli/Cli.h"
+#include "apps/cli/PageLoading.h"
 #include "core/audio/GsmCodec.h"
 #include "core/audio/VoiceTrack.h"
 #include "core/audio/WavFile.h"
@@ -50,34 +51,6 @@ std::optional<VoiceArgs> parseVoiceArgs(const QStringList& args)
     return parsed;
 }
 
-// Loads one page of the courseware; gives an error text when it cannot.
-std::optional<QString> loadPage(const VoiceArgs& args, TStreamZLibListV3ListV3& courseware)
-{
-    QFile file(args.input);
-    if (!file.exists())
-        return QStringLiteral("%1: no such file").arg(args.input);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("%1: %2").arg(args.input, file.errorString());
-    const int count = courseware.LoadIndex(file);
-    if (count < 0)
-        return QStringLiteral("%1: %2").arg(args.input, courseware.errorString());
-    if (args.page < 1 || args.page > count)
-        return QStringLiteral("%1: no page %2 (the courseware has %3 pages)")
-            .arg(args.input)
-            .arg(args.page)
-            .arg(count);
-    const int index = args.page - 1;
-    if (!courseware.LoadPageBlob(file, index))
-        return QStringLiteral("%1: %2").arg(args.input, courseware.errorString());
-    TStreamZLibListV3& page = *courseware.Pages[static_cast<size_t>(index)];
-    if (page.ParseBlob() < 0)
-        return QStringLiteral("%1: page %2: %3")
-            .arg(args.input)
-            .arg(args.page)
-            .arg(page.parseError().message);
-    return std::nullopt;
-}
-
 // Writes the voice decoded second by second, so a long page never sits in
 // memory as PCM; the file appears only when it is complete.
 bool writeVoiceWav(const VoiceTrack& track, const QString& path)
@@ -110,7 +83,7 @@ int voiceCommand(const QStringList& args, Context& context)
     if (QFileInfo(parsed->output).absoluteFilePath() == QFileInfo(parsed->input).absoluteFilePath())
         return context.fail("the output may not be the courseware itself");
     TStreamZLibListV3ListV3 courseware;
-    if (const std::optional<QString> problem = loadPage(*parsed, courseware))
+    if (const std::optional<QString> problem = loadOnePage(parsed->input, parsed->page, courseware))
         return context.fail(*problem);
     const TStreamZLibListV3& page = *courseware.Pages[static_cast<size_t>(parsed->page - 1)];
     static const MemoryStream noVoice;
