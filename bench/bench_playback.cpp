@@ -19,6 +19,7 @@
 //   bench_playback [--quick] [--seek-only]
 //     --quick: a 20-second page and a tenth of the hour; --seek-only: no pacing runs
 
+#include "BenchPictures.h"
 #include "core/audio/NullAudioOutput.h"
 #include "core/audio/VoiceFormat.h"
 #include "core/events/EventReader.h"
@@ -285,19 +286,6 @@ void reportPauseLatency(int rounds)
 }
 
 // ---- seek -----------------------------------------------------------------
-
-QByteArray photoPng(int w, int h, std::mt19937& random)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            image.setPixel(x, y, qRgb(x * 255 / w, y * 255 / h, int(random() % 64) + 96));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 struct HourPage
 {

@@ -24,6 +24,7 @@
 //     --write DIR: only write the workloads as DIR/lesson.lsn and DIR/dense.lsn;
 //     --workers N: N ink workers instead of one per core (0: none).
 
+#include "BenchPictures.h"
 #include "core/events/EventWriter.h"
 #include "core/format/StreamZLibListV3ListV3.h"
 #include "core/render/EventInterpreter.h"
@@ -184,19 +185,6 @@ std::shared_ptr<TStreamZLibListV3> newPage(QSize size)
     page->Entry.setHeight(size.height());
     page->Entry.setColorIndex(39);
     return page;
-}
-
-QByteArray photoPng(int w, int h, std::mt19937& random)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            image.setPixel(x, y, qRgb(x * 255 / w, y * 255 / h, int(random() % 64) + 96));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
 }
 
 // Workload 1: an hour of a lesson on a 1600 x 1000 page.

@@ -108,13 +108,29 @@ EventInterpreter::Flags EventInterpreter::timing(qint16 second, bool fast)
 
 void EventInterpreter::apply(const EventRecord& record, bool fast)
 {
-    Flags flags = timing(record.time, fast);
+    applyGuarded(record, timing(record.time, fast));
+}
+
+void EventInterpreter::applyGuarded(const EventRecord& record, const Flags& flags)
+{
     second_ = record.time;
     if (profile_.tracksEditorState)
         editorTimeIndex_ = record.time;
     // One damaged record must not end the page.
     try {
         dispatch(record, flags);
+    } catch (const std::exception&) {
+    }
+}
+
+// The same for a pen point read straight from the stream.
+void EventInterpreter::applyPenGuarded(const PenPoint& point, qint16 second, const Flags& flags)
+{
+    second_ = second;
+    if (profile_.tracksEditorState)
+        editorTimeIndex_ = second;
+    try {
+        penPoint(point, second, flags);
     } catch (const std::exception&) {
     }
 }
@@ -131,14 +147,7 @@ qint64 EventInterpreter::fastForward(qint64 end)
             if (!p)
                 break;
             const qint16 second = qFromLittleEndian<qint16>(stream_->data() + at + 2);
-            const Flags flags = timing(second, true);
-            second_ = second;
-            if (profile_.tracksEditorState)
-                editorTimeIndex_ = second;
-            try {
-                penPoint(*p, second, flags);
-            } catch (const std::exception&) {
-            }
+            applyPenGuarded(*p, second, timing(second, true));
             at += kEventHeaderSize + PenPoint::kSize;
             ++applied;
         }
@@ -179,13 +188,7 @@ void EventInterpreter::renderAll(const MemoryStream& stream)
         while (at < stream.size()) {
             // Pen points, most of a page, are read straight from the stream.
             if (const std::optional<PenPoint> p = penPointAt(stream, at)) {
-                second_ = qFromLittleEndian<qint16>(stream.data() + at + 2);
-                if (profile_.tracksEditorState)
-                    editorTimeIndex_ = second_;
-                try {
-                    penPoint(*p, second_, flags);
-                } catch (const std::exception&) {
-                }
+                applyPenGuarded(*p, qFromLittleEndian<qint16>(stream.data() + at + 2), flags);
                 at += kEventHeaderSize + PenPoint::kSize;
                 continue;
             }
@@ -193,13 +196,7 @@ void EventInterpreter::renderAll(const MemoryStream& stream)
             if (!reader.next(record))
                 break; // an unknown kind ends the stream
             at += reader.position();
-            second_ = record.time;
-            if (profile_.tracksEditorState)
-                editorTimeIndex_ = record.time;
-            try {
-                dispatch(record, flags);
-            } catch (const std::exception&) {
-            }
+            applyGuarded(record, flags);
         }
     }
     const PageSurface::Guard guard = surface_.lock();

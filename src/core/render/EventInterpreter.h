@@ -166,6 +166,9 @@ private:
     };
 
     Flags timing(qint16 second, bool fast);
+    // Applies one record inside its own guard: a failure loses that record only.
+    void applyGuarded(const EventRecord& record, const Flags& flags);
+    void applyPenGuarded(const PenPoint& point, qint16 second, const Flags& flags);
     void dispatch(const EventRecord& record, const Flags& flags);
     void waitFor(const EventRecord& record, quint16 delay, const Flags& flags)
     {
