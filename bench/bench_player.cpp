@@ -17,6 +17,7 @@
 #include "apps/player/Play2Form.h"
 #include "core/audio/NullAudioOutput.h"
 #include "core/events/EventBodies.h"
+#include "core/format/CoursewareOpener.h"
 #include "core/format/StreamZLibListV3ListV3.h"
 
 #include <QApplication>
@@ -152,7 +153,7 @@ void switching(const QString& file, int pages, const QString& folder)
         QCoreApplication::processEvents();
     }
     // The same pages decoded alone, from a fresh load.
-    const auto courseware = player::loadReadablePages(file);
+    const auto courseware = loadReadablePages(file);
     for (int k = 1; k <= count; ++k) {
         const int index = (k * 37) % pages;
         auto page = std::make_shared<TStreamZLibListV3>();

@@ -10,22 +10,6 @@
 
 namespace lsn::player {
 
-std::unique_ptr<TStreamZLibListV3ListV3> loadReadablePages(const QString& fileName)
-{
-    auto courseware = std::make_unique<TStreamZLibListV3ListV3>();
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return courseware;
-    const int count = courseware->LoadIndex(file);
-    for (int i = 0; i < count; ++i) {
-        if (!courseware->LoadPageBlob(file, i)) {
-            courseware->Pages.resize(static_cast<size_t>(i));
-            break;
-        }
-    }
-    return courseware;
-}
-
 void decodePage(TStreamZLibListV3& page)
 {
     // A page made here (a picture's notebook) has its streams already and

@@ -7,11 +7,6 @@
 
 namespace lsn::player {
 
-// The pages of a damaged courseware that can still be read: the header, the
-// page table and every page blob up to the first that lies outside the
-// file. Never null; empty when not even the page table is whole.
-std::unique_ptr<TStreamZLibListV3ListV3> loadReadablePages(const QString& fileName);
-
 // Decodes a page's blob into its streams. A blob that is damaged part way
 // keeps the records read before the fault; slots it did not reach are
 // created empty, so every stream of the page exists afterwards. A page

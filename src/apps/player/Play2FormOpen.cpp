@@ -33,24 +33,6 @@
 
 namespace lsn::player {
 
-namespace {
-
-// The player keeps what it could read of a damaged courseware and says
-// nothing about the damage; the opener's message for an unreadable file
-// (its only error-icon message) is therefore not shown here.
-class WithoutDamageMessage : public PasswordMemory
-{
-public:
-    explicit WithoutDamageMessage(Prompter& inner) : PasswordMemory(inner, {}) {}
-    void showMessage(const QString& text, MessageIcon icon, const QString& caption) override
-    {
-        if (icon != MessageIcon::Error)
-            PasswordMemory::showMessage(text, icon, caption);
-    }
-};
-
-} // namespace
-
 void TPlay2Form::startupOpen(const QString& argument)
 {
     const StartupPlan plan = planStartup(argument, env_.programPath);
@@ -114,8 +96,7 @@ void TPlay2Form::openCourseware(const QString& path)
     if (!QFileInfo(path).isFile())
         return;
     BusyCursor busy;
-    WithoutDamageMessage prompter(*passwordPrompter_);
-    CoursewareOpener opener(prompter);
+    CoursewareOpener opener(*passwordPrompter_);
     CoursewareOpener::Result result = opener.OpenLocalCourseware(path);
     std::unique_ptr<TStreamZLibListV3ListV3> courseware;
     switch (result.status) {
@@ -123,10 +104,8 @@ void TPlay2Form::openCourseware(const QString& path)
     case CoursewareOpener::Status::Refused:
         return;
     case CoursewareOpener::Status::Opened:
+    case CoursewareOpener::Status::Malformed: // the pages that could be read
         courseware = std::move(result.courseware);
-        break;
-    case CoursewareOpener::Status::Malformed:
-        courseware = loadReadablePages(path);
         break;
     case CoursewareOpener::Status::NothingToPlay:
         courseware = std::make_unique<TStreamZLibListV3ListV3>();

@@ -45,15 +45,21 @@ bool CoursewareOpener::askPassword(const CoursewareHeader& header, const QString
     return true;
 }
 
-CoursewareOpener::Result CoursewareOpener::load(const QString& fileName, Result result)
+CoursewareOpener::Result CoursewareOpener::load(const QString& fileName, Result result,
+                                                bool keepReadablePages)
 {
     auto courseware = std::make_unique<TStreamZLibListV3ListV3>();
     courseware->progress = progress;
     const int loaded = courseware->LoadFromFile(fileName);
     if (loaded < 0) {
-        // A damaged file gets the same answer as an unknown format: it cannot be opened.
-        prompter_.showMessage(kTextBadFormat, MessageIcon::Error);
         result.status = Status::Malformed;
+        if (keepReadablePages) {
+            // The player plays what could be read and says nothing.
+            result.courseware = loadReadablePages(fileName);
+            return result;
+        }
+        // The editor gives a damaged file the answer of an unknown format.
+        prompter_.showMessage(kTextBadFormat, MessageIcon::Error);
         return result;
     }
     result.status = Status::Opened;
@@ -79,7 +85,7 @@ CoursewareOpener::Result CoursewareOpener::OpenLocalCourseware(const QString& fi
         result.status = Status::NothingToPlay;
         return result;
     }
-    return load(fileName, std::move(result));
+    return load(fileName, std::move(result), true);
 }
 
 CoursewareOpener::Result CoursewareOpener::OpenForEditing(const QString& fileName)
@@ -100,7 +106,23 @@ CoursewareOpener::Result CoursewareOpener::OpenForEditing(const QString& fileNam
     }
     if (!askPassword(header, kTextEditorWrongPassword, result.password))
         return result;
-    return load(fileName, std::move(result));
+    return load(fileName, std::move(result), false);
+}
+
+std::unique_ptr<TStreamZLibListV3ListV3> loadReadablePages(const QString& fileName)
+{
+    auto courseware = std::make_unique<TStreamZLibListV3ListV3>();
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return courseware;
+    const int count = courseware->LoadIndex(file);
+    for (int i = 0; i < count; ++i) {
+        if (!courseware->LoadPageBlob(file, i)) {
+            courseware->Pages.resize(static_cast<size_t>(i));
+            break;
+        }
+    }
+    return courseware;
 }
 
 } // namespace lsn

@@ -17,7 +17,9 @@ public:
         NothingToPlay, // version 0: the player opens nothing and says nothing
         Missing,       // no such file: nothing happens, nothing is shown
         Refused,       // wrong password or unsupported version; the message was shown
-        Malformed,     // the file is damaged; the message was shown
+        // The file is damaged. The editor was shown the message; the player
+        // keeps, silently, the pages that could be read (courseware).
+        Malformed,
     };
 
     struct Result
@@ -42,9 +44,14 @@ public:
 
 private:
     bool askPassword(const CoursewareHeader& header, const QString& failureText, QString& typed);
-    Result load(const QString& fileName, Result result);
+    Result load(const QString& fileName, Result result, bool keepReadablePages);
 
     Prompter& prompter_;
 };
+
+// The pages of a damaged courseware that can still be read: the header, the
+// page table and every page blob up to the first that lies outside the
+// file. Never null; empty when not even the page table is whole.
+std::unique_ptr<TStreamZLibListV3ListV3> loadReadablePages(const QString& fileName);
 
 } // namespace lsn

@@ -1,5 +1,6 @@
 #include "apps/player/CoursewareLoading.h"
 
+#include "core/format/CoursewareOpener.h"
 #include "core/render/PageRenderer.h"
 #include "support/CoursewareBuilder.h"
 #include "support/TempDir.h"

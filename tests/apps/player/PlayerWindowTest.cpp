@@ -8,6 +8,7 @@
 #include "apps/player/widgets/SoundTrackWindow.h"
 #include "core/events/EventBodies.h"
 #include "core/events/EventWriter.h"
+#include "core/format/CoursewareOpener.h"
 #include "core/format/PasswordDigest.h"
 #include "core/format/StreamZLib.h"
 #include "os/CommandChannel.h"
