@@ -16,7 +16,6 @@
 #include "Handwriting.h"
 #include "LessonScript.h"
 #include "SampleVoice.h"
-
 #include "core/format/StreamZLibListV3ListV3.h"
 
 #include <QBuffer>
@@ -26,8 +25,8 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <malloc.h>
 #include <random>
@@ -107,7 +106,8 @@ QByteArray photoLikeJpeg(quint32 seed)
 std::vector<PagePlan> makePlans(int pages)
 {
     samples::Handwriting hand;
-    const QString medians = QStringLiteral(LSN_SOURCE_DIR "/samples/handwriting/medians-excerpt.json");
+    const QString medians =
+        QStringLiteral(LSN_SOURCE_DIR "/samples/handwriting/medians-excerpt.json");
     if (!hand.load(medians)) {
         std::fprintf(stderr, "cannot read %s\n", qPrintable(medians));
         std::exit(2);
@@ -221,7 +221,8 @@ double timeOurLoad(const QString& path, qint64& plainBytes)
         TStreamZLibListV3& page = *courseware.Pages[static_cast<size_t>(i)];
         if (!page.GetResource(1))
             std::exit(1);
-        plainBytes += page.EventStream->size() + page.AudioStream->size() + page.GetResource(1)->size();
+        plainBytes +=
+            page.EventStream->size() + page.AudioStream->size() + page.GetResource(1)->size();
     }
     if (qEnvironmentVariableIsSet("LSN_BENCH_PHASES"))
         std::printf("  parse %.3f s, resources %.3f s\n", parse, secondsSince(resStart));

@@ -336,9 +336,8 @@ void reportWorkload(const char* name, const Workload& w, int runs)
                     timed, renderOnce(w, PlaybackProfile::timedPlayer(4), SetupMode::Timed, true));
                 break;
             case 1:
-                timedNoIndex =
-                    std::min(timedNoIndex, renderOnce(w, PlaybackProfile::timedPlayer(4),
-                                                      SetupMode::Timed, false));
+                timedNoIndex = std::min(timedNoIndex, renderOnce(w, PlaybackProfile::timedPlayer(4),
+                                                                 SetupMode::Timed, false));
                 break;
             default:
                 instant = std::min(instant, renderOnce(w, PlaybackProfile::instantPlayer(),
@@ -548,9 +547,8 @@ int main(int argc, char** argv)
     if (workersAt > 0 && workersAt + 1 < app.arguments().size())
         inkWorkers = app.arguments()[workersAt + 1].toInt();
     const qsizetype onlyAt = app.arguments().indexOf("--only");
-    const int only = onlyAt > 0 && onlyAt + 1 < app.arguments().size()
-                         ? app.arguments()[onlyAt + 1].toInt()
-                         : 0;
+    const int only =
+        onlyAt > 0 && onlyAt + 1 < app.arguments().size() ? app.arguments()[onlyAt + 1].toInt() : 0;
     if (only == 3) {
         reportCompositing();
         return 0;

@@ -7,7 +7,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    lsn::MemoryStream source(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+    lsn::MemoryStream source(
+        QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
     lsn::TStreamZLibListV3ListV3 courseware;
     if (courseware.LoadFromStream(source) <= 0)
         return 0;

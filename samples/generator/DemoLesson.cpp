@@ -4,7 +4,6 @@
 #include "LessonScript.h"
 #include "Narrator.h"
 #include "SpeechSynthesizer.h"
-
 #include "core/audio/VoiceFormat.h"
 #include "core/events/EventBodies.h"
 #include "core/format/StreamZLibListV3ListV3.h"
@@ -121,7 +120,8 @@ public:
     {
         glide(pointer_, path.p1(), 400);
         script_->record(PointerMove{px(path.x1()), px(path.y1())}, 150);
-        const auto dragMs = static_cast<qint64>(std::max(300.0, path.length() * 1000.0 / kDragPixelsPerSecond));
+        const auto dragMs =
+            static_cast<qint64>(std::max(300.0, path.length() * 1000.0 / kDragPixelsPerSecond));
         script_->record(figure, dragMs, kind);
         pointer_ = path.p2();
     }
@@ -233,7 +233,8 @@ std::shared_ptr<TStreamZLibListV3> strokeOrderPage(const Handwriting& hand,
         {u'十', u"先横后竖", {{u"十，先写横，", 0, 1}, {u"再写竖。", 1, 1}}},
         {u'三', u"从上到下", {{u"三，从上到下，", 0, 1}, {u"一横，", 1, 1}, {u"再一横。", 2, 1}}},
         {u'川', u"从左到右", {{u"川，从左到右，", 0, 1}, {u"一竖，", 1, 1}, {u"再一竖。", 2, 1}}},
-        {u'回', u"先外后内\r\n再封口",
+        {u'回',
+         u"先外后内\r\n再封口",
          {{u"回，先写外框，", 0, 2}, {u"再写里面的口，", 2, 3}, {u"最后封口。", 5, 1}}},
     };
     int index = 0;
@@ -243,9 +244,9 @@ std::shared_ptr<TStreamZLibListV3> strokeOrderPage(const Handwriting& hand,
             row.write(index, rule.character, group.first, group.count);
         }
         const QPointF under = row.origin(index) + QPointF(10, 175);
-        rec.script().record(text(px(under.x()), px(under.y()), QString::fromUtf16(rule.rule), 16,
-                                 kDarkBlueText),
-                            500);
+        rec.script().record(
+            text(px(under.x()), px(under.y()), QString::fromUtf16(rule.rule), 16, kDarkBlueText),
+            500);
         ++index;
     }
     rec.say(QStringLiteral("按照笔顺写字，又快又好看。"));
@@ -310,7 +311,8 @@ std::shared_ptr<TStreamZLibListV3> figuresPage(SpeechSynthesizer& speech, QStrin
     PageRecording rec(QStringLiteral("第 4 节 图形"), speech);
 
     rec.say(QStringLiteral("这一节我们来画图形。"));
-    rec.script().record(text(40, 30, QStringLiteral("第 4 节 图形\r\n直线、箭头、矩形和圆"), 18), 300);
+    rec.script().record(text(40, 30, QStringLiteral("第 4 节 图形\r\n直线、箭头、矩形和圆"), 18),
+                        300);
     rec.waitForVoice();
 
     const struct
@@ -332,11 +334,13 @@ std::shared_ptr<TStreamZLibListV3> figuresPage(SpeechSynthesizer& speech, QStrin
 
     rec.sayThenDraw(QStringLiteral("画一个长方形。"));
     const QLineF rectPath(420, 120, 620, 260);
-    rec.drag(lineFigure(1, kNavy, rectPath), rectPath, EventKind::RectFigure); // brush style 1: no fill
+    rec.drag(lineFigure(1, kNavy, rectPath), rectPath,
+             EventKind::RectFigure); // brush style 1: no fill
 
     rec.sayThenDraw(QStringLiteral("旁边画一个椭圆，里面是网格。"));
     const QLineF ellipsePath(660, 120, 840, 260);
-    rec.drag(lineFigure(6, kOrange, ellipsePath), ellipsePath, EventKind::EllipseFigure); // cross hatch
+    rec.drag(lineFigure(6, kOrange, ellipsePath), ellipsePath,
+             EventKind::EllipseFigure); // cross hatch
 
     rec.sayThenDraw(QStringLiteral("下面是一个六边形。"));
     Figure polygon;
@@ -349,7 +353,8 @@ std::shared_ptr<TStreamZLibListV3> figuresPage(SpeechSynthesizer& speech, QStrin
     rec.drag(polygon, QLineF(520, 420, 520, 340));
 
     rec.sayThenDraw(QStringLiteral("再放一张图片，一个太阳。"));
-    rec.page().AddResource(std::make_unique<TStreamZLibV3>(1, ResourceState::Plain, sunPicturePng()));
+    rec.page().AddResource(
+        std::make_unique<TStreamZLibV3>(1, ResourceState::Plain, sunPicturePng()));
     ImageLayerOp insert;
     insert.resId = 1;
     insert.x = 680, insert.y = 340, insert.w = 160, insert.h = 120;
@@ -359,7 +364,8 @@ std::shared_ptr<TStreamZLibListV3> figuresPage(SpeechSynthesizer& speech, QStrin
 
     rec.sayThenDraw(QStringLiteral("最后写上圆的面积：派乘半径乘半径。"));
     rec.glide(rec.pointer(), QPointF(60, 400), 600);
-    rec.script().record(text(60, 390, QStringLiteral("圆面积 = π × r × r"), 18, kDarkBlueText), 300);
+    rec.script().record(text(60, 390, QStringLiteral("圆面积 = π × r × r"), 18, kDarkBlueText),
+                        300);
     rec.say(QStringLiteral("今天就学到这里，再见！"));
     rec.script().record(text(60, 470, QStringLiteral("再见！"), 18), 1200);
     return rec.finish(error);

@@ -1,7 +1,6 @@
 #include "Espeak.h"
 
 #include "WavReader.h"
-
 #include "core/audio/PcmConverter.h"
 
 #include <QProcess>
@@ -81,7 +80,8 @@ bool Espeak::checkVoice()
             file.compare(options_.voice, Qt::CaseInsensitive) == 0)
             return true;
     }
-    fail(QStringLiteral("%1 has no voice \"%2\"; the narration needs it").arg(options_.program, options_.voice));
+    fail(QStringLiteral("%1 has no voice \"%2\"; the narration needs it")
+             .arg(options_.program, options_.voice));
     return false;
 }
 
@@ -107,12 +107,14 @@ std::optional<std::vector<qint16>> Espeak::speak(const QString& sentence)
     if (!process.waitForFinished(options_.timeoutMs)) {
         process.kill();
         process.waitForFinished();
-        return fail(QStringLiteral("%1 did not finish speaking \"%2\"").arg(options_.program, sentence));
+        return fail(
+            QStringLiteral("%1 did not finish speaking \"%2\"").arg(options_.program, sentence));
     }
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         const QString why = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
-        return fail(QStringLiteral("%1 failed on \"%2\": %3")
-                        .arg(options_.program, sentence, why.isEmpty() ? process.errorString() : why));
+        return fail(
+            QStringLiteral("%1 failed on \"%2\": %3")
+                .arg(options_.program, sentence, why.isEmpty() ? process.errorString() : why));
     }
     QString wavError;
     const auto wave = readPcmWav(process.readAllStandardOutput(), &wavError);

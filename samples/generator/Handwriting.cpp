@@ -53,8 +53,8 @@ bool Handwriting::load(const QString& path)
     return !strokes_.isEmpty();
 }
 
-int Handwriting::write(LessonScript& script, QChar c, QPointF origin, double size,
-                       const Pen& pen, int first, int count) const
+int Handwriting::write(LessonScript& script, QChar c, QPointF origin, double size, const Pen& pen,
+                       int first, int count) const
 {
     const auto found = strokes_.constFind(c);
     if (found == strokes_.constEnd())
@@ -66,7 +66,8 @@ int Handwriting::write(LessonScript& script, QChar c, QPointF origin, double siz
     const double stepPixels = kPixelsPerSecond * kPointIntervalMs / 1000.0;
     int points = 0;
     const qsizetype begin = std::clamp<qsizetype>(first, 0, found->size());
-    const qsizetype end = count < 0 ? found->size() : std::min<qsizetype>(found->size(), begin + count);
+    const qsizetype end =
+        count < 0 ? found->size() : std::min<qsizetype>(found->size(), begin + count);
     for (qsizetype s = begin; s < end; ++s) {
         const Stroke& stroke = (*found)[s];
         const QPointF start = toPage(stroke.first());
@@ -74,7 +75,8 @@ int Handwriting::write(LessonScript& script, QChar c, QPointF origin, double siz
                       kPauseBetweenStrokesMs);
         for (qsizetype i = 1; i < stroke.size(); ++i) {
             const QLineF segment(toPage(stroke[i - 1]), toPage(stroke[i]));
-            const int steps = std::max(1, static_cast<int>(std::ceil(segment.length() / stepPixels)));
+            const int steps =
+                std::max(1, static_cast<int>(std::ceil(segment.length() / stepPixels)));
             for (int step = 1; step <= steps; ++step) {
                 const QPointF p = segment.pointAt(static_cast<double>(step) / steps);
                 PenPoint point;

@@ -21,7 +21,8 @@ public:
 
     // Appends a record `afterMs` after the current moment. The body's delay
     // is filled in here.
-    template <typename Body> void record(Body body, qint64 afterMs = 0, EventKind kind = Body::kKind)
+    template <typename Body>
+    void record(Body body, qint64 afterMs = 0, EventKind kind = Body::kKind)
     {
         wait(afterMs);
         body.delay = static_cast<quint16>(nowMs_ - lastRecordMs_);

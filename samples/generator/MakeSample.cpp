@@ -9,7 +9,6 @@
 #include "DemoLesson.h"
 #include "Espeak.h"
 #include "Handwriting.h"
-
 #include "core/format/StreamZLibListV3ListV3.h"
 
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 #include "DemoLesson.h"
+
 #include "FakeSpeech.h"
 #include "Handwriting.h"
-
 #include "core/audio/VoiceFormat.h"
 #include "core/events/EventReader.h"
 #include "core/format/StreamZLibListV3ListV3.h"
@@ -17,7 +17,8 @@ namespace {
 Handwriting excerpt()
 {
     Handwriting hand;
-    EXPECT_TRUE(hand.load(QStringLiteral(LSN_SOURCE_DIR "/samples/handwriting/medians-excerpt.json")));
+    EXPECT_TRUE(
+        hand.load(QStringLiteral(LSN_SOURCE_DIR "/samples/handwriting/medians-excerpt.json")));
     return hand;
 }
 
@@ -58,7 +59,8 @@ TEST(DemoLesson, EveryPageIsAWholeTimedRecordingOfTheRightLength)
             EXPECT_GT(penPoints, 200) << title.toStdString() << " is handwritten";
         }
     }
-    EXPECT_EQ(courseware.Pages.back()->resourceCount(), 1) << "the figures page carries its picture";
+    EXPECT_EQ(courseware.Pages.back()->resourceCount(), 1)
+        << "the figures page carries its picture";
 }
 
 TEST(DemoLesson, SameSpeechGivesTheSameFile)

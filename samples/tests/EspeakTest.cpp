@@ -52,7 +52,8 @@ TEST(Espeak, SpeaksMandarinAsVoiceSamplesAndNeverTakesTextAsOptions)
     Espeak speech;
     const auto greeting = speech.speak(QStringLiteral("你好"));
     ASSERT_TRUE(greeting) << speech.errorString().toStdString();
-    const auto sentence = speech.speak(QStringLiteral("今天我们学习汉字书写，一笔一画，要写得工整。"));
+    const auto sentence =
+        speech.speak(QStringLiteral("今天我们学习汉字书写，一笔一画，要写得工整。"));
     ASSERT_TRUE(sentence) << speech.errorString().toStdString();
 
     // Two syllables take well under two seconds at 8 kHz; a long sentence

@@ -30,7 +30,8 @@ public:
         spoken << sentence;
         std::vector<qint16> pcm(static_cast<size_t>(sentence.size() * msPerCharacter_ * 8));
         for (size_t n = 0; n < pcm.size(); ++n)
-            pcm[n] = static_cast<qint16>(kAmplitude * std::sin(2.0 * std::numbers::pi * 300.0 * static_cast<double>(n) / 8000.0));
+            pcm[n] = static_cast<qint16>(kAmplitude * std::sin(2.0 * std::numbers::pi * 300.0 *
+                                                               static_cast<double>(n) / 8000.0));
         return pcm;
     }
     QString errorString() const override { return error_; }

@@ -1,7 +1,7 @@
-#include "FakeSpeech.h"
-#include "LessonScript.h"
 #include "Narrator.h"
 
+#include "FakeSpeech.h"
+#include "LessonScript.h"
 #include "core/audio/GsmCodec.h"
 #include "core/events/EventReader.h"
 #include "core/format/MemoryStream.h"
@@ -56,7 +56,7 @@ TEST(Narrator, RecordsAreTimedAsTheRecorderWouldAndMarksFillQuietSeconds)
     Narrator narrator(script, speech);
 
     narrator.say(QStringLiteral("一二三四五")); // 1 s of voice
-    for (int i = 0; i < 150; ++i)             // 2.25 s of writing, past the sentence
+    for (int i = 0; i < 150; ++i)               // 2.25 s of writing, past the sentence
         script.record(pen(i), 15);
     script.wait(3500); // quiet: three or four seconds pass without drawing
     narrator.say(QStringLiteral("六七八九十一二三四五六七")); // 2.4 s
@@ -78,10 +78,12 @@ TEST(Narrator, RecordsAreTimedAsTheRecorderWouldAndMarksFillQuietSeconds)
     std::set<qint16> secondsWithRecords;
     while (reader.next(record)) {
         const EventBody body = decodeBody(record);
-        std::visit([&](const auto& b) {
-            if constexpr (requires { b.delay; })
-                clockMs += b.delay;
-        }, body);
+        std::visit(
+            [&](const auto& b) {
+                if constexpr (requires { b.delay; })
+                    clockMs += b.delay;
+            },
+            body);
         if (record.kind == static_cast<quint8>(EventKind::SecondMark)) {
             ++marks;
             EXPECT_EQ(clockMs % 1000, 0) << "a mark comes with a packet";

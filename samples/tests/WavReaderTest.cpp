@@ -33,7 +33,9 @@ QByteArray u32(quint32 v)
 Chunk fmt(quint16 tag, quint16 channels, quint32 rate, quint16 bits)
 {
     const quint16 align = static_cast<quint16>(channels * bits / 8);
-    return {"fmt ", u16(tag) + u16(channels) + u32(rate) + u32(rate * align) + u16(align) + u16(bits), {}};
+    return {"fmt ",
+            u16(tag) + u16(channels) + u32(rate) + u32(rate * align) + u16(align) + u16(bits),
+            {}};
 }
 
 QByteArray wav(const std::vector<Chunk>& chunks)
@@ -78,10 +80,12 @@ TEST(WavReader, ReadsPcmAndCutsPipedDataToWhatFollows)
         // Written to a pipe: the length is a placeholder far past the end.
         {"piped", wav({fmt(1, 1, 22050, 16), {"data", kFrames, 0x7FFFF000u}}), 22050, 1, kFrames},
         // Unknown chunks (one of odd size, padded) are stepped over.
-        {"extra chunks", wav({{"LIST", "abc", {}}, fmt(1, 2, 8000, 16), {"junk", "zz", {}}, {"data", kFrames, {}}}),
+        {"extra chunks",
+         wav({{"LIST", "abc", {}}, fmt(1, 2, 8000, 16), {"junk", "zz", {}}, {"data", kFrames, {}}}),
          8000, 2, kFrames},
         // A stereo frame cut by the end of the file is dropped whole.
-        {"cut frame", wav({fmt(1, 2, 8000, 16), {"data", kFrames + "\x01\x02", 0x10000u}}), 8000, 2, kFrames},
+        {"cut frame", wav({fmt(1, 2, 8000, 16), {"data", kFrames + "\x01\x02", 0x10000u}}), 8000, 2,
+         kFrames},
     };
     for (const auto& c : cases) {
         QString error;

@@ -1,5 +1,4 @@
 #include "apps/cli/Cli.h"
-
 #include "core/format/CoursewareLayout.h"
 #include "core/format/PasswordDigest.h"
 #include "core/format/PlatformCopy.h"
@@ -21,7 +20,9 @@ std::optional<QString> checkCoursewareFile(const QString& path)
     if (!info.isFile())
         return QStringLiteral("%1: not a file").arg(path);
     if (info.size() < CoursewareHeader::kSize)
-        return QStringLiteral("%1: too short for a courseware header (%2 bytes)").arg(path).arg(info.size());
+        return QStringLiteral("%1: too short for a courseware header (%2 bytes)")
+            .arg(path)
+            .arg(info.size());
     return std::nullopt;
 }
 

@@ -109,7 +109,8 @@ int infoCommand(const QStringList& args, Context& context)
             return context.fail(QStringLiteral("%1: %2").arg(files.first(), *page.fault));
     }
     if (json)
-        context.out << QJsonDocument(coursewareJson(*result.courseware)).toJson(QJsonDocument::Indented);
+        context.out
+            << QJsonDocument(coursewareJson(*result.courseware)).toJson(QJsonDocument::Indented);
     else
         printTable(*result.courseware, context.out);
     return kExitOk;

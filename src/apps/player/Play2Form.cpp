@@ -24,8 +24,8 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
-#include <QSignalBlocker>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QSplitter>
 #include <QStyle>

@@ -5,7 +5,8 @@
 
 namespace lsn {
 
-MemoryStream MemoryStream::view(std::shared_ptr<const QByteArray> base, qint64 offset, qint64 length)
+MemoryStream MemoryStream::view(std::shared_ptr<const QByteArray> base, qint64 offset,
+                                qint64 length)
 {
     MemoryStream stream;
     if (!base)

@@ -72,7 +72,10 @@ public:
     // Replaces the content; the position moves to 0.
     void assign(QByteArray bytes);
 
-    const char* data() const { return base_ ? base_->constData() + viewOffset_ : bytes_.constData(); }
+    const char* data() const
+    {
+        return base_ ? base_->constData() + viewOffset_ : bytes_.constData();
+    }
     // Writable access to the buffer (a view or shared copy becomes its own first).
     char* mutableData();
     // The content as a byte array of its own (a view is turned into one).

@@ -18,9 +18,8 @@ void StorePagePicture(TStreamZLibListV3& page, const QByteArray& pictureFile, co
 
 void SetPageDuration(TStreamZLibListV3& page, qint64 seconds)
 {
-    page.Entry.setDuration(static_cast<qint16>(
-        std::clamp<qint64>(seconds, std::numeric_limits<qint16>::min(),
-                           std::numeric_limits<qint16>::max())));
+    page.Entry.setDuration(static_cast<qint16>(std::clamp<qint64>(
+        seconds, std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max())));
 }
 
 } // namespace lsn

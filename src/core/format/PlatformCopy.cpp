@@ -49,9 +49,8 @@ QStringList FindCoursewareFiles(const QString& folder)
     while (!queue.empty()) {
         const QDir dir(queue.front());
         queue.pop_front();
-        const QFileInfoList entries =
-            dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                              QDir::Name);
+        const QFileInfoList entries = dir.entryInfoList(
+            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
         for (const QFileInfo& entry : entries) {
             if (entry.isDir()) {
                 if (!entry.isSymLink())

@@ -22,7 +22,8 @@ qint64 CompressStream(MemoryStream* source, MemoryStream* target)
         return -1;
 
     // Room for the worst case up front, so the output never moves while it grows.
-    target->reserve(start + static_cast<qint64>(deflateBound(&zs, static_cast<uLong>(source->size()))));
+    target->reserve(start +
+                    static_cast<qint64>(deflateBound(&zs, static_cast<uLong>(source->size()))));
     unsigned char out[kZLibChunkSize];
     const auto drain = [&](int flush) {
         do {
@@ -70,8 +71,9 @@ qint64 DecompressInto(MemoryStream& target, const char* data, qint64 size)
                 rc = Z_MEM_ERROR;
                 break;
             }
-            result.resize(std::min(kMaxExpandedSize,
-                                   result.size() + std::max<qint64>(result.size() / 2, kZLibChunkSize)));
+            result.resize(
+                std::min(kMaxExpandedSize,
+                         result.size() + std::max<qint64>(result.size() / 2, kZLibChunkSize)));
         }
         const qint64 inStep = std::min(size - consumed, kMaxZlibStep);
         const qint64 outStep = std::min(result.size() - produced, kMaxZlibStep);

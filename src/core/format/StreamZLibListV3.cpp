@@ -177,10 +177,10 @@ MemoryStream& TStreamZLibListV3::SerializePage()
         }
         // Anything not explicitly stored is compressed data by now (legacy
         // state 2 is the same thing); unknown states are kept byte for byte.
-        const PageRecordKind kind =
-            (resource->State == ResourceState::Compressed || resource->State == ResourceState::Legacy)
-                ? PageRecordKind::Resource
-                : PageRecordKind::StoredResource;
+        const PageRecordKind kind = (resource->State == ResourceState::Compressed ||
+                                     resource->State == ResourceState::Legacy)
+                                        ? PageRecordKind::Resource
+                                        : PageRecordKind::StoredResource;
         writeRecord(PageBlob, kind, resource->Id, nullptr, 0, resource->data(), resource->size());
     }
     PageBlob.setPosition(0);
@@ -195,9 +195,11 @@ qint64 TStreamZLibListV3::blobSizeBound() const
     };
     const auto heldSize = [](const PageStreamPtr& s) { return s ? s->size() : 0; };
     qint64 bound = 7 * PageRecordHeader::kSize + LogoPlacementRecord::kSize +
-                   MediaReservedBytes::kSize + FlashPlacementRecord::kSize + FileReservedBytes::kSize;
+                   MediaReservedBytes::kSize + FlashPlacementRecord::kSize +
+                   FileReservedBytes::kSize;
     bound += packedBound(EventStream) + packedBound(AudioStream);
-    for (const PageStreamPtr* s : {&BackgroundStream, &LogoStream, &MediaTable, &FlashStream, &FileTable})
+    for (const PageStreamPtr* s :
+         {&BackgroundStream, &LogoStream, &MediaTable, &FlashStream, &FileTable})
         bound += heldSize(*s);
     for (const auto& resource : resources_)
         bound += PageRecordHeader::kSize + resource->size() + resource->size() / 1000 + 64;
@@ -219,7 +221,8 @@ int TStreamZLibListV3::ParsePage(MemoryStream& source)
     for (qint64 guard = 0; guard <= size && !source.atEnd(); ++guard) {
         const qint64 recordOffset = source.position();
         if (source.remaining() < PageRecordHeader::kSize) {
-            fail(recordOffset, QStringLiteral("record header cut short at byte %1").arg(recordOffset));
+            fail(recordOffset,
+                 QStringLiteral("record header cut short at byte %1").arg(recordOffset));
             return -1;
         }
         PageRecordHeader header;
@@ -237,8 +240,9 @@ bool TStreamZLibListV3::parseRecord(MemoryStream& source, const PageRecordHeader
 {
     const quint8 kind = header.kind();
     if (!isKnownKind(kind))
-        return fail(recordOffset,
-                    QStringLiteral("unknown page record kind %1 at byte %2").arg(kind).arg(recordOffset));
+        return fail(
+            recordOffset,
+            QStringLiteral("unknown page record kind %1 at byte %2").arg(kind).arg(recordOffset));
     const int extra = extraBlockSize(kind);
     if (source.remaining() < extra + static_cast<qint64>(header.size()))
         return fail(recordOffset, QStringLiteral("page record of kind %1 at byte %2 runs past the "

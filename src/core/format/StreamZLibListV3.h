@@ -79,7 +79,10 @@ public:
     void RemoveResource(qint32 id);
 
     int resourceCount() const { return static_cast<int>(resources_.size()); }
-    const TStreamZLibV3& resourceAt(int index) const { return *resources_[static_cast<size_t>(index)]; }
+    const TStreamZLibV3& resourceAt(int index) const
+    {
+        return *resources_[static_cast<size_t>(index)];
+    }
 
     // Writes the page into PageBlob (position left at 0) and returns it.
     MemoryStream& SerializePage();

@@ -20,8 +20,10 @@ void adviseHugePages([[maybe_unused]] char* data, [[maybe_unused]] qint64 size)
     constexpr qint64 kHugePage = 2 << 20;
     if (size < 2 * kHugePage)
         return;
-    const auto begin = (reinterpret_cast<quintptr>(data) + kHugePage - 1) & ~quintptr(kHugePage - 1);
-    const auto end = (reinterpret_cast<quintptr>(data) + static_cast<quintptr>(size)) & ~quintptr(kHugePage - 1);
+    const auto begin =
+        (reinterpret_cast<quintptr>(data) + kHugePage - 1) & ~quintptr(kHugePage - 1);
+    const auto end =
+        (reinterpret_cast<quintptr>(data) + static_cast<quintptr>(size)) & ~quintptr(kHugePage - 1);
     if (end > begin)
         madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 #endif
@@ -69,9 +71,9 @@ void TStreamZLibListV3ListV3::ClearPages(bool releaseStreams)
     for (auto& page : Pages) {
         page->Clear();
         if (releaseStreams) {
-            for (PageStreamPtr* slot : {&page->LogoStream, &page->EventStream, &page->AudioStream,
-                                        &page->BackgroundStream, &page->MediaTable,
-                                        &page->FlashStream, &page->FileTable})
+            for (PageStreamPtr* slot :
+                 {&page->LogoStream, &page->EventStream, &page->AudioStream,
+                  &page->BackgroundStream, &page->MediaTable, &page->FlashStream, &page->FileTable})
                 slot->reset();
             page->PageBlob.clear();
         }

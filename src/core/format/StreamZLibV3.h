@@ -21,8 +21,7 @@ public:
     TStreamZLibV3(qint32 id, ResourceState state) : Id(id), State(state) {}
     TStreamZLibV3(qint32 id, ResourceState state, QByteArray bytes)
         : MemoryStream(std::move(bytes)), Id(id), State(state)
-    {
-    }
+    {}
 
     qint32 Id = 0; // unique within a page; events refer to resources by it
     ResourceState State = ResourceState::None;

@@ -78,8 +78,8 @@ public:
     // window replays notes there), then beginPlayback(). `page` is shared:
     // the window keeps its own reference. Lesson pauses before
     // `startSecond` were seen already and are not shown again.
-    void startPage(std::shared_ptr<TStreamZLibListV3> page, const PageSetup& setup,
-                   int startSecond, const std::function<void()>& afterSetup = {});
+    void startPage(std::shared_ptr<TStreamZLibListV3> page, const PageSetup& setup, int startSecond,
+                   const std::function<void()>& afterSetup = {});
 
     // PlayingFlag := false and the wake event reset; a wait in progress ends
     // within a few milliseconds and the thread blocks after its record. The

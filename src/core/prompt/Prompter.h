@@ -31,7 +31,8 @@ public:
     virtual ~Prompter() = default;
 
     // A modal message box. An empty caption means the application title.
-    virtual void showMessage(const QString& text, MessageIcon icon, const QString& caption = {}) = 0;
+    virtual void showMessage(const QString& text, MessageIcon icon,
+                             const QString& caption = {}) = 0;
 
     // A Yes/No question; true for Yes.
     virtual bool askYesNo(const QString& text, const QString& caption = {}) = 0;

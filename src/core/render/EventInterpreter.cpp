@@ -26,12 +26,8 @@ PageSetup PageSetup::of(const TStreamZLibListV3& page, int pageIndex, int fileVe
 
 EventInterpreter::EventInterpreter(PageSurface& surface, PlaybackPacer& pacer,
                                    InterpreterObserver& observer, PlaybackProfile profile)
-    : surface_(surface),
-      pacer_(pacer),
-      observer_(observer),
-      profile_(profile),
-      animations_(surface),
-      ink_(std::make_unique<InkQueue>(surface))
+    : surface_(surface), pacer_(pacer), observer_(observer), profile_(profile),
+      animations_(surface), ink_(std::make_unique<InkQueue>(surface))
 {}
 
 EventInterpreter::~EventInterpreter() = default;

@@ -43,5 +43,4 @@ void paintFigure(QPainter& painter, const Figure& figure);
 QRect figureReach(const Figure& figure);
 QRect boxReach(const QRect& box, int width);
 
-
 } // namespace lsn

@@ -111,7 +111,8 @@ struct InkQueue::Shared
     }
 
     // Under the lock: draws ready batches until `finished` holds.
-    template <typename Finished> void helpUntil(std::unique_lock<std::mutex>& lock, Finished finished)
+    template <typename Finished>
+    void helpUntil(std::unique_lock<std::mutex>& lock, Finished finished)
     {
         while (!finished()) {
             const int g = claimable(0);

@@ -61,13 +61,14 @@ inline void layFour(quint32* pixels, const quint16* cover, __m128i colour16)
     const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
     const __m128i dLow = _mm_unpacklo_epi8(d, zero);
     const __m128i dHigh = _mm_unpackhi_epi8(d, zero);
-    const __m128i low = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(colour16, aLow),
-                                                     _mm_mullo_epi16(dLow, _mm_sub_epi16(full, aLow))),
-                                       8);
-    const __m128i high = _mm_srli_epi16(
-        _mm_add_epi16(_mm_mullo_epi16(colour16, aHigh),
-                      _mm_mullo_epi16(dHigh, _mm_sub_epi16(full, aHigh))),
-        8);
+    const __m128i low =
+        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(colour16, aLow),
+                                     _mm_mullo_epi16(dLow, _mm_sub_epi16(full, aLow))),
+                       8);
+    const __m128i high =
+        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(colour16, aHigh),
+                                     _mm_mullo_epi16(dHigh, _mm_sub_epi16(full, aHigh))),
+                       8);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels), _mm_packus_epi16(low, high));
 }
 
@@ -151,14 +152,14 @@ SegmentStamp SegmentStamps::make(int dx, int dy, int width, SegmentStyle style)
     stamp.pitch = stamp.width + 3;
     stamp.coverage.assign(size_t(stamp.pitch) * size_t(stamp.height), 0);
     const auto at = [&stamp](qint64 rx, qint64 ry) -> quint16& {
-        return stamp.coverage[size_t(ry - stamp.top) * size_t(stamp.pitch) +
-                              size_t(rx - stamp.left)];
+        return stamp
+            .coverage[size_t(ry - stamp.top) * size_t(stamp.pitch) + size_t(rx - stamp.left)];
     };
     if (withCapsule) {
         const capsule::Geometry g(dx, dy, radius, antialiased);
-        capsule::forEachCovered(g, stamp.top, stamp.top + stamp.height - 1, stamp.left,
-                                stamp.left + stamp.width - 1,
-                                [&at](qint64 rx, qint64 ry, quint32 c) { at(rx, ry) = quint16(c); });
+        capsule::forEachCovered(
+            g, stamp.top, stamp.top + stamp.height - 1, stamp.left, stamp.left + stamp.width - 1,
+            [&at](qint64 rx, qint64 ry, quint32 c) { at(rx, ry) = quint16(c); });
     }
     if (hasThinLine(width, style)) {
         for (const QPoint& p : thinLinePixels(QPoint(0, 0), QPoint(dx, dy)))

@@ -1,4 +1,5 @@
 #include "apps/cli/Cli.h"
+
 #include "core/events/EventBodies.h"
 #include "core/events/EventWriter.h"
 #include "support/CoursewareBuilder.h"

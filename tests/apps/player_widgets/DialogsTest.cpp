@@ -1,7 +1,6 @@
+#include "WidgetShots.h"
 #include "apps/player/widgets/AboutBox.h"
 #include "apps/player/widgets/LessonPauseDialog.h"
-
-#include "WidgetShots.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -17,7 +16,8 @@ const QString kTitle = QStringLiteral("Lumo课件播放器");
 TEST(LessonPauseDialog, ShowsTheTeachersMessageTrimmedAndCut)
 {
     QApplication::setApplicationDisplayName(kTitle);
-    const QString longMessage = QStringLiteral("  ") + QString(300, QChar(0x542C)) + QStringLiteral("  ");
+    const QString longMessage =
+        QStringLiteral("  ") + QString(300, QChar(0x542C)) + QStringLiteral("  ");
     LessonPauseDialog dialog(longMessage);
     EXPECT_EQ(dialog.windowTitle(), kTitle);
     EXPECT_TRUE(dialog.isModal());

@@ -1,4 +1,5 @@
 #include "apps/player/widgets/DisplayTexts.h"
+
 #include "apps/player/widgets/ObjectServices.h"
 
 #include <gtest/gtest.h>
@@ -34,8 +35,12 @@ TEST(DisplayTexts, GroupedNumberRoundsToHundredths)
         double value;
         const char* text;
     } cases[] = {
-        {0.004, "0.00"},   {0.005, "0.01"},          {999.999, "1,000.00"},
-        {-1234.5, "-1,234.50"}, {1234567.891, "1,234,567.89"}, {-0.001, "0.00"},
+        {0.004, "0.00"},
+        {0.005, "0.01"},
+        {999.999, "1,000.00"},
+        {-1234.5, "-1,234.50"},
+        {1234567.891, "1,234,567.89"},
+        {-0.001, "0.00"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(groupedNumber(c.value), QString::fromUtf8(c.text)) << c.value;

@@ -1,11 +1,11 @@
+#include "apps/player/widgets/PageObjectLayer.h"
+
+#include "WidgetShots.h"
 #include "apps/player/widgets/AttachmentPanel.h"
 #include "apps/player/widgets/LinkPanel.h"
 #include "apps/player/widgets/MediaControl.h"
 #include "apps/player/widgets/MovieCover.h"
-#include "apps/player/widgets/PageObjectLayer.h"
 #include "apps/player/widgets/SoundTrackWindow.h"
-
-#include "WidgetShots.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempDir.h"
 
@@ -52,14 +52,23 @@ protected:
     RebuiltObjects pageObjects() const
     {
         RebuiltObjects objects;
-        objects.media.push_back({5, {10, 20}, folder.file(QStringLiteral("lsn0_5a.mp3")), Qt::white});
-        objects.media.push_back({7, {10, 80}, folder.file(QStringLiteral("lsn0_7b.mp3")), Qt::white});
-        objects.media.push_back({7, {10, 140}, folder.file(QStringLiteral("lsn0_7c.mp3")), Qt::white});
-        objects.attachments.push_back({9, {300, 40}, attachmentPath, QStringLiteral("讲义.doc"), 3000});
-        objects.attachments.push_back({10, {300, 100}, folder.file(QStringLiteral("gone.txt")), {}, 0});
-        objects.links.push_back({{500, 40}, QStringLiteral("      课外阅读"), QColor(Qt::blue),
-                                 QStringLiteral("www.example.org/read"), 1,
-                                 QStringLiteral("WEBLINK_1"), QStringLiteral("双击打开")});
+        objects.media.push_back(
+            {5, {10, 20}, folder.file(QStringLiteral("lsn0_5a.mp3")), Qt::white});
+        objects.media.push_back(
+            {7, {10, 80}, folder.file(QStringLiteral("lsn0_7b.mp3")), Qt::white});
+        objects.media.push_back(
+            {7, {10, 140}, folder.file(QStringLiteral("lsn0_7c.mp3")), Qt::white});
+        objects.attachments.push_back(
+            {9, {300, 40}, attachmentPath, QStringLiteral("讲义.doc"), 3000});
+        objects.attachments.push_back(
+            {10, {300, 100}, folder.file(QStringLiteral("gone.txt")), {}, 0});
+        objects.links.push_back({{500, 40},
+                                 QStringLiteral("      课外阅读"),
+                                 QColor(Qt::blue),
+                                 QStringLiteral("www.example.org/read"),
+                                 1,
+                                 QStringLiteral("WEBLINK_1"),
+                                 QStringLiteral("双击打开")});
         return objects;
     }
 
@@ -194,8 +203,12 @@ TEST_F(PageObjectLayerTest, AttachmentPanelCanBeDraggedWithoutOpening)
 TEST_F(PageObjectLayerTest, LinksOpenWebAddressesFromPanelOrPicture)
 {
     RebuiltObjects objects = pageObjects();
-    objects.links.push_back({{500, 80}, QStringLiteral("      本机文件"), QColor(Qt::darkCyan),
-                             QStringLiteral("file:///etc/passwd"), 2, QStringLiteral("WEBLINK_2"),
+    objects.links.push_back({{500, 80},
+                             QStringLiteral("      本机文件"),
+                             QColor(Qt::darkCyan),
+                             QStringLiteral("file:///etc/passwd"),
+                             2,
+                             QStringLiteral("WEBLINK_2"),
                              QStringLiteral("双击打开")});
     layer->showRebuilt(objects);
     LinkPanel* web = layer->linkPanels()[0];

@@ -1,11 +1,11 @@
+#include "apps/player/widgets/ScreenLock.h"
+
+#include "WidgetShots.h"
 #include "apps/player/widgets/LockPasswords.h"
 #include "apps/player/widgets/ObjectServices.h"
-#include "apps/player/widgets/ScreenLock.h"
 #include "apps/player/widgets/ScreenLockDialog.h"
 #include "os/ProtectedSecrets.h"
 #include "os/SettingsStore.h"
-
-#include "WidgetShots.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempDir.h"
 
@@ -42,8 +42,8 @@ protected:
 
     void openDialog()
     {
-        dialog = std::make_unique<ScreenLockDialog>(lock, passwords, prompter,
-                                                    QDateTime::currentDateTime().addSecs(-3 * 60 - 5));
+        dialog = std::make_unique<ScreenLockDialog>(
+            lock, passwords, prompter, QDateTime::currentDateTime().addSecs(-3 * 60 - 5));
         dialog->show();
     }
 
@@ -160,7 +160,8 @@ TEST_F(ScreenLockTest, ChangingThePasswordNeedsTwoEqualEntries)
         EXPECT_TRUE(edit->text().isEmpty());
 
     // Stored sealed, never in clear; the old password no longer opens.
-    EXPECT_FALSE(QString::fromUtf8(test::readFile(store.filePath())).contains(QStringLiteral("family")));
+    EXPECT_FALSE(
+        QString::fromUtf8(test::readFile(store.filePath())).contains(QStringLiteral("family")));
     EXPECT_TRUE(store.contains(LockPasswords::kPasswordKey));
     enter(QStringLiteral("482917"));
     EXPECT_EQ(messageTexts().last(), kWrong);

@@ -13,7 +13,8 @@ TEST(CoursewareContainer, TwoHundredFiftyFivePagesRoundTrip)
 {
     test::CoursewareBuilder builder;
     for (int i = 0; i < 255; ++i)
-        builder.page(QStringLiteral("第 %1 节").arg(i + 1), 800 + i, 600, static_cast<quint8>(i % 40))
+        builder
+            .page(QStringLiteral("第 %1 节").arg(i + 1), 800 + i, 600, static_cast<quint8>(i % 40))
             .events(QByteArray(i, '\x0A'))
             .duration(static_cast<qint16>(i));
     const QByteArray image = builder.bytes();
@@ -90,7 +91,8 @@ TEST(CoursewareContainer, MalformedFilesAreRejected)
     builder.page("a").events("x").page("b").events("y");
     const QByteArray image = builder.bytes();
     QByteArray offsetPastEnd = image;
-    qToLittleEndian<quint32>(static_cast<quint32>(image.size()), offsetPastEnd.data() + 44 + 76 + 64);
+    qToLittleEndian<quint32>(static_cast<quint32>(image.size()),
+                             offsetPastEnd.data() + 44 + 76 + 64);
     QByteArray sizePastEnd = image;
     qToLittleEndian<quint32>(0xFFFFFFF0u, sizePastEnd.data() + 44 + 68);
 

@@ -42,7 +42,8 @@ TEST(PlatformCopy, BatchFindsLsnFilesBreadthFirstInAnyCase)
     test::CoursewareBuilder builder;
     builder.page("p");
     const QByteArray bytes = builder.bytes();
-    for (const char* name : {"top.lsn", "a/UPPER.LSN", "b/deep/nested.Lsn", "b/not.lsnp", "b/x.txt"})
+    for (const char* name :
+         {"top.lsn", "a/UPPER.LSN", "b/deep/nested.Lsn", "b/not.lsnp", "b/x.txt"})
         test::writeFile(dir.file(name), bytes);
 
     const QStringList found = FindCoursewareFiles(dir.path());
@@ -62,14 +63,16 @@ TEST(SelfPlayingExe, AppendsCoursewareAndTrailerAndReadsItBack)
     test::TempDir dir;
     const QByteArray player = test::noiseBytes(5000) + QByteArray(4, '\0');
     test::writeFile(dir.file("lsnPlay"), player);
-    QFile::setPermissions(dir.file("lsnPlay"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(dir.file("lsnPlay"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     test::CoursewareBuilder builder;
     builder.page("p").events("e");
     ASSERT_TRUE(builder.save(dir.file("lesson.lsn")));
     const QByteArray lesson = test::readFile(dir.file("lesson.lsn"));
 
     EXPECT_FALSE(FindEmbeddedCourseware(dir.file("lsnPlay"))) << "trailer 0: nothing embedded";
-    ASSERT_TRUE(BuildSelfPlayingExe(dir.file("lsnPlay"), dir.file("lesson.lsn"), dir.file("lesson.lsn.exe")));
+    ASSERT_TRUE(BuildSelfPlayingExe(dir.file("lsnPlay"), dir.file("lesson.lsn"),
+                                    dir.file("lesson.lsn.exe")));
     const QByteArray exe = test::readFile(dir.file("lesson.lsn.exe"));
     const auto trailer = qFromLittleEndian<quint32>(exe.constData() + exe.size() - 4);
     EXPECT_EQ(trailer, static_cast<quint32>(lesson.size() + 4));
@@ -84,7 +87,8 @@ TEST(SelfPlayingExe, AppendsCoursewareAndTrailerAndReadsItBack)
     EXPECT_EQ(test::readFile(dir.file("out.lsn")), lesson);
 
     // The target may not be the player itself; missing inputs write nothing.
-    EXPECT_FALSE(BuildSelfPlayingExe(dir.file("lsnPlay"), dir.file("lesson.lsn"), dir.file("lsnPlay")));
+    EXPECT_FALSE(
+        BuildSelfPlayingExe(dir.file("lsnPlay"), dir.file("lesson.lsn"), dir.file("lsnPlay")));
     EXPECT_EQ(test::readFile(dir.file("lsnPlay")), player);
     EXPECT_FALSE(BuildSelfPlayingExe(dir.file("none"), dir.file("lesson.lsn"), dir.file("y")));
     EXPECT_FALSE(QFile::exists(dir.file("y")));

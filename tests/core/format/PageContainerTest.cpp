@@ -60,9 +60,9 @@ TEST(PageContainer, EmptySlotsWriteAllSevenRecordsAndParseBack)
     TStreamZLibListV3 parsed;
     parsed.PageBlob.assign(blob);
     EXPECT_EQ(parsed.ParseBlob(), 0);
-    for (auto* slot : {&parsed.EventStream, &parsed.AudioStream, &parsed.BackgroundStream,
-                       &parsed.LogoStream, &parsed.MediaTable, &parsed.FlashStream,
-                       &parsed.FileTable}) {
+    for (auto* slot :
+         {&parsed.EventStream, &parsed.AudioStream, &parsed.BackgroundStream, &parsed.LogoStream,
+          &parsed.MediaTable, &parsed.FlashStream, &parsed.FileTable}) {
         ASSERT_TRUE(*slot);
         EXPECT_EQ((*slot)->size(), 0);
     }
@@ -215,7 +215,7 @@ TEST(PageSaveSteps, PagePictureIsStoredOnceAndDurationClamped)
     EXPECT_EQ(page.GetResource(65534)->bytes(), QByteArray("second picture"));
     const QByteArray events = page.EventStream->bytes();
     ASSERT_EQ(events.size(), 18 + 6);
-    EXPECT_EQ(events[0], 14);                                  // image layer record first
+    EXPECT_EQ(events[0], 14); // image layer record first
     EXPECT_EQ(qFromLittleEndian<qint16>(events.constData() + 2), -1);
     EXPECT_EQ(qFromLittleEndian<qint16>(events.constData() + 6), 5); // x of the second save
     EXPECT_EQ(events.mid(18), QByteArray("\x0A\x00\x00\x00\xE8\x03", 6));

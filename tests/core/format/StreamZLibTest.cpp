@@ -1,4 +1,5 @@
 #include "core/format/StreamZLib.h"
+
 #include "support/CoursewareBuilder.h"
 
 #include <QBuffer>

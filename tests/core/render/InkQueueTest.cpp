@@ -1,6 +1,5 @@
-#include "core/render/SegmentStamps.h"
-
 #include "InterpreterFixture.h"
+#include "core/render/SegmentStamps.h"
 
 namespace lsn::test {
 namespace {
@@ -48,9 +47,9 @@ TEST(SegmentStampTest, StampsLayExactlyWhatTheSegmentDraws)
                         const int split = std::clamp(from.y() + dy / 2, 0, 39);
                         stamp->lay(bandedTarget, {split, 39}, from, colour);
                         stamp->lay(bandedTarget, {0, split - 1}, from, colour);
-                        ASSERT_EQ(whole, direct) << "width " << width << " from " << from.x()
-                                                 << "," << from.y() << " step " << dx << ","
-                                                 << dy << " style " << int(style);
+                        ASSERT_EQ(whole, direct)
+                            << "width " << width << " from " << from.x() << "," << from.y()
+                            << " step " << dx << "," << dy << " style " << int(style);
                         ASSERT_EQ(banded, direct) << "split at row " << split;
                         ++compared;
                     }
@@ -119,9 +118,8 @@ protected:
         PageSurface pageSurface;
         NoWaitPacer noWait;
         InterpreterObserver quiet;
-        const PlaybackProfile profile = mode == SetupMode::Timed
-                                            ? PlaybackProfile::timedPlayer(4)
-                                            : PlaybackProfile::instantPlayer();
+        const PlaybackProfile profile = mode == SetupMode::Timed ? PlaybackProfile::timedPlayer(4)
+                                                                 : PlaybackProfile::instantPlayer();
         EventInterpreter replayer(pageSurface, noWait, quiet, profile);
         replayer.setInkWorkers(workers);
         PageSetup setup = PageSetup::of(*page, 0, 4, mode);

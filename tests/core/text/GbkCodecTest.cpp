@@ -1,6 +1,6 @@
-#include <cstring>
 #include "core/text/GbkCodec.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace lsn {
@@ -25,9 +25,13 @@ TEST(GbkCodec, InvalidBytesBecomeReplacementAndAreReported)
         QByteArray bytes;
         QString expected;
     } cases[] = {
-        {QByteArray("A\xFF" "B"), QStringLiteral("A\uFFFDB")},   // 0xFF is never a lead byte
-        {QByteArray("A\xB5"), QStringLiteral("A\uFFFD")},        // lead byte cut off at the end
-        {QByteArray("\x81\x20" "C"), QStringLiteral("\uFFFD C")}, // lead byte with a bad trail
+        {QByteArray("A\xFF"
+                    "B"),
+         QStringLiteral("A\uFFFDB")},                     // 0xFF is never a lead byte
+        {QByteArray("A\xB5"), QStringLiteral("A\uFFFD")}, // lead byte cut off at the end
+        {QByteArray("\x81\x20"
+                    "C"),
+         QStringLiteral("\uFFFD C")}, // lead byte with a bad trail
     };
     for (const auto& c : cases) {
         bool ok = true;

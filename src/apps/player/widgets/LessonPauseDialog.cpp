@@ -20,8 +20,7 @@ QString LessonPauseDialog::boxText(const QString& message, int maxLength)
     return text.left(cut);
 }
 
-LessonPauseDialog::LessonPauseDialog(const QString& message, const QString& title,
-                                     QWidget* parent)
+LessonPauseDialog::LessonPauseDialog(const QString& message, const QString& title, QWidget* parent)
     : QDialog(parent), message_(new QPlainTextEdit(this))
 {
     setWindowTitle(title.isEmpty() ? QGuiApplication::applicationDisplayName() : title);

@@ -18,8 +18,7 @@ public:
     static const QString kPasswordKey;
     static const QString kMasterKey;
 
-    enum class Change
-    {
+    enum class Change {
         Stored,
         Mismatch, // the two entries differ
         Empty,    // an empty password would open the lock to anyone

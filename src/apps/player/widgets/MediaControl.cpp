@@ -12,21 +12,16 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <climits>
 #include <QVideoWidget>
+#include <climits>
 
 namespace lsn {
 
 MediaControl::MediaControl(const MediaObject& object, QWidget* parent)
-    : QFrame(parent),
-      resId_(object.resId),
-      path_(object.path),
-      player_(new QMediaPlayer(this)),
-      audio_(new QAudioOutput(this)),
-      button_(new QToolButton(this)),
+    : QFrame(parent), resId_(object.resId), path_(object.path), player_(new QMediaPlayer(this)),
+      audio_(new QAudioOutput(this)), button_(new QToolButton(this)),
       progress_(new QSlider(Qt::Horizontal, this)),
-      length_(new QLabel(QStringLiteral("00:00"), this)),
-      layout_(new QVBoxLayout(this))
+      length_(new QLabel(QStringLiteral("00:00"), this)), layout_(new QVBoxLayout(this))
 {
     setFrameShape(QFrame::Panel);
     setFrameShadow(QFrame::Raised);

@@ -38,7 +38,8 @@ std::optional<QUrl> webLinkUrl(const QString& target)
         return std::nullopt;
     static const QStringList webSchemes = {QStringLiteral("http"), QStringLiteral("https"),
                                            QStringLiteral("ftp"), QStringLiteral("mailto")};
-    static const QRegularExpression schemePrefix(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):(//)?"));
+    static const QRegularExpression schemePrefix(
+        QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):(//)?"));
     const QRegularExpressionMatch prefix = schemePrefix.match(text);
     QString address = text;
     if (!prefix.hasMatch() || !webSchemes.contains(prefix.captured(1).toLower())) {

@@ -20,7 +20,8 @@ template <typename Control> void destroyAll(std::vector<QPointer<Control>>& cont
     controls.clear();
 }
 
-template <typename Control> std::vector<Control*> alive(const std::vector<QPointer<Control>>& controls)
+template <typename Control>
+std::vector<Control*> alive(const std::vector<QPointer<Control>>& controls)
 {
     std::vector<Control*> result;
     for (const QPointer<Control>& control : controls) {
@@ -34,8 +35,7 @@ template <typename Control> std::vector<Control*> alive(const std::vector<QPoint
 
 PageObjectLayer::PageObjectLayer(QWidget* page, ObjectServices services, QObject* parent)
     : QObject(parent), page_(page), services_(std::move(services))
-{
-}
+{}
 
 PageObjectLayer::~PageObjectLayer()
 {

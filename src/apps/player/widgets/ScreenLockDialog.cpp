@@ -25,13 +25,9 @@ QLineEdit* passwordEdit(QWidget* parent)
 
 } // namespace
 
-ScreenLockDialog::ScreenLockDialog(ScreenLock& lock, LockPasswords& passwords,
-                                   Prompter& prompter, const QDateTime& started,
-                                   QWidget* parent)
-    : QDialog(parent),
-      lock_(lock),
-      passwords_(passwords),
-      prompter_(prompter),
+ScreenLockDialog::ScreenLockDialog(ScreenLock& lock, LockPasswords& passwords, Prompter& prompter,
+                                   const QDateTime& started, QWidget* parent)
+    : QDialog(parent), lock_(lock), passwords_(passwords), prompter_(prompter),
       pages_(new QStackedWidget(this))
 {
     setWindowTitle(QStringLiteral("家长锁屏"));
@@ -42,8 +38,9 @@ ScreenLockDialog::ScreenLockDialog(ScreenLock& lock, LockPasswords& passwords,
     bold.setBold(true);
     bold.setPointSizeF(bold.pointSizeF() * 1.3);
     heading->setFont(bold);
-    auto* startedLabel = new QLabel(
-        QStringLiteral("启动时间：") + started.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), this);
+    auto* startedLabel = new QLabel(QStringLiteral("启动时间：") +
+                                        started.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
+                                    this);
     auto* runningLabel = new QLabel(runningText(started, QDateTime::currentDateTime()), this);
 
     pages_->addWidget(makePasswordPage());
@@ -81,8 +78,8 @@ QWidget* ScreenLockDialog::makePasswordPage()
 {
     auto* page = new QWidget(pages_);
     password_ = passwordEdit(page);
-    auto* hint = new QLabel(
-        QStringLiteral("家长锁屏初始密码为 ") + LockPasswords::initialPassword(), page);
+    auto* hint =
+        new QLabel(QStringLiteral("家长锁屏初始密码为 ") + LockPasswords::initialPassword(), page);
     auto* next = new QPushButton(QStringLiteral("下一步"), page);
     next->setDefault(true);
     connect(next, &QPushButton::clicked, this, &ScreenLockDialog::checkPassword);
@@ -132,7 +129,9 @@ void ScreenLockDialog::showPage(Page page)
 {
     lockButton_->setText(lock_.isLocked() ? QStringLiteral("解锁") : QStringLiteral("锁屏"));
     pages_->setCurrentIndex(page);
-    QLineEdit* first = page == PasswordPage ? password_ : page == ChangePage ? newPassword_ : nullptr;
+    QLineEdit* first = page == PasswordPage ? password_
+                       : page == ChangePage ? newPassword_
+                                            : nullptr;
     if (first)
         first->setFocus();
 }
@@ -157,7 +156,8 @@ void ScreenLockDialog::changePassword()
 {
     switch (passwords_.change(newPassword_->text(), repeatedPassword_->text())) {
     case LockPasswords::Change::Mismatch:
-        prompter_.showMessage(QStringLiteral("密码二次输入不相同，修改失败。"), MessageIcon::Warning);
+        prompter_.showMessage(QStringLiteral("密码二次输入不相同，修改失败。"),
+                              MessageIcon::Warning);
         return;
     case LockPasswords::Change::Empty:
         prompter_.showMessage(QStringLiteral("新密码不能为空，修改失败。"), MessageIcon::Warning);

@@ -20,8 +20,7 @@ class ScreenLockDialog : public QDialog
     Q_OBJECT
 
 public:
-    enum Page
-    {
+    enum Page {
         PasswordPage,
         LockPage,
         ChangePage,

@@ -12,8 +12,7 @@ namespace lsn {
 
 namespace {
 
-enum Role
-{
+enum Role {
     DurationRole = Qt::UserRole,
     AvailableRole,
     StatusRole,
@@ -28,7 +27,8 @@ class SectionDelegate : public QStyledItemDelegate
 public:
     explicit SectionDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
 
-    QSize sizeHint(const QStyleOptionViewItem& /*option*/, const QModelIndex& /*index*/) const override
+    QSize sizeHint(const QStyleOptionViewItem& /*option*/,
+                   const QModelIndex& /*index*/) const override
     {
         return {SectionListWidget::kPreferredWidth, SectionListWidget::kEntryHeight};
     }
@@ -52,10 +52,10 @@ public:
             painter->setFont(font);
             painter->setPen(Qt::black);
             const QPoint corner = inner.topLeft() + QPoint(18, 7);
-            painter->drawText(QRect(corner, QSize(inner.right() - corner.x(),
-                                                  QFontMetrics(font).height())),
-                              Qt::AlignLeft | Qt::AlignTop,
-                              hoursMinutesSeconds(index.data(DurationRole).toLongLong()));
+            painter->drawText(
+                QRect(corner, QSize(inner.right() - corner.x(), QFontMetrics(font).height())),
+                Qt::AlignLeft | Qt::AlignTop,
+                hoursMinutesSeconds(index.data(DurationRole).toLongLong()));
         } else {
             painter->drawPixmap(inner.topLeft(), pictures::pageCancel());
         }

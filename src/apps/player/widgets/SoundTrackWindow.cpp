@@ -27,9 +27,7 @@ QToolButton* mediaButton(QWidget* parent, QStyle::StandardPixmap picture, const 
 } // namespace
 
 SoundTrackWindow::SoundTrackWindow(const SoundTrackObject& track, QWidget* parent)
-    : QFrame(parent),
-      path_(track.path),
-      player_(new QMediaPlayer(this)),
+    : QFrame(parent), path_(track.path), player_(new QMediaPlayer(this)),
       audio_(new QAudioOutput(this)),
       playButton_(mediaButton(this, QStyle::SP_MediaPlay, QStringLiteral("播放"))),
       pauseButton_(mediaButton(this, QStyle::SP_MediaPause, QStringLiteral("暂停"))),
