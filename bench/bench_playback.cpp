@@ -26,7 +26,7 @@
 #include "core/events/EventWriter.h"
 #include "core/format/StreamZLibListV3.h"
 #include "core/playback/DrawThread.h"
-#include "core/render/PageSurface.h"
+#include "core/raster/PageSurface.h"
 #include "core/render/PlaybackPacer.h"
 
 #include <QBuffer>

@@ -27,9 +27,9 @@
 #include "BenchPictures.h"
 #include "core/events/EventWriter.h"
 #include "core/format/StreamZLibListV3ListV3.h"
+#include "core/raster/PageSurface.h"
 #include "core/render/EventInterpreter.h"
 #include "core/render/InterpreterObserver.h"
-#include "core/render/PageSurface.h"
 #include "core/render/PlaybackPacer.h"
 
 #include <QBuffer>

@@ -4,9 +4,9 @@
 // without ink workers. Nothing may read or write outside a buffer, and no
 // layer may grow past the surface's cap.
 #include "core/format/StreamZLibListV3.h"
+#include "core/raster/PageSurface.h"
 #include "core/render/EventInterpreter.h"
 #include "core/render/InterpreterObserver.h"
-#include "core/render/PageSurface.h"
 #include "core/render/PlaybackPacer.h"
 
 #include <QBuffer>

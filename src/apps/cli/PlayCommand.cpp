@@ -6,7 +6,7 @@
 #include "core/format/StreamZLibListV3ListV3.h"
 #include "core/playback/DrawThread.h"
 #include "core/prompt/Prompter.h"
-#include "core/render/PageSurface.h"
+#include "core/raster/PageSurface.h"
 #include "media/audio/AudioDevices.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "apps/player/CoursewareLoading.h"
 
 #include "core/events/PagePictureRecord.h"
-#include "core/render/PageSurface.h"
+#include "core/raster/PageSurface.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -8,7 +8,7 @@
 #include "core/audio/AudioOutput.h"
 #include "core/format/StreamZLibListV3ListV3.h"
 #include "core/playback/DrawThread.h"
-#include "core/render/PageSurface.h"
+#include "core/raster/PageSurface.h"
 
 #include <QDateTime>
 #include <QMainWindow>

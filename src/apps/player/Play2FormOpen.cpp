@@ -8,15 +8,15 @@
 #include "apps/player/LocalFileKind.h"
 #include "apps/player/Play2Form.h"
 #include "apps/player/StartupOpen.h"
-#include "apps/player/widgets/AttachmentPanel.h"
-#include "apps/player/widgets/LinkPanel.h"
-#include "apps/player/widgets/MediaControl.h"
-#include "apps/player/widgets/MovieCover.h"
-#include "apps/player/widgets/PageObjectLayer.h"
-#include "apps/player/widgets/PageView.h"
-#include "apps/player/widgets/SectionListWidget.h"
-#include "apps/player/widgets/SoundTrackWindow.h"
 #include "core/format/CoursewareOpener.h"
+#include "ui/PageView.h"
+#include "ui/SectionListWidget.h"
+#include "ui/objects/AttachmentPanel.h"
+#include "ui/objects/LinkPanel.h"
+#include "ui/objects/MediaControl.h"
+#include "ui/objects/MovieCover.h"
+#include "ui/objects/PageObjectLayer.h"
+#include "ui/objects/SoundTrackWindow.h"
 
 #include <QAction>
 #include <QActionGroup>

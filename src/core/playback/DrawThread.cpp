@@ -5,8 +5,8 @@
 #include "core/events/EventReader.h"
 #include "core/format/StreamZLibListV3.h"
 #include "core/playback/UiThreadCall.h"
-#include "core/render/Layer.h"
-#include "core/render/PageSurface.h"
+#include "core/raster/Layer.h"
+#include "core/raster/PageSurface.h"
 #include "core/render/PlaybackPacer.h"
 
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 #include "core/render/EventInterpreter.h"
 
 #include "core/format/StreamZLibListV3.h"
-#include "core/render/InkQueue.h"
+#include "core/raster/InkQueue.h"
+#include "core/raster/PageSurface.h"
 #include "core/render/InterpreterObserver.h"
-#include "core/render/PageSurface.h"
 #include "core/render/PlaybackPacer.h"
 
 #include <QPainter>

@@ -2,9 +2,9 @@
 
 #include "core/events/EventReader.h"
 #include "core/events/EventRecord.h"
-#include "core/render/AnimatedPictures.h"
+#include "core/raster/AnimatedPictures.h"
+#include "core/raster/PointerPictures.h"
 #include "core/render/PlaybackProfile.h"
-#include "core/render/PointerPictures.h"
 #include "core/render/StrokeIndex.h"
 
 #include <QColor>

@@ -1,9 +1,9 @@
 // Rectangles, ellipses and the figures of kind 21, highlights included.
 #include "core/events/Palette.h"
+#include "core/raster/FigureRenderer.h"
+#include "core/raster/InkQueue.h"
+#include "core/raster/PageSurface.h"
 #include "core/render/EventInterpreter.h"
-#include "core/render/FigureRenderer.h"
-#include "core/render/InkQueue.h"
-#include "core/render/PageSurface.h"
 
 #include <QPainter>
 #include <algorithm>

@@ -2,10 +2,10 @@
 // background.
 #include "core/events/ImageKind.h"
 #include "core/format/StreamZLibListV3.h"
+#include "core/raster/PageSurface.h"
+#include "core/raster/PictureLoader.h"
 #include "core/render/EventInterpreter.h"
 #include "core/render/InterpreterObserver.h"
-#include "core/render/PageSurface.h"
-#include "core/render/PictureLoader.h"
 #include "core/render/PlaybackPacer.h"
 
 namespace lsn {

@@ -1,14 +1,14 @@
 // Records that draw on or erase the ink layer: pens, erasers, lines, area
 // clears, text blocks and the floating region.
 #include "core/events/Palette.h"
+#include "core/raster/FigureRenderer.h"
+#include "core/raster/InkQueue.h"
+#include "core/raster/LayerBlit.h"
+#include "core/raster/PageSurface.h"
+#include "core/raster/Strokes.h"
+#include "core/raster/TextBlockRenderer.h"
 #include "core/render/EventInterpreter.h"
-#include "core/render/FigureRenderer.h"
-#include "core/render/InkQueue.h"
 #include "core/render/InterpreterObserver.h"
-#include "core/render/LayerBlit.h"
-#include "core/render/PageSurface.h"
-#include "core/render/Strokes.h"
-#include "core/render/TextBlockRenderer.h"
 
 namespace lsn {
 namespace {

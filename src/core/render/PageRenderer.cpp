@@ -1,8 +1,8 @@
 #include "core/render/PageRenderer.h"
 
 #include "core/format/StreamZLibListV3.h"
+#include "core/raster/PageSurface.h"
 #include "core/render/InterpreterObserver.h"
-#include "core/render/PageSurface.h"
 #include "core/render/PlaybackPacer.h"
 
 namespace lsn {

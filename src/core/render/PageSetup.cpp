@@ -2,12 +2,12 @@
 // background, the watermark and (timed replay) the page's window objects.
 #include "core/events/Palette.h"
 #include "core/format/StreamZLibListV3.h"
+#include "core/raster/InkQueue.h"
+#include "core/raster/PageSurface.h"
+#include "core/raster/PictureLoader.h"
 #include "core/render/EventInterpreter.h"
-#include "core/render/InkQueue.h"
 #include "core/render/InterpreterObserver.h"
 #include "core/render/PageObjects.h"
-#include "core/render/PageSurface.h"
-#include "core/render/PictureLoader.h"
 
 #include <exception>
 

@@ -1,11 +1,6 @@
 #include "PlayerWindowSupport.h"
 #include "apps/player/CoursewareLoading.h"
-#include "apps/player/widgets/AttachmentPanel.h"
-#include "apps/player/widgets/MovieCover.h"
-#include "apps/player/widgets/PageObjectLayer.h"
 #include "apps/player/widgets/ScreenLock.h"
-#include "apps/player/widgets/SectionListWidget.h"
-#include "apps/player/widgets/SoundTrackWindow.h"
 #include "core/events/EventBodies.h"
 #include "core/events/EventWriter.h"
 #include "core/format/CoursewareOpener.h"
@@ -13,6 +8,11 @@
 #include "core/format/StreamZLib.h"
 #include "os/CommandChannel.h"
 #include "support/CoursewareBuilder.h"
+#include "ui/SectionListWidget.h"
+#include "ui/objects/AttachmentPanel.h"
+#include "ui/objects/MovieCover.h"
+#include "ui/objects/PageObjectLayer.h"
+#include "ui/objects/SoundTrackWindow.h"
 
 #include <QAction>
 #include <QApplication>

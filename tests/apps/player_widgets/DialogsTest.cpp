@@ -1,6 +1,6 @@
-#include "WidgetShots.h"
-#include "apps/player/widgets/AboutBox.h"
 #include "apps/player/widgets/LessonPauseDialog.h"
+#include "ui/AboutBox.h"
+#include "ui/WidgetShots.h"
 
 #include <QApplication>
 #include <QLabel>

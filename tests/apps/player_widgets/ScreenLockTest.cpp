@@ -1,13 +1,13 @@
 #include "apps/player/widgets/ScreenLock.h"
 
-#include "WidgetShots.h"
 #include "apps/player/widgets/LockPasswords.h"
-#include "apps/player/widgets/ObjectServices.h"
 #include "apps/player/widgets/ScreenLockDialog.h"
 #include "os/ProtectedSecrets.h"
 #include "os/SettingsStore.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempDir.h"
+#include "ui/WidgetShots.h"
+#include "ui/objects/ObjectServices.h"
 
 #include <QCloseEvent>
 #include <QLabel>

@@ -1,5 +1,5 @@
 #include "PlaybackFixture.h"
-#include "core/render/Layer.h"
+#include "core/raster/Layer.h"
 
 namespace lsn::test {
 namespace {

@@ -5,7 +5,7 @@
 #include "core/events/EventWriter.h"
 #include "core/format/StreamZLibListV3.h"
 #include "core/playback/DrawThread.h"
-#include "core/render/PageSurface.h"
+#include "core/raster/PageSurface.h"
 #include "support/CoursewareBuilder.h"
 
 #include <QCoreApplication>

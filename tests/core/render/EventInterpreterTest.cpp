@@ -1,7 +1,7 @@
 #include "InterpreterFixture.h"
 #include "core/events/Palette.h"
-#include "core/render/FigureRenderer.h"
-#include "core/render/PageSurface.h"
+#include "core/raster/FigureRenderer.h"
+#include "core/raster/PageSurface.h"
 
 namespace lsn::test {
 namespace {

@@ -1,5 +1,5 @@
 #include "InterpreterFixture.h"
-#include "core/render/SegmentStamps.h"
+#include "core/raster/SegmentStamps.h"
 
 namespace lsn::test {
 namespace {

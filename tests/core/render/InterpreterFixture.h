@@ -1,11 +1,11 @@
 #pragma once
 
-#include "PixelProbe.h"
 #include "core/events/EventWriter.h"
 #include "core/format/StreamZLibListV3.h"
+#include "core/raster/PageSurface.h"
+#include "core/raster/PixelProbe.h"
 #include "core/render/EventInterpreter.h"
 #include "core/render/InterpreterObserver.h"
-#include "core/render/PageSurface.h"
 #include "core/render/PlaybackPacer.h"
 #include "support/TempDir.h"
 

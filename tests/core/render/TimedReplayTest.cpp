@@ -1,5 +1,5 @@
 #include "InterpreterFixture.h"
-#include "core/render/TextBlockRenderer.h"
+#include "core/raster/TextBlockRenderer.h"
 
 namespace lsn::test {
 namespace {

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "core/raster/ChunkMap.h"
+
+#include <QImage>
+#include <QRectF>
+
+// The two ways a layer bitmap is laid onto the composited page. Both take a
+// premultiplied ARGB target and source, clip to the target, and stretch the
+// source over `location` (page pixels) when the sizes differ.
+namespace lsn {
+
+// Copies every source pixel that differs from `key` (a raw pixel value).
+// Stretching picks the nearest source pixel, so the key never bleeds into
+// its neighbours. A chunk map, when given, is renewed here if stale; it lets
+// an unstretched source be read only where it holds something.
+void blitKeyed(QImage& target, const QImage& source, const QRectF& location, QRgb key,
+               ChunkMap* chunks = nullptr);
+
+// Source-over by pixel alpha times masterAlpha / 255; stretching is smooth.
+// A chunk map (of transparent pixels), when given, is used like blitKeyed's.
+void blitBlended(QImage& target, const QImage& source, const QRectF& location, int masterAlpha,
+                 ChunkMap* chunks = nullptr);
+
+} // namespace lsn

@@ -1,0 +1,307 @@
+#include "core/raster/PageSurface.h"
+
+#include "core/raster/LayerBlit.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace lsn {
+namespace {
+
+constexpr qint64 pageAreaFactor = 4;
+constexpr qint64 minimumCapPixels = 2048LL * 2048;
+constexpr int maxBitmapSide = 32767;
+
+constexpr QImage::Format surfaceFormat = QImage::Format_ARGB32_Premultiplied;
+
+bool isOpaque(const QImage& image)
+{
+    if (!image.hasAlphaChannel())
+        return true;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(row[x]) != 255)
+                return false;
+        }
+    }
+    return true;
+}
+
+QImage clearedBitmap(QSize size)
+{
+    if (size.isEmpty())
+        return {};
+    QImage image(size, surfaceFormat);
+    if (!image.isNull())
+        image.fill(0);
+    return image;
+}
+
+} // namespace
+
+PageSurface::~PageSurface() = default;
+
+void PageSurface::reset(QSize size, const QColor& colour)
+{
+    Guard guard = lock();
+    layers_.clear();
+    size_ =
+        QSize(std::clamp(size.width(), 0, maxPageSide), std::clamp(size.height(), 0, maxPageSide));
+    colour_ = colour;
+    base_ = clearedBitmap(size_);
+    if (!base_.isNull())
+        base_.fill(colour_);
+    baseOpaque_ = colour_.alpha() == 255;
+    basePlain_ = true;
+}
+
+void PageSurface::resizePage(QSize size)
+{
+    Guard guard = lock();
+    size_ =
+        QSize(std::clamp(size.width(), 0, maxPageSide), std::clamp(size.height(), 0, maxPageSide));
+    base_ = clearedBitmap(size_);
+    if (!base_.isNull())
+        base_.fill(colour_);
+    basePlain_ = true;
+}
+
+QSize PageSurface::size() const
+{
+    Guard guard = lock();
+    return size_;
+}
+
+QColor PageSurface::pageColor() const
+{
+    Guard guard = lock();
+    return colour_;
+}
+
+QImage PageSurface::baseImage() const
+{
+    Guard guard = lock();
+    return base_;
+}
+
+void PageSurface::setBaseImage(const QImage& image)
+{
+    Guard guard = lock();
+    QImage cropped = image;
+    if (image.width() > size_.width() || image.height() > size_.height())
+        cropped = image.copy(QRect(QPoint(0, 0), image.size().boundedTo(size_)));
+    base_ = cropped.convertToFormat(surfaceFormat);
+    baseOpaque_ = isOpaque(base_);
+    basePlain_ = false;
+}
+
+qint64 PageSurface::layerPixelCap() const
+{
+    Guard guard = lock();
+    const qint64 area = qint64(size_.width()) * size_.height();
+    return std::max(pageAreaFactor * area, minimumCapPixels);
+}
+
+QSize PageSurface::cappedBitmapSize(QSize requested) const
+{
+    if (requested.isEmpty())
+        return {};
+    double w = requested.width();
+    double h = requested.height();
+    const double sideScale = std::min(1.0, maxBitmapSide / std::max(w, h));
+    w *= sideScale;
+    h *= sideScale;
+    const double cap = double(layerPixelCap());
+    if (w * h > cap) {
+        const double areaScale = std::sqrt(cap / (w * h));
+        w *= areaScale;
+        h *= areaScale;
+    }
+    return {std::max(1, int(w)), std::max(1, int(h))};
+}
+
+QImage PageSurface::fitToCap(const QImage& image) const
+{
+    const QSize fitted = cappedBitmapSize(image.size());
+    QImage converted = image.convertToFormat(surfaceFormat);
+    if (fitted == image.size() || converted.isNull())
+        return converted;
+    return converted.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+Layer* PageSurface::createLayer(int tag, QSize bitmapSize, const QRectF& location, DrawMode mode)
+{
+    Guard guard = lock();
+    auto layer = std::unique_ptr<Layer>(new Layer(tag, location, mode));
+    layer->image_ = clearedBitmap(cappedBitmapSize(bitmapSize));
+    layers_.push_back(std::move(layer));
+    return layers_.back().get();
+}
+
+bool PageSurface::resizeLayer(Layer* layer, QSize bitmapSize)
+{
+    Guard guard = lock();
+    if (find(layer) == layers_.end())
+        return false;
+    layer->image_ = clearedBitmap(cappedBitmapSize(bitmapSize));
+    return true;
+}
+
+bool PageSurface::setLayerImage(Layer* layer, const QImage& image)
+{
+    Guard guard = lock();
+    if (find(layer) == layers_.end())
+        return false;
+    layer->image_ = image.isNull() ? QImage() : fitToCap(image);
+    return true;
+}
+
+std::vector<std::unique_ptr<Layer>>::iterator PageSurface::find(const Layer* layer)
+{
+    return std::find_if(layers_.begin(), layers_.end(),
+                        [layer](const std::unique_ptr<Layer>& l) { return l.get() == layer; });
+}
+
+bool PageSurface::deleteLayer(const Layer* layer)
+{
+    Guard guard = lock();
+    const auto it = find(layer);
+    if (it == layers_.end())
+        return false;
+    layers_.erase(it);
+    return true;
+}
+
+bool PageSurface::bringToFront(const Layer* layer)
+{
+    Guard guard = lock();
+    const auto it = find(layer);
+    if (it == layers_.end())
+        return false;
+    std::rotate(it, it + 1, layers_.end());
+    return true;
+}
+
+bool PageSurface::sendToBack(const Layer* layer)
+{
+    Guard guard = lock();
+    const auto it = find(layer);
+    if (it == layers_.end())
+        return false;
+    std::rotate(layers_.begin(), it, it + 1);
+    return true;
+}
+
+bool PageSurface::deleteByTag(int tag)
+{
+    Guard guard = lock();
+    return deleteLayer(findByTag(tag));
+}
+
+void PageSurface::deleteAllLayers()
+{
+    Guard guard = lock();
+    layers_.clear();
+}
+
+Layer* PageSurface::findByTag(int tag)
+{
+    Guard guard = lock();
+    for (const auto& layer : layers_) {
+        if (layer->tag_ == tag)
+            return layer.get();
+    }
+    return nullptr;
+}
+
+const Layer* PageSurface::findByTag(int tag) const
+{
+    return const_cast<PageSurface*>(this)->findByTag(tag);
+}
+
+int PageSurface::layerCount() const
+{
+    Guard guard = lock();
+    return int(layers_.size());
+}
+
+Layer* PageSurface::layerAt(int index)
+{
+    Guard guard = lock();
+    if (index < 0 || size_t(index) >= layers_.size())
+        return nullptr;
+    return layers_[size_t(index)].get();
+}
+
+const Layer* PageSurface::layerAt(int index) const
+{
+    return const_cast<PageSurface*>(this)->layerAt(index);
+}
+
+int PageSurface::indexOf(const Layer* layer) const
+{
+    Guard guard = lock();
+    for (size_t i = 0; i < layers_.size(); ++i) {
+        if (layers_[i].get() == layer)
+            return int(i);
+    }
+    return -1;
+}
+
+QImage PageSurface::composite() const
+{
+    QImage target;
+    compositeInto(target);
+    return target;
+}
+
+void PageSurface::drawBase(QImage& target) const
+{
+    // A plain page is filled, an opaque picture covering it copied: both far
+    // cheaper than painting.
+    if (basePlain_) {
+        target.fill(colour_);
+        return;
+    }
+    if (baseOpaque_ && base_.size() == size_ && base_.bytesPerLine() == target.bytesPerLine()) {
+        std::memcpy(target.bits(), base_.constBits(), size_t(base_.sizeInBytes()));
+        return;
+    }
+    target.fill(colour_);
+    if (!base_.isNull()) {
+        QPainter painter(&target);
+        painter.drawImage(QPoint(0, 0), base_);
+    }
+}
+
+void PageSurface::compositeInto(QImage& target) const
+{
+    Guard guard = lock();
+    if (size_.isEmpty()) {
+        target = QImage();
+        return;
+    }
+    if (target.size() != size_ || target.format() != surfaceFormat)
+        target = QImage(size_, surfaceFormat);
+    if (target.isNull())
+        return;
+    drawBase(target);
+    for (const auto& layer : layers_) {
+        if (!layer->visible_ || layer->image_.isNull())
+            continue;
+        // Bitmaps are kept premultiplied, but a caller may have replaced one.
+        const bool native = layer->image_.format() == surfaceFormat;
+        const QImage source = native ? layer->image_ : layer->image_.convertToFormat(surfaceFormat);
+        if (layer->mode_ == DrawMode::Key)
+            blitKeyed(target, source, layer->location_, layer->keyPixel_,
+                      native ? &layer->keyChunks_ : nullptr);
+        else
+            blitBlended(target, source, layer->location_, layer->masterAlpha_,
+                        native ? &layer->keyChunks_ : nullptr);
+    }
+}
+
+} // namespace lsn

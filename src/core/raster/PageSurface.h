@@ -1,0 +1,109 @@
+#pragma once
+
+#include "core/raster/Layer.h"
+
+#include <QColor>
+#include <QImage>
+#include <QSize>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace lsn {
+
+// The picture of one page: a base image with a stack of layers over it,
+// composited bottom to top. The playback thread changes layers while the view
+// paints them, so one mutex guards the whole surface. Every member function
+// takes it; a caller that needs several steps to be seen as one (find a layer,
+// draw into it, restack it) holds lock() around them. Layer pointers and
+// bitmaps may only be touched while the lock is held.
+//
+// Sizes are in pixels. Page sides are clamped to 0..maxPageSide. Layer
+// bitmaps never exceed layerPixelCap() pixels (four times the page area, at
+// least 2048 x 2048) nor 32767 pixels a side: a larger request gets a bitmap
+// scaled down to fit, keeping its aspect, and it is still stretched over the
+// layer's location, so an absurd rectangle in a file costs no more memory
+// than a few pages.
+class PageSurface
+{
+public:
+    using Guard = std::unique_lock<std::recursive_mutex>;
+
+    static constexpr int maxPageSide = 10000;
+
+    PageSurface() = default;
+    PageSurface(const PageSurface&) = delete;
+    PageSurface& operator=(const PageSurface&) = delete;
+    ~PageSurface();
+
+    // Recursive: the holder may go on calling members of the surface.
+    [[nodiscard]] Guard lock() const { return Guard(mutex_); }
+
+    // Drops every layer; the page gets the size and colour, and the base
+    // image becomes that size filled with the colour.
+    void reset(QSize size, const QColor& colour);
+    QSize size() const;
+    // Gives the page a new size keeping its layers; the base image becomes
+    // that size filled with the page colour.
+    void resizePage(QSize size);
+    QColor pageColor() const;
+
+    // The base image lies at (0, 0) at its own size over the page colour. A
+    // picture larger than the page is cropped to it, since nothing outside
+    // the page is ever shown. A null image leaves just the page colour.
+    QImage baseImage() const;
+    void setBaseImage(const QImage& image);
+
+    qint64 layerPixelCap() const;
+
+    // A new layer on top of the stack, its bitmap cleared to 0 (transparent)
+    // and sized under the cap; an empty size gives a null bitmap. Never null.
+    Layer* createLayer(int tag, QSize bitmapSize, const QRectF& location,
+                       DrawMode mode = DrawMode::Blend);
+    // Replace the bitmap with a cleared one of the size, or with a copy of
+    // the image converted to premultiplied ARGB; both keep to the cap. False
+    // when the layer is not on this surface.
+    bool resizeLayer(Layer* layer, QSize bitmapSize);
+    bool setLayerImage(Layer* layer, const QImage& image);
+
+    // False (and nothing happens) when the layer is not on this surface, so a
+    // stale or null pointer is harmless.
+    bool deleteLayer(const Layer* layer);
+    bool bringToFront(const Layer* layer);
+    bool sendToBack(const Layer* layer);
+    // Deletes the first layer from the bottom with the tag; false if none.
+    bool deleteByTag(int tag);
+    void deleteAllLayers();
+
+    // The first layer from the bottom whose tag equals `tag`, or null.
+    Layer* findByTag(int tag);
+    const Layer* findByTag(int tag) const;
+    int layerCount() const;
+    // Index 0 is the bottom; null outside 0..layerCount() - 1.
+    Layer* layerAt(int index);
+    const Layer* layerAt(int index) const;
+    // -1 when the layer is not on this surface.
+    int indexOf(const Layer* layer) const;
+
+    // The page as shown: page colour, base image, then every visible layer.
+    // compositeInto reuses the target's memory when it already has the page
+    // size and premultiplied ARGB format. An empty page gives a null image.
+    QImage composite() const;
+    void compositeInto(QImage& target) const;
+
+private:
+    QSize cappedBitmapSize(QSize requested) const;
+    QImage fitToCap(const QImage& image) const;
+    std::vector<std::unique_ptr<Layer>>::iterator find(const Layer* layer);
+    void drawBase(QImage& target) const;
+
+    mutable std::recursive_mutex mutex_;
+    QSize size_;
+    QColor colour_ = Qt::white;
+    QImage base_;
+    bool baseOpaque_ = false;
+    bool basePlain_ = false; // still the page colour all over, as reset() left it
+    std::vector<std::unique_ptr<Layer>> layers_;
+};
+
+} // namespace lsn

@@ -1,0 +1,116 @@
+#include "core/raster/TextBlockRenderer.h"
+
+#include "core/events/Palette.h"
+
+#include <QPainter>
+#include <QTextLayout>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace lsn {
+namespace {
+
+constexpr int kTextOffset = 6; // of the text field within the body
+constexpr int kDefaultPixels = 16;
+constexpr int kMaxPixels = 2000; // larger sizes only come from damaged files
+
+int pixelSize(qint32 points)
+{
+    if (points == 0)
+        return kDefaultPixels;
+    // A negative size names the character height in pixels.
+    const double pixels = points > 0 ? std::round(double(points) * 96.0 / 72.0) : -double(points);
+    return int(std::clamp(pixels, 1.0, double(kMaxPixels)));
+}
+
+// The height a line takes, with the fonts Qt falls back to for its characters.
+qreal lineHeight(const QString& text, const QFont& font)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    qreal height = 0;
+    if (line.isValid()) {
+        line.setLineWidth(1e6);
+        height = line.height();
+    }
+    layout.endLayout();
+    return height;
+}
+
+// Draws one line with its top at `top`; returns its width.
+qreal drawLine(QPainter& painter, const QString& text, const QFont& font, QPointF topLeft)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) {
+        layout.endLayout();
+        return 0;
+    }
+    line.setLineWidth(1e6);
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    layout.draw(&painter, topLeft);
+    return line.naturalTextWidth();
+}
+
+bool isBlank(const QString& line)
+{
+    return line.trimmed().isEmpty();
+}
+
+} // namespace
+
+QFont textBlockFont(const TextBlock& block)
+{
+    QFont font(block.fontName.isEmpty() ? QStringLiteral("WenQuanYi Micro Hei") : block.fontName);
+    font.setPixelSize(pixelSize(block.fontSize));
+    font.setItalic(block.italic == 1);
+    font.setBold(block.bold == 1);
+    font.setUnderline(block.underline == 1);
+    return font;
+}
+
+int storedTextBytes(const QByteArray& body)
+{
+    if (body.size() < kTextOffset)
+        return 0;
+    const int field = std::min<int>(TextBlock::kTextMaxBytes, int(body.size()) - kTextOffset);
+    const char* text = body.constData() + kTextOffset;
+    const void* zero = std::memchr(text, 0, size_t(field));
+    return zero ? int(static_cast<const char*>(zero) - text) : field;
+}
+
+QRect drawTextBlock(QImage& target, const TextBlock& block, int storedBytes)
+{
+    if (target.isNull())
+        return {};
+    const QFont font = textBlockFont(block);
+    QPainter painter(&target);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.setPen(QColor::fromRgb(Palette::rgbFromValue(block.fontColor)));
+    painter.setFont(font);
+    const QPointF origin(block.x, block.y);
+    QRectF drawn;
+    if (storedBytes <= 2) {
+        const qreal width = drawLine(painter, block.text, font, origin);
+        drawn = QRectF(origin, QSizeF(width, lineHeight(block.text, font)));
+        return drawn.toAlignedRect() & target.rect();
+    }
+    const QString blankSample = QString::fromUtf16(kBlankLineSample);
+    qreal y = block.y;
+    for (const QString& text : block.text.split(QStringLiteral("\r\n"))) {
+        // Nothing below the page can show; the rest of the text is skipped.
+        if (y > target.height())
+            break;
+        const qreal width = isBlank(text) ? 0 : drawLine(painter, text, font, QPointF(block.x, y));
+        const qreal height = lineHeight(isBlank(text) ? blankSample : text, font);
+        drawn |= QRectF(block.x, y, width, height);
+        y += height;
+    }
+    return drawn.toAlignedRect() & target.rect();
+}
+
+} // namespace lsn
