@@ -9,7 +9,7 @@ PACKAGES=(
   qt6-base-dev libxkbcommon-dev fonts-wqy-microhei
   zlib1g-dev libgsm1-dev libsodium-dev
   libgtest-dev googletest libbenchmark-dev
-  clang libclang-rt-14-dev ccache
+  clang clang-format libclang-rt-14-dev ccache
   pulseaudio pulseaudio-utils sox ffmpeg espeak-ng
   xvfb xauth imagemagick xdotool
   qt6-multimedia-dev gstreamer1.0-plugins-good gstreamer1.0-plugins-base

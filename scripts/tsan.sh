@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds the tests that run threads of ours (the playback thread, the player
+# window driving it) with ThreadSanitizer and runs them (label "threads").
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+source scripts/env.sh
+# Qt's own libraries are not instrumented: their internal locking is
+# invisible to the sanitizer, so races reported inside them are not ours.
+export TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp:halt_on_error=1:second_deadlock_stack=1"
+
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLSN_SANITIZE_THREAD=ON \
+  -DLSN_BUILD_BENCH=OFF >/dev/null
+cmake --build build-tsan -j2 --target lsn_thread_tests
+ctest --test-dir build-tsan --output-on-failure -j2 -L '^threads$'
