@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the tests that run threads of ours (the playback thread, the player
-# window driving it) with ThreadSanitizer and runs them (label "threads").
+# window driving it) with ThreadSanitizer and runs them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -12,4 +12,11 @@ export TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp:halt_on_error=1:second_
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLSN_SANITIZE_THREAD=ON \
   -DLSN_BUILD_BENCH=OFF >/dev/null
 cmake --build build-tsan -j2 --target lsn_thread_tests
-ctest --test-dir build-tsan --output-on-failure -j2 -L '^threads$'
+# Each binary runs whole, in one process, so its threads meet as in use.
+status=0
+while read -r binary; do
+  [ -n "$binary" ] || continue
+  echo "== $(basename "$binary")"
+  (cd "$(dirname "$binary")" && "$binary" --gtest_brief=1) || status=1
+done < build-tsan/thread-tests.txt
+exit $status
