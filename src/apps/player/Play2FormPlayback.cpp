@@ -7,6 +7,7 @@
 #include "apps/player/Play2Form.h"
 #include "core/audio/VoiceFormat.h"
 #include "core/render/PageObjects.h"
+#include "ui/BusyIndicator.h"
 #include "ui/PageView.h"
 #include "ui/SectionListWidget.h"
 #include "ui/objects/AttachmentPanel.h"
@@ -90,7 +91,7 @@ void TPlay2Form::selectSection(int index)
         return;
     if (!sections_->section(index).available)
         return;
-    BusyCursor busy;
+    const BusyIndicator::Scope busy(busy_);
     stopPlayback();
     sections_->setEnabled(false);
     if (loadSection(index))
