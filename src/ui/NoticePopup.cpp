@@ -92,7 +92,10 @@ void NoticePopup::showNotice(const QString& text)
     notices_.emplace_back(notice);
     ++count_;
     notice->show();
-    notice->raise();
+    // The whole stack comes up with it: the owner may have been raised over
+    // the older notices in between (a command from another program).
+    for (NoticeWindow* open : openNotices())
+        open->raise();
     if (lifetimeMs_ > 0)
         QTimer::singleShot(lifetimeMs_, notice, &QWidget::close);
 }

@@ -24,7 +24,9 @@ void TPlay2Form::createShell(QMenu* help)
     canvasSize_->setObjectName(QStringLiteral("RzLabelCanvasSize"));
     canvasSize_->setMinimumWidth(90);
     canvasSize_->setAlignment(Qt::AlignCenter);
-    statusBar()->addPermanentWidget(canvasSize_);
+    canvasSize_->setFrameShape(QFrame::StyledPanel);
+    // On the left: notices pop up in the bottom-right corner of the screen.
+    statusBar()->addWidget(canvasSize_);
     connect(&bridge_, &PlaybackBridge::pageStartingReported, this, &TPlay2Form::showCanvasSize);
 
     // The links go through the same opener as the links on a page, so the
@@ -35,7 +37,6 @@ void TPlay2Form::createShell(QMenu* help)
     for (const HelpLink& link : links) {
         auto* item = new QAction(link.text, this);
         item->setObjectName(link.name);
-        item->setStatusTip(link.url.toString());
         connect(item, &QAction::triggered, this, [opener, url = link.url] { opener.open(url); });
         help->insertAction(actAbout_, item);
     }
