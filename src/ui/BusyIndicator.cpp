@@ -1,13 +1,17 @@
 #include "ui/BusyIndicator.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QScreen>
+#include <QThread>
+#include <QWindow>
 
 namespace lsn {
 
 namespace {
 constexpr int kStepMs = 80;
+constexpr int kExposeWaitMs = 150;
 } // namespace
 
 BusyIndicator::BusyIndicator(QWidget* owner)
@@ -17,7 +21,6 @@ BusyIndicator::BusyIndicator(QWidget* owner)
 {
     setObjectName(QStringLiteral("busyIndicator"));
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(kSide, kSide);
     turn_.setInterval(kStepMs);
     connect(&turn_, &QTimer::timeout, this, [this] {
@@ -48,8 +51,9 @@ void BusyIndicator::begin()
     placeOnScreen();
     show();
     raise();
-    // Drawn now where the platform allows it: the work that follows may not
-    // give the event loop a turn for a while.
+    // The work that follows may not let the event loop turn for a while, so
+    // the window is drawn now, once the window system shows it.
+    waitUntilExposed();
     repaint();
     turn_.start();
     emit shownForWork();
@@ -62,6 +66,24 @@ void BusyIndicator::end()
     turn_.stop();
     hide();
     emit hiddenAfterWork();
+}
+
+// Handles the window system's events (and events already posted) until the
+// window is on screen, for a moment at most. Input, timers and sockets wait
+// for the work to end, so nothing the user or the network does runs in the
+// middle of it.
+void BusyIndicator::waitUntilExposed()
+{
+    const QEventLoop::ProcessEventsFlags flags = QEventLoop::ExcludeUserInputEvents |
+                                                 QEventLoop::ExcludeSocketNotifiers |
+                                                 QEventLoop::X11ExcludeTimers;
+    QElapsedTimer waited;
+    waited.start();
+    while (windowHandle() && !windowHandle()->isExposed() && waited.elapsed() < kExposeWaitMs) {
+        QCoreApplication::processEvents(flags);
+        if (!windowHandle()->isExposed())
+            QThread::msleep(2);
+    }
 }
 
 void BusyIndicator::placeOnScreen()
@@ -80,9 +102,10 @@ void BusyIndicator::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(255, 255, 255, 235));
-    painter.drawRoundedRect(rect().adjusted(0, 0, -1, -1), 10, 10);
+    // Square and opaque: without a compositor, transparent corners show black.
+    painter.fillRect(rect(), Qt::white);
+    painter.setPen(QColor(160, 176, 200));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
     painter.translate(width() / 2.0, height() / 2.0);
     const qreal inner = kSide * 0.16;
     const qreal outer = kSide * 0.36;

@@ -9,8 +9,8 @@ namespace lsn {
 // The small borderless window, always on top and in the middle of the
 // screen, that turns while long work runs on the window's thread (selecting
 // a section of a large lesson, exporting). It shows a picture only, never a
-// text. The work pumps the event queue now and then, which is when the
-// picture moves on.
+// text. It is drawn as it appears; the picture moves on whenever the work
+// lets the event loop turn.
 //
 // Shown by a Scope, together with the busy cursor; scopes nest, and the
 // window goes when the outermost one ends.
@@ -56,6 +56,7 @@ private:
     void begin();
     void end();
     void placeOnScreen();
+    void waitUntilExposed();
 
     QPointer<QWidget> owner_;
     QTimer turn_;

@@ -91,8 +91,10 @@ void TPlay2Form::selectSection(int index)
         return;
     if (!sections_->section(index).available)
         return;
-    const BusyIndicator::Scope busy(busy_);
     stopPlayback();
+    // After the stop: the indicator lets posted events through while it
+    // appears, and a late end-of-section report must find nothing playing.
+    const BusyIndicator::Scope busy(busy_);
     sections_->setEnabled(false);
     if (loadSection(index))
         startPlayback(0);
