@@ -275,6 +275,7 @@ void TPlay2Form::createMenus()
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("帮助"));
     help->addAction(actAbout_);
+    createShell(help);
 }
 
 void TPlay2Form::restoreWindowRect()
@@ -338,6 +339,8 @@ bool TPlay2Form::eventFilter(QObject* watched, QEvent* event)
 
 bool TPlay2Form::handleKey(QKeyEvent* event)
 {
+    if (routeToolKey(event))
+        return true;
     if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
     const QString text = event->text();

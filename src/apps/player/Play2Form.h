@@ -27,9 +27,11 @@ class QSlider;
 class QToolButton;
 
 namespace lsn {
+class BusyIndicator;
 class CommandChannel;
 class LessonPauseDialog;
 class LockPasswords;
+class NoticePopup;
 class PageObjectLayer;
 class PageView;
 class ScreenLock;
@@ -92,6 +94,9 @@ public:
     QString pauseCaption() const;
     QImage shownPage() const;
 
+    // A notice that does not stop the work, in the stacked notice pop-up.
+    void showNotice(const QString& text);
+
     // Snapshot and export.
     void saveSnapshot();
     void exportAllSections();
@@ -103,6 +108,9 @@ signals:
     // The section at `index` played to its end (and the window moves on
     // unless it was the last).
     void sectionFinished(int index);
+    // A key of the note tools (1 to 8, e, c, Ctrl+V), pressed anywhere in
+    // the window; kept from the controls for the note tools to take.
+    void toolKeyPressed(QKeyCombination key);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -226,6 +234,15 @@ private:
     QRect savedRect_; // before full screen
     QTimer clock_;    // the 500 ms clock: slider, elapsed time, actions
     QTimer refresh_;  // the page view while something is drawn
+
+    // The shell around the page: busy indicator, canvas-size panel, notices,
+    // help links, the note tools' keys (Play2FormShell.cpp).
+    void createShell(QMenu* help);
+    void showCanvasSize(QSize size, bool timed);
+    bool routeToolKey(QKeyEvent* event);
+    BusyIndicator* busy_ = nullptr;
+    NoticePopup* notices_ = nullptr;
+    QLabel* canvasSize_ = nullptr;
 };
 
 } // namespace lsn::player

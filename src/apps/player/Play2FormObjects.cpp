@@ -9,6 +9,7 @@
 #include "apps/player/widgets/ScreenLockDialog.h"
 #include "core/render/PageRenderer.h"
 #include "ui/AboutBox.h"
+#include "ui/BusyIndicator.h"
 #include "ui/PageView.h"
 #include "ui/objects/AttachmentPanel.h"
 #include "ui/objects/LinkPanel.h"
@@ -138,6 +139,7 @@ void TPlay2Form::exportAllSections()
         return;
     exporting_ = true;
     stopPlayback();
+    auto busy = std::make_unique<BusyIndicator::Scope>(busy_);
     for (int i = 0; i < sectionCount(); ++i) {
         const auto page = pageAt(i);
         if (!parsed_[static_cast<size_t>(i)]) {
@@ -154,6 +156,7 @@ void TPlay2Form::exportAllSections()
                 .save(QDir(folder).filePath(QStringLiteral("%1.bmp").arg(i)), "BMP");
         QCoreApplication::processEvents();
     }
+    busy.reset();
     exporting_ = false;
     updateActions();
     prompter_->showMessage(QStringLiteral("导出完成。"), MessageIcon::Information);

@@ -248,7 +248,7 @@ void TPlay2Form::runCommand(const Command& command)
 
 void TPlay2Form::notYetAvailable(const QString& feature)
 {
-    prompter_->showMessage(QStringLiteral("此功能尚未提供：") + feature, MessageIcon::Information);
+    showNotice(QStringLiteral("此功能尚未提供：") + feature);
 }
 
 void TPlay2Form::dragEnterEvent(QDragEnterEvent* event)

@@ -7,6 +7,7 @@
 #include "apps/player/Play2Form.h"
 #include "core/audio/VoiceFormat.h"
 #include "core/render/PageObjects.h"
+#include "ui/BusyIndicator.h"
 #include "ui/PageView.h"
 #include "ui/SectionListWidget.h"
 #include "ui/objects/AttachmentPanel.h"
@@ -90,8 +91,10 @@ void TPlay2Form::selectSection(int index)
         return;
     if (!sections_->section(index).available)
         return;
-    BusyCursor busy;
     stopPlayback();
+    // After the stop: the indicator lets posted events through while it
+    // appears, and a late end-of-section report must find nothing playing.
+    const BusyIndicator::Scope busy(busy_);
     sections_->setEnabled(false);
     if (loadSection(index))
         startPlayback(0);

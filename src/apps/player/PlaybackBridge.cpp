@@ -88,6 +88,11 @@ void PlaybackBridge::runOnWindowThread(std::function<void(std::function<void()> 
 
 // Signals cross threads by themselves: connections made with the default
 // type are queued when the emitter is the playback thread.
+void PlaybackBridge::pageStarting(QSize size, bool timed)
+{
+    emit pageStartingReported(size, timed);
+}
+
 void PlaybackBridge::pageEnded()
 {
     emit pageEndedReported();

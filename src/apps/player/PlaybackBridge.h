@@ -48,6 +48,7 @@ public:
     void shutDown() { shutDown_ = true; }
 
     // InterpreterObserver / PlaybackHost.
+    void pageStarting(QSize size, bool timed) override;
     void pageEnded() override;
     void drawingAt(QPoint point) override;
     void slideStep(int slideIndex, int stepAction) override;
@@ -62,6 +63,7 @@ public:
     bool pageObjectsStillPlaying() override { return stillPlaying_; }
 
 signals:
+    void pageStartingReported(QSize size, bool timed);
     void pageEndedReported();
     void drawingAtReported(QPoint point);
     void slideStepReported(int slideIndex, int stepAction);

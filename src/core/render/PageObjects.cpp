@@ -8,8 +8,10 @@
 #include "core/text/GbkCodec.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <unistd.h>
 
 namespace lsn {
 namespace {
@@ -94,14 +96,21 @@ QString PageObjectFiles::soundTrackPath() const
     return folder_ + QStringLiteral("%1.mp3").arg(pageIndex_);
 }
 
-// A resource the page lacks counts as a file that could not be written: a
-// file left under that name by another lesson must not stand in for it.
-std::optional<QString> PageObjectFiles::writeResource(quint16 resId, const QString& path)
+// The file of a media or attachment entry. A resource that is not empty is
+// written (a failed write ends the rebuild: an older file under the name
+// would show other content). Without one, the file already there is used,
+// as long as it is a plain file of this user's: the fallback folder is
+// shared, and nobody else's file may stand in for the entry.
+std::optional<QString> PageObjectFiles::objectFile(quint16 resId, const QString& path)
 {
-    TStreamZLibV3* resource = page_.GetResource(resId);
-    if (resource == nullptr || resource->size() == 0)
-        return std::nullopt;
-    if (!writeObjectFile(path, QByteArray(resource->data(), qsizetype(resource->size()))))
+    const TStreamZLibV3* resource = page_.GetResource(resId);
+    if (resource != nullptr && resource->size() > 0) {
+        if (!writeObjectFile(path, QByteArray(resource->data(), qsizetype(resource->size()))))
+            return std::nullopt;
+        return path;
+    }
+    const QFileInfo existing(path);
+    if (!existing.isFile() || existing.isSymLink() || existing.ownerId() != ::getuid())
         return std::nullopt;
     return path;
 }
@@ -112,7 +121,7 @@ RebuiltObjects PageObjectFiles::rebuild(bool withLinks)
     const QColor background = QColor::fromRgb(Palette::pageRgb(page_.Entry.colorIndex()));
     if (page_.MediaTable) {
         for (const MediaCue& entry : readPageTable(*page_.MediaTable).media) {
-            const auto path = writeResource(entry.resId, mediaPath(entry.resId, entry.fileName));
+            const auto path = objectFile(entry.resId, mediaPath(entry.resId, entry.fileName));
             if (!path) {
                 objects.stoppedTable = 1;
                 break;
@@ -128,14 +137,13 @@ RebuiltObjects PageObjectFiles::rebuild(bool withLinks)
     EventRecord record;
     while (reader.next(record)) {
         if (const auto cue = record.as<MediaCue>(); cue && cue->objectClass == 1) {
-            const auto path = writeResource(cue->resId, mediaPath(cue->resId, cue->fileName));
+            const auto path = objectFile(cue->resId, mediaPath(cue->resId, cue->fileName));
             if (!path) {
                 objects.stoppedTable = 2;
                 break;
             }
-            const TStreamZLibV3* resource = page_.GetResource(cue->resId);
             objects.attachments.push_back({cue->resId, QPoint(cue->left, cue->top), *path,
-                                           cue->fileName.trimmed(), resource->size()});
+                                           cue->fileName.trimmed(), QFileInfo(*path).size()});
         } else if (const auto link = record.as<LinkObject>(); link && withLinks) {
             LinkPanelObject panel;
             panel.position = QPoint(link->left, link->top);

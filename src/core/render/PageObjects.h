@@ -119,9 +119,11 @@ public:
     PageObjectFiles(TStreamZLibListV3& page, int pageIndex, QString folder);
 
     // The media controls from the media table, then the attachments and
-    // (with `withLinks`) the links from the file table. An entry whose file
-    // cannot be written (or whose resource the page lacks) ends the rebuild
-    // of its table; the objects before it stay.
+    // (with `withLinks`) the links from the file table. An entry's resource
+    // is written to its file when the page holds it; a page that lacks it
+    // uses the file an earlier showing left under that name. An entry whose
+    // file cannot be written, or is not there at all, ends the rebuild of
+    // its table; the objects before it stay.
     RebuiltObjects rebuild(bool withLinks = true);
 
     // Timed setup of a slide-show page with a background stream.
@@ -143,7 +145,7 @@ public:
     QString soundTrackPath() const;
 
 private:
-    std::optional<QString> writeResource(quint16 resId, const QString& path);
+    std::optional<QString> objectFile(quint16 resId, const QString& path);
 
     TStreamZLibListV3& page_;
     int pageIndex_;

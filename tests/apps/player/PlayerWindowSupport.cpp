@@ -4,6 +4,7 @@
 #include "core/events/EventBodies.h"
 #include "core/events/EventWriter.h"
 #include "core/format/MemoryStream.h"
+#include "ui/NoticePopup.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -117,6 +118,12 @@ QStringList PlayerFixture::messageTexts() const
     for (const auto& shown : prompter.messages)
         texts << shown.text;
     return texts;
+}
+
+QStringList PlayerFixture::noticeTexts() const
+{
+    const auto* notices = window->findChild<NoticePopup*>();
+    return notices ? notices->openTexts() : QStringList();
 }
 
 } // namespace lsn::test

@@ -60,6 +60,8 @@ struct PlayerFixture
 
     QAction* action(const char* name) const;
     QStringList messageTexts() const;
+    // The notices open in the window's notice pop-up, oldest first.
+    QStringList noticeTexts() const;
 };
 
 } // namespace lsn::test

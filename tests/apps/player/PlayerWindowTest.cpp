@@ -328,7 +328,8 @@ TEST(PlayerWindow, OpenDialogDispatchesByExtension)
     EXPECT_EQ(f.files.captions.front(), QStringLiteral("打开"));
     EXPECT_EQ(f.files.filters.front().front(),
               QStringLiteral("Lumo支持的文件(*.lsn *.lsnn *.lsnf *.gif *.jpg *.jpeg *.bmp)"));
-    EXPECT_EQ(f.messageTexts(), QStringList({QStringLiteral("此功能尚未提供：笔记文件")}));
+    EXPECT_TRUE(f.messageTexts().isEmpty());
+    EXPECT_EQ(f.noticeTexts(), QStringList({QStringLiteral("此功能尚未提供：笔记文件")}));
     EXPECT_EQ(f.window->sectionCount(), 3);
 }
 
@@ -409,7 +410,7 @@ TEST(PlayerWindow, StartupOpensArgumentsEmbeddedLessonsOrRegisters)
 
     f.window->startupOpen(QStringLiteral("new|"));
     f.window->startupOpen(QStringLiteral("http://far.example/x.lsn|t"));
-    EXPECT_EQ(f.messageTexts(), QStringList({QStringLiteral("此功能尚未提供：新建文件")}));
+    EXPECT_EQ(f.noticeTexts(), QStringList({QStringLiteral("此功能尚未提供：新建文件")}));
 }
 
 TEST(PlayerWindow, CommandsFromOtherProgramsAreHandledSafely)
@@ -424,9 +425,9 @@ TEST(PlayerWindow, CommandsFromOtherProgramsAreHandledSafely)
     ASSERT_TRUE(CommandChannel::send(title, QStringLiteral("relative/path.lsn")));
     ASSERT_TRUE(CommandChannel::send(title, lesson));
     ASSERT_TRUE(waitUntil([&] { return f.window->sectionCount() == 3; }));
-    EXPECT_EQ(f.messageTexts(), QStringList({QStringLiteral("此功能尚未提供：提问"),
-                                             QStringLiteral("此功能尚未提供：网络课件"),
-                                             QStringLiteral("此功能尚未提供：直播课堂")}));
+    EXPECT_EQ(f.noticeTexts(), QStringList({QStringLiteral("此功能尚未提供：提问"),
+                                            QStringLiteral("此功能尚未提供：网络课件"),
+                                            QStringLiteral("此功能尚未提供：直播课堂")}));
 }
 
 TEST(PlayerWindow, WindowRectAndAutoScrollPersist)

@@ -39,21 +39,50 @@ protected:
     PageObjectFiles files() { return PageObjectFiles(*page, 2, objects.path()); }
 };
 
-TEST_F(PageObjectsTest, MediaRebuildStopsAtTheFirstMissingResource)
+// A missing resource stops the rebuild only when no file of its name is
+// there; a file an earlier showing left stands in for it.
+TEST_F(PageObjectsTest, MediaRebuildStopsWhereNoFileIsThere)
 {
     addResource(1, "one");
     addResource(2, "two");
     addResource(4, "four");
     buildMediaTable(*page->MediaTable, {entry(1, "a.mp3", 0), entry(2, "b.mp3", 0),
                                         entry(3, "c.mp3", 0), entry(4, "d.mp3", 0)});
-    // A file of the missing entry's name from elsewhere must not stand in.
-    writeFile(objects.file("lsn2_3c.mp3"), "stale");
-    const RebuiltObjects rebuilt = files().rebuild();
+    // A resource the page holds replaces an older file of its name.
+    writeFile(objects.file("lsn2_2b.mp3"), "older");
+    RebuiltObjects rebuilt = files().rebuild();
     ASSERT_EQ(rebuilt.media.size(), 2u);
     EXPECT_EQ(rebuilt.stoppedTable, 1);
     EXPECT_EQ(rebuilt.media[1].path, objects.file("lsn2_2b.mp3"));
     EXPECT_EQ(rebuilt.media[1].position, QPoint(20, 5));
     EXPECT_EQ(readFile(rebuilt.media[1].path), "two");
+
+    // A link under the missing entry's name is not taken for a file.
+    ASSERT_TRUE(QFile::link(objects.file("lsn2_1a.mp3"), objects.file("lsn2_3c.mp3")));
+    EXPECT_EQ(files().rebuild().media.size(), 2u);
+    QFile::remove(objects.file("lsn2_3c.mp3"));
+
+    writeFile(objects.file("lsn2_3c.mp3"), "kept from before");
+    rebuilt = files().rebuild();
+    ASSERT_EQ(rebuilt.media.size(), 4u);
+    EXPECT_EQ(rebuilt.stoppedTable, 0);
+    EXPECT_EQ(readFile(rebuilt.media[2].path), "kept from before");
+    EXPECT_EQ(readFile(rebuilt.media[3].path), "four");
+}
+
+// The same rule in the file table: the attachment's size is that of the file
+// it shows.
+TEST_F(PageObjectsTest, AttachmentWithoutResourceUsesTheFileThere)
+{
+    addResource(6, "sheet");
+    buildFileTable(*page->FileTable, {entry(5, "old.doc", 1), entry(6, "new.doc", 1)}, {});
+    EXPECT_TRUE(files().rebuild().attachments.empty());
+    writeFile(objects.file("lsn2_5old.doc"), "written last time");
+    const RebuiltObjects rebuilt = files().rebuild();
+    ASSERT_EQ(rebuilt.attachments.size(), 2u);
+    EXPECT_EQ(rebuilt.attachments[0].bytes, 17);
+    EXPECT_EQ(rebuilt.attachments[1].bytes, 5);
+    EXPECT_EQ(rebuilt.stoppedTable, 0);
 }
 
 TEST_F(PageObjectsTest, FileTableGivesAttachmentsAndLinkPanels)
