@@ -1,0 +1,167 @@
+// Gestures: the pointer over the canvas, pens and the eraser.
+#include "core/record/DrawCanvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lsn {
+namespace {
+
+qint16 rounded(double v)
+{
+    // Halves go to the even neighbour, as everywhere points are rounded.
+    return static_cast<qint16>(std::clamp(std::nearbyint(v), -32768.0, 32767.0));
+}
+
+quint8 widthByte(double w)
+{
+    return static_cast<quint8>(std::clamp(std::nearbyint(w), 0.0, 255.0));
+}
+
+} // namespace
+
+void DrawCanvas::mousePress(QPoint point, PointerButton button)
+{
+    if (!gesture_.tabletDrives)
+        press(point, button);
+}
+
+void DrawCanvas::mouseMove(QPoint point)
+{
+    if (!gesture_.tabletDrives)
+        move(point);
+}
+
+void DrawCanvas::mouseRelease(QPoint point, PointerButton button)
+{
+    if (!gesture_.tabletDrives)
+        release(point, button);
+}
+
+// A brush follows the tablet: its first packet with the tip down presses,
+// the next ones move, the first with the tip up releases. The other pens
+// only take the pressure as extra width.
+void DrawCanvas::tabletPacket(QPoint point, int pressure, bool tipDown)
+{
+    tabletSeen_ = true;
+    lastPressure_ = std::max(pressure, 0);
+    if (tools_.toolCode != ToolCode::Pen || !isBrush(tools_.penKind)) {
+        tools_.pressureWidth = lastPressure_ / PressureDivisor(tools_.penKind);
+        return;
+    }
+    if (tipDown && !gesture_.penDown) {
+        gesture_.tabletDrives = true;
+        gesture_.penDown = true;
+        press(point, PointerButton::Left);
+    } else if (tipDown) {
+        move(point);
+    } else if (gesture_.penDown) {
+        release(point, PointerButton::Left);
+        gesture_.penDown = false;
+    }
+}
+
+void DrawCanvas::press(QPoint point, PointerButton /*button*/)
+{
+    gesture_.pressPoint = gesture_.lastPoint = point;
+    gesture_.mouseDown = true;
+    if (tools_.toolCode == ToolCode::Pen && tools_.penKind != PenKind::SymbolPen) {
+        // The start of every stroke survives, also while stopped. Either
+        // button draws with a pen, so either starts the stroke here: a
+        // stroke without its start would be replayed joined to the last one.
+        PointerMove start;
+        start.x = rounded(point.x());
+        start.y = rounded(point.y());
+        start.delay = takeDelay();
+        makeRecord(start, true);
+        gesture_.brushPoint = point;
+        gesture_.brushWidth = brushTargetWidth();
+    }
+}
+
+void DrawCanvas::move(QPoint point)
+{
+    if (observer_)
+        observer_->cursorAt(point);
+    if (point.x() < 1 || point.y() < 1)
+        return;
+    if (!gesture_.mouseDown) {
+        // The pointer's path is part of the recording.
+        PointerMove hover;
+        hover.x = rounded(point.x());
+        hover.y = rounded(point.y());
+        hover.delay = takeDelay();
+        makeRecord(hover, false);
+    } else if (tools_.toolCode == ToolCode::Pen) {
+        penMove(point);
+    } else if (tools_.toolCode == ToolCode::Eraser) {
+        EraserPoint erase;
+        erase.x = rounded(point.x());
+        erase.y = rounded(point.y());
+        erase.delay = takeDelay();
+        erase.width = tools_.penWidth; // the square is 24 x 24 whatever the width
+        makeRecord(erase, false);
+    }
+    gesture_.lastPoint = point;
+}
+
+void DrawCanvas::release(QPoint point, PointerButton /*button*/)
+{
+    gesture_.lastPoint = point;
+    gesture_.mouseDown = false;
+}
+
+quint8 DrawCanvas::penRecordWidth() const
+{
+    return widthByte(double(tools_.penWidth) + tools_.pressureWidth);
+}
+
+// Without a tablet a brush draws at the pen width, as if pressed evenly.
+double DrawCanvas::brushTargetWidth() const
+{
+    return tabletSeen_ ? double(lastPressure_) / PressureDivisor(tools_.penKind)
+                       : double(tools_.penWidth);
+}
+
+void DrawCanvas::penMove(QPoint point)
+{
+    if (isBrush(tools_.penKind)) {
+        brushMove(point);
+        return;
+    }
+    if (tools_.penKind == PenKind::SymbolPen)
+        return;
+    PenPoint p;
+    p.x = rounded(point.x());
+    p.y = rounded(point.y());
+    p.delay = takeDelay();
+    p.width = penRecordWidth();
+    p.color = tools_.colorIndex;
+    p.penType = static_cast<quint8>(tools_.penKind); // 0 ballpoint, 3 fountain pen, 4 spray
+    makeRecord(p, false);
+}
+
+// A brush move is laid in three equal sub-steps whose widths run from the
+// previous width towards the new one, so strokes swell and taper smoothly.
+void DrawCanvas::brushMove(QPoint point)
+{
+    const QPointF from = gesture_.brushPoint;
+    const QPointF to(point);
+    const double w0 = gesture_.brushWidth;
+    const double w1 = brushTargetWidth();
+    for (int i = 0; i < 3; ++i) {
+        const QPointF end = from + (to - from) * (i + 1) / 3.0;
+        PenPoint p;
+        p.x = rounded(end.x());
+        p.y = rounded(end.y());
+        p.delay = takeDelay();
+        p.width = widthByte(w0 + i * (w1 - w0) / 3.0);
+        p.color = tools_.colorIndex;
+        p.penType = static_cast<quint8>(tools_.penKind);
+        makeRecord(p, false);
+    }
+    gesture_.brushPoint = to;
+    gesture_.brushWidth = w1;
+}
+
+} // namespace lsn

@@ -1,0 +1,193 @@
+#pragma once
+
+#include "core/events/EventBodies.h"
+#include "core/record/CanvasPainter.h"
+#include "core/record/CanvasTools.h"
+#include "core/render/InterpreterObserver.h"
+
+#include <QByteArrayView>
+#include <QImage>
+#include <QPoint>
+#include <QPointF>
+#include <QSize>
+#include <array>
+#include <memory>
+
+namespace lsn {
+
+class AudioCapture;
+class MemoryStream;
+class Prompter;
+class TickSource;
+class TStreamZLibListV3;
+
+// The status texts the canvas shows while and after recording, and the
+// question asked before clearing a recorded page's screen.
+QString recordingStatusText();
+QString recordingDoneStatusText();
+QString clearScreenQuestion();
+
+// What the canvas tells the window that shows it. Every call has an empty
+// default.
+class CanvasObserver
+{
+public:
+    virtual ~CanvasObserver() = default;
+    // Every pointer move over the canvas: the rulers' hair lines and the
+    // coordinate panel follow it.
+    virtual void cursorAt(QPoint /*point*/) {}
+    // The first status panel.
+    virtual void statusText(const QString& /*text*/) {}
+    // The page's recorded length (milliseconds) changed.
+    virtual void pageTimeChanged(qint64 /*ms*/) {}
+    // A lesson pause met while an opened page is drawn.
+    virtual void showMessage(const QString& /*text*/) {}
+};
+
+enum class PointerButton { Left, Right };
+
+// The gesture in progress.
+struct GestureState
+{
+    bool mouseDown = false; // a drawing gesture is in progress
+    QPoint pressPoint;      // where it started
+    QPoint lastPoint;       // the latest pointer position
+    QPoint endPoint;        // the constrained end of a line
+
+    // Brushes: where the previous sub-step ended and how wide it was.
+    QPointF brushPoint;
+    double brushWidth = 0;
+    // The tablet drives a brush gesture: the mouse handlers stay off until
+    // the drawing handlers are restored, so the mouse cannot draw a second
+    // stroke.
+    bool tabletDrives = false;
+    bool penDown = false; // the tablet's tip is down
+};
+
+// The recording canvas of one page, without its window. Pointer, pressure,
+// voice packets and a millisecond clock go in; the page's draw-event records
+// come out, stamped with the time index (the voice's second) and the delay
+// since the previous record, and each is drawn at once by the replay engine,
+// so what the teacher sees is what the player replays.
+//
+// Everything runs on one thread (the window's): input, the recording timer
+// and the capture's packets.
+class DrawCanvas : private InterpreterObserver
+{
+public:
+    // `ticks` and, when given, `capture` and `observer` must outlive the
+    // canvas. Without a capture a recording has no voice and time advances
+    // by the recording timer.
+    explicit DrawCanvas(TickSource& ticks, AudioCapture* capture = nullptr,
+                        CanvasObserver* observer = nullptr);
+    ~DrawCanvas() override;
+    DrawCanvas(const DrawCanvas&) = delete;
+    DrawCanvas& operator=(const DrawCanvas&) = delete;
+
+    // The page. setupPage starts a new, empty page of that size and palette
+    // colour; loadPage takes a page read from a courseware (its streams and
+    // resources become the canvas's) and draws its records.
+    void setupPage(QSize size, int colorIndex);
+    void loadPage(std::shared_ptr<TStreamZLibListV3> page);
+    const std::shared_ptr<TStreamZLibListV3>& page() const { return page_; }
+    MemoryStream& eventStream() const;
+    MemoryStream& audioStream() const;
+    // The page has voice: its audio stream is not empty.
+    bool hasSound() const;
+    // Whole seconds of voice.
+    qint64 recordedSeconds() const;
+
+    // Recording state.
+    bool isStopped() const { return stopped_; }
+    qint16 timeIndex() const { return timeIndex_; }
+    quint32 lastRecordTick() const { return lastTick_; }
+    qint64 pageTimeMs() const { return pageTimeMs_; }
+    int captureResult() const { return captureResult_; }
+
+    // The one entry of records into the event stream (header and body). A
+    // record passes while recording or when forced; otherwise the gate's
+    // table decides. False when it was dropped or is not a whole record.
+    bool appendRecord(QByteArrayView record, bool forced);
+    // Milliseconds since the previous record's delay was taken (0 while
+    // stopped); the moment moves on either way.
+    quint16 takeDelay();
+
+    void startRecording();
+    void stopRecording();
+    // Records the page again from nothing: stops, empties the event and
+    // audio streams and the ink.
+    void clearRecording();
+    // "清屏": on a page with voice the teacher is asked first; false when
+    // the answer was no. A page without voice loses its records too.
+    bool clearScreen(Prompter& prompter);
+    // Finishes what a tool left open and chooses the default mouse.
+    void commitPendingEdits();
+    // The canvas's own mouse handlers come back (after a tablet brush).
+    void restoreDrawingHandlers();
+
+    // One second of captured voice.
+    void audioPacketArrived(const QByteArray& packet);
+    // The once-a-second recording timer.
+    void recordingTimerTick();
+
+    // Input, in page pixels. Pressure is the tablet's raw value.
+    ToolState& tools() { return tools_; }
+    const ToolState& tools() const { return tools_; }
+    const GestureState& gesture() const { return gesture_; }
+    void mousePress(QPoint point, PointerButton button);
+    void mouseMove(QPoint point);
+    void mouseRelease(QPoint point, PointerButton button);
+    void tabletPacket(QPoint point, int pressure, bool tipDown);
+
+    // What the teacher sees.
+    const PageSurface& surface() const { return painter_.surface(); }
+    QImage composite() const { return painter_.composite(); }
+
+private:
+    // Builds a record stamped with the time index, draws it and appends it
+    // through the gate.
+    template <typename Body>
+    bool makeRecord(const Body& body, bool forced, EventKind kind = Body::kKind)
+    {
+        std::array<char, Body::kSize> bytes;
+        body.write(bytes.data());
+        return makeRecord(static_cast<quint8>(kind), QByteArrayView(bytes.data(), Body::kSize),
+                          forced);
+    }
+    bool makeRecord(quint8 kind, QByteArrayView body, bool forced);
+    QByteArray recordBytes(quint8 kind, QByteArrayView body) const;
+    void advanceTimeIndex();
+    void setPageTime(qint64 ms);
+    void normalizePreRecording();
+
+    // Gestures (CanvasPens.cpp).
+    void press(QPoint point, PointerButton button);
+    void move(QPoint point);
+    void release(QPoint point, PointerButton button);
+    void penMove(QPoint point);
+    void brushMove(QPoint point);
+    double brushTargetWidth() const;
+    quint8 penRecordWidth() const;
+
+    // What the replay engine asks of the editor.
+    void showMessage(const QString& text) override;
+
+    TickSource& ticks_;
+    AudioCapture* capture_;
+    CanvasObserver* observer_;
+    CanvasPainter painter_;
+    std::shared_ptr<TStreamZLibListV3> page_;
+
+    bool stopped_ = true;
+    qint16 timeIndex_ = -1;
+    quint32 lastTick_ = 0;
+    qint64 pageTimeMs_ = 0;
+    int captureResult_ = 0;
+
+    ToolState tools_;
+    GestureState gesture_;
+    bool tabletSeen_ = false; // a tablet has sent pressure
+    int lastPressure_ = 0;
+};
+
+} // namespace lsn
