@@ -19,7 +19,8 @@ CanvasPainter::~CanvasPainter() = default;
 
 void CanvasPainter::setup(const std::shared_ptr<TStreamZLibListV3>& page)
 {
-    PageSetup setup = PageSetup::of(*page, 0, TStreamZLibListV3ListV3::kWrittenVersion, SetupMode::Timed);
+    PageSetup setup =
+        PageSetup::of(*page, 0, TStreamZLibListV3ListV3::kWrittenVersion, SetupMode::Timed);
     setup.withObjects = false;
     // The engine sees an empty event stream in place of the page's own, so
     // it never holds a reader over bytes that appending may move.

@@ -86,9 +86,9 @@ void DrawCanvas::loadPage(std::shared_ptr<TStreamZLibListV3> page)
     if (!stopped_)
         stopRecording();
     page_ = std::move(page);
-    for (PageStreamPtr* slot : {&page_->LogoStream, &page_->EventStream, &page_->AudioStream,
-                                &page_->BackgroundStream, &page_->MediaTable,
-                                &page_->FlashStream, &page_->FileTable})
+    for (PageStreamPtr* slot :
+         {&page_->LogoStream, &page_->EventStream, &page_->AudioStream, &page_->BackgroundStream,
+          &page_->MediaTable, &page_->FlashStream, &page_->FileTable})
         if (!*slot)
             *slot = std::make_shared<MemoryStream>();
     gesture_ = {};
@@ -98,8 +98,8 @@ void DrawCanvas::loadPage(std::shared_ptr<TStreamZLibListV3> page)
     // packets, so on a page with voice it is the voice's length; the last
     // record's second (a second mark stamped with the packet it followed)
     // would be one short.
-    timeIndex_ = hasSound() ? static_cast<qint16>(std::min<qint64>(recordedSeconds(), 32767))
-                            : last;
+    timeIndex_ =
+        hasSound() ? static_cast<qint16>(std::min<qint64>(recordedSeconds(), 32767)) : last;
     eventStream().setPosition(eventStream().size());
     audioStream().setPosition(audioStream().size());
     setPageTime(std::max<qint64>(timeIndex_, 0) * 1000);
@@ -186,10 +186,9 @@ void DrawCanvas::startRecording()
     }
     lastTick_ = ticks_.nowMs();
     stopped_ = false;
-    captureResult_ = capture_ ? capture_->open([this](const QByteArray& packet) {
-        audioPacketArrived(packet);
-    })
-                              : -1;
+    captureResult_ =
+        capture_ ? capture_->open([this](const QByteArray& packet) { audioPacketArrived(packet); })
+                 : -1;
     if (observer_)
         observer_->statusText(recordingStatusText());
 }
@@ -315,7 +314,8 @@ void DrawCanvas::normalizePreRecording()
                 pad.figureType = 5;
                 pad.param = layer->tag();
                 pad.width = tools_.penWidth;
-                pad.color = layer->image().isNull() ? 0 : paletteIndexOf(layer->image().pixel(0, 0));
+                pad.color =
+                    layer->image().isNull() ? 0 : paletteIndexOf(layer->image().pixel(0, 0));
                 pad.brushStyle = tools_.brushStyle;
                 pad.x1 = at.left();
                 pad.y1 = at.top();
