@@ -1,11 +1,17 @@
 // Gestures: the pointer over the canvas, pens and the eraser.
+#include "core/events/Palette.h"
+#include "core/raster/TextBlockRenderer.h"
 #include "core/record/DrawCanvas.h"
 
+#include <QFontMetrics>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace lsn {
 namespace {
+
+constexpr int kSymbolFontSize = 16;
 
 qint16 rounded(double v)
 {
@@ -61,22 +67,46 @@ void DrawCanvas::tabletPacket(QPoint point, int pressure, bool tipDown)
     }
 }
 
-void DrawCanvas::press(QPoint point, PointerButton /*button*/)
+void DrawCanvas::press(QPoint point, PointerButton button)
 {
-    gesture_.pressPoint = gesture_.lastPoint = point;
+    gesture_.pressPoint = gesture_.lastPoint = gesture_.endPoint = point;
     gesture_.mouseDown = true;
-    if (tools_.toolCode == ToolCode::Pen && tools_.penKind != PenKind::SymbolPen) {
+    preview_.reset();
+    switch (tools_.toolCode) {
+    case ToolCode::Pen:
+        if (tools_.penKind == PenKind::SymbolPen) {
+            gesture_.lastStamp = QPoint(0, 0);
+            stampSymbol(point);
+            break;
+        }
         // The start of every stroke survives, also while stopped. Either
         // button draws with a pen, so either starts the stroke here: a
         // stroke without its start would be replayed joined to the last one.
-        PointerMove start;
-        start.x = rounded(point.x());
-        start.y = rounded(point.y());
-        start.delay = takeDelay();
-        makeRecord(start, true);
+        pointerMoveAt(point, true);
         gesture_.brushPoint = point;
         gesture_.brushWidth = brushTargetWidth();
+        break;
+    case ToolCode::Line:
+    case ToolCode::Shape:
+        if (startsWithPointerMove(button))
+            pointerMoveAt(point, true);
+        break;
+    case ToolCode::Mark:
+        if (button == PointerButton::Left)
+            drawMark(point);
+        break;
+    default:
+        break;
     }
+}
+
+void DrawCanvas::pointerMoveAt(QPoint point, bool forced)
+{
+    PointerMove move;
+    move.x = rounded(point.x());
+    move.y = rounded(point.y());
+    move.delay = takeDelay();
+    makeRecord(move, forced);
 }
 
 void DrawCanvas::move(QPoint point)
@@ -87,11 +117,7 @@ void DrawCanvas::move(QPoint point)
         return;
     if (!gesture_.mouseDown) {
         // The pointer's path is part of the recording.
-        PointerMove hover;
-        hover.x = rounded(point.x());
-        hover.y = rounded(point.y());
-        hover.delay = takeDelay();
-        makeRecord(hover, false);
+        pointerMoveAt(point, false);
     } else if (tools_.toolCode == ToolCode::Pen) {
         penMove(point);
     } else if (tools_.toolCode == ToolCode::Eraser) {
@@ -101,14 +127,19 @@ void DrawCanvas::move(QPoint point)
         erase.delay = takeDelay();
         erase.width = tools_.penWidth; // the square is 24 x 24 whatever the width
         makeRecord(erase, false);
+    } else {
+        shapeMove(point);
     }
     gesture_.lastPoint = point;
 }
 
 void DrawCanvas::release(QPoint point, PointerButton /*button*/)
 {
+    if (gesture_.mouseDown)
+        shapeRelease();
     gesture_.lastPoint = point;
     gesture_.mouseDown = false;
+    preview_.reset();
 }
 
 quint8 DrawCanvas::penRecordWidth() const
@@ -129,8 +160,13 @@ void DrawCanvas::penMove(QPoint point)
         brushMove(point);
         return;
     }
-    if (tools_.penKind == PenKind::SymbolPen)
+    if (tools_.penKind == PenKind::SymbolPen) {
+        const int apart = symbolWidth();
+        if (std::abs(point.x() - gesture_.lastStamp.x()) >= apart ||
+            std::abs(point.y() - gesture_.lastStamp.y()) >= apart)
+            stampSymbol(point);
         return;
+    }
     PenPoint p;
     p.x = rounded(point.x());
     p.y = rounded(point.y());
@@ -162,6 +198,29 @@ void DrawCanvas::brushMove(QPoint point)
     }
     gesture_.brushPoint = to;
     gesture_.brushWidth = w1;
+}
+
+// The symbol pen leaves its character in size 16 wherever it goes, a
+// character's width apart.
+void DrawCanvas::stampSymbol(QPoint point)
+{
+    TextBlock stamp;
+    stamp.x = rounded(point.x());
+    stamp.y = rounded(point.y());
+    stamp.delay = takeDelay();
+    stamp.text = tools_.symbolText;
+    stamp.fontColor = Palette::value(tools_.colorIndex);
+    stamp.fontSize = kSymbolFontSize;
+    makeRecord(stamp, false);
+    gesture_.lastStamp = point;
+}
+
+int DrawCanvas::symbolWidth() const
+{
+    TextBlock stamp;
+    stamp.text = tools_.symbolText;
+    stamp.fontSize = kSymbolFontSize;
+    return std::max(1, QFontMetrics(textBlockFont(stamp)).horizontalAdvance(tools_.symbolText));
 }
 
 } // namespace lsn

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/events/EventBodies.h"
+#include "core/events/EventRecord.h"
 #include "core/record/CanvasPainter.h"
 #include "core/record/CanvasTools.h"
 #include "core/render/InterpreterObserver.h"
@@ -12,6 +13,7 @@
 #include <QSize>
 #include <array>
 #include <memory>
+#include <optional>
 
 namespace lsn {
 
@@ -62,6 +64,8 @@ struct GestureState
     // stroke.
     bool tabletDrives = false;
     bool penDown = false; // the tablet's tip is down
+
+    QPoint lastStamp; // the symbol pen's last stamp
 };
 
 // The recording canvas of one page, without its window. Pointer, pressure,
@@ -139,6 +143,11 @@ public:
     void mouseRelease(QPoint point, PointerButton button);
     void tabletPacket(QPoint point, int pressure, bool tipDown);
 
+    // The record a line, box or shape gesture would make if released now, or
+    // the area being erased: the window draws it as the rubber band. The ink
+    // is touched only when the gesture ends.
+    const std::optional<EventRecord>& shapePreview() const { return preview_; }
+
     // What the teacher sees.
     const PageSurface& surface() const { return painter_.surface(); }
     QImage composite() const { return painter_.composite(); }
@@ -168,6 +177,27 @@ private:
     void brushMove(QPoint point);
     double brushTargetWidth() const;
     quint8 penRecordWidth() const;
+    void stampSymbol(QPoint point);
+    int symbolWidth() const;
+
+    // Lines, boxes, shapes, marks and the area eraser (CanvasShapes.cpp).
+    bool startsWithPointerMove(PointerButton button) const;
+    bool isSingleDragShape() const;
+    void shapeMove(QPoint point);
+    void shapeRelease();
+    void drawMark(QPoint point);
+    // The record the gesture makes, with `delay`; nothing for tools without one.
+    std::optional<EventRecord> shapeRecord(quint16 delay) const;
+    void pointerMoveAt(QPoint point, bool forced);
+    template <typename Body> EventRecord previewOf(const Body& body, EventKind kind) const
+    {
+        EventRecord record;
+        record.kind = static_cast<quint8>(kind);
+        record.time = timeIndex_;
+        record.body.resize(Body::kSize);
+        body.write(record.body.data());
+        return record;
+    }
 
     // What the replay engine asks of the editor.
     void showMessage(const QString& text) override;
@@ -186,6 +216,7 @@ private:
 
     ToolState tools_;
     GestureState gesture_;
+    std::optional<EventRecord> preview_;
     bool tabletSeen_ = false; // a tablet has sent pressure
     int lastPressure_ = 0;
 };

@@ -1,0 +1,176 @@
+// Lines, rectangles, ellipses and the single-drag shapes, the tick and cross
+// marks, and the area eraser. While a gesture lasts only its preview
+// changes; the ink is drawn once, by the record the gesture ends with.
+#include "core/record/DrawCanvas.h"
+
+#include <algorithm>
+
+namespace lsn {
+namespace {
+
+enum LineStyle : quint8 { Vertical = 2, Horizontal = 3 };
+enum ShapeKind : quint8 {
+    RoundedRectangle = 1,
+    Circle = 2,
+    Square = 3,
+    RegularPolygon = 4,
+};
+enum MarkKind : quint8 { Tick = 1, Cross = 2 };
+
+qint16 clamp16(int v)
+{
+    return static_cast<qint16>(std::clamp(v, -32768, 32767));
+}
+
+} // namespace
+
+bool DrawCanvas::isSingleDragShape() const
+{
+    return tools_.toolCode == ToolCode::Shape && tools_.subKind >= RoundedRectangle &&
+           tools_.subKind <= RegularPolygon;
+}
+
+bool DrawCanvas::startsWithPointerMove(PointerButton button) const
+{
+    if (button != PointerButton::Left)
+        return false;
+    return tools_.toolCode == ToolCode::Line || isSingleDragShape();
+}
+
+void DrawCanvas::shapeMove(QPoint point)
+{
+    const QPoint press = gesture_.pressPoint;
+    QPoint end = point;
+    switch (tools_.toolCode) {
+    case ToolCode::Line:
+        if (tools_.subKind == Vertical)
+            end.setX(press.x());
+        else if (tools_.subKind == Horizontal)
+            end.setY(press.y());
+        break;
+    case ToolCode::Shape:
+        // Circles and squares keep their box square, along the larger
+        // (signed) extent.
+        if (tools_.subKind == Circle || tools_.subKind == Square) {
+            const int dx = end.x() - press.x();
+            const int dy = end.y() - press.y();
+            if (dy < dx)
+                end.setY(press.y() + dx);
+            else
+                end.setX(press.x() + dy);
+        }
+        break;
+    case ToolCode::AreaEraser: {
+        // The frame being dragged is part of the lesson while recording.
+        AreaClear frame;
+        frame.xa = clamp16(point.x());
+        frame.ya = clamp16(point.y());
+        frame.delay = takeDelay();
+        frame.xb = static_cast<quint16>(press.x());
+        frame.yb = static_cast<quint16>(press.y());
+        frame.op = 2;
+        makeRecord(frame, false);
+        break;
+    }
+    default:
+        break;
+    }
+    gesture_.endPoint = end;
+    // The area eraser's frame ends at the pointer too.
+    preview_ = shapeRecord(0);
+}
+
+void DrawCanvas::shapeRelease()
+{
+    if (tools_.toolCode == ToolCode::AreaEraser) {
+        AreaClear erase;
+        erase.xa = clamp16(gesture_.pressPoint.x());
+        erase.ya = clamp16(gesture_.pressPoint.y());
+        erase.delay = takeDelay();
+        erase.xb = static_cast<quint16>(gesture_.lastPoint.x());
+        erase.yb = static_cast<quint16>(gesture_.lastPoint.y());
+        erase.op = 1;
+        makeRecord(erase, false);
+        return;
+    }
+    if (const std::optional<EventRecord> record = shapeRecord(takeDelay()))
+        makeRecord(record->kind, QByteArrayView(record->body), false);
+}
+
+std::optional<EventRecord> DrawCanvas::shapeRecord(quint16 delay) const
+{
+    const QPoint a = gesture_.pressPoint;
+    const QPoint b = gesture_.endPoint;
+    switch (tools_.toolCode) {
+    case ToolCode::Line:
+    case ToolCode::Rectangle:
+    case ToolCode::Ellipse: {
+        LineFigure f;
+        f.style = tools_.toolCode == ToolCode::Line ? tools_.subKind : tools_.brushStyle;
+        f.width = tools_.penWidth;
+        f.color = tools_.colorIndex;
+        f.x1 = clamp16(a.x());
+        f.y1 = clamp16(a.y());
+        f.x2 = clamp16(b.x());
+        f.y2 = clamp16(b.y());
+        f.delay = delay;
+        return previewOf(f, static_cast<EventKind>(tools_.toolCode));
+    }
+    case ToolCode::Shape: {
+        if (!isSingleDragShape())
+            return std::nullopt;
+        Figure f;
+        f.figureType = tools_.subKind;
+        f.param = tools_.subKind == RegularPolygon ? tools_.polygonSides : 0;
+        f.op = 0;
+        f.width = tools_.penWidth;
+        f.color = tools_.colorIndex;
+        f.brushStyle = tools_.brushStyle;
+        f.delay = delay;
+        f.x1 = a.x();
+        f.y1 = a.y();
+        f.x2 = b.x();
+        f.y2 = b.y();
+        return previewOf(f, EventKind::Figure);
+    }
+    case ToolCode::AreaEraser: {
+        AreaClear frame;
+        frame.xa = clamp16(b.x());
+        frame.ya = clamp16(b.y());
+        frame.delay = delay;
+        frame.xb = static_cast<quint16>(a.x());
+        frame.yb = static_cast<quint16>(a.y());
+        frame.op = 2;
+        return previewOf(frame, EventKind::AreaClear);
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+// A tick or a cross is a few strokes from the press point, each with its
+// own start so the player draws them apart.
+void DrawCanvas::drawMark(QPoint point)
+{
+    static const QPoint tick[] = {{-12, -12}, {24, -24}};
+    static const QPoint cross[] = {{12, 12}, {-12, -12}, {-12, 12}, {12, -12}};
+    const bool isTick = tools_.subKind == Tick;
+    if (!isTick && tools_.subKind != Cross)
+        return;
+    const QPoint* offsets = isTick ? tick : cross;
+    const int count = isTick ? 2 : 4;
+    for (int i = 0; i < count; ++i) {
+        pointerMoveAt(point, true);
+        const QPoint end = point + offsets[i];
+        PenPoint line;
+        line.x = clamp16(end.x());
+        line.y = clamp16(end.y());
+        line.delay = takeDelay();
+        line.width = tools_.penWidth;
+        line.color = tools_.colorIndex;
+        line.penType = static_cast<quint8>(tools_.penKind);
+        makeRecord(line, false);
+    }
+}
+
+} // namespace lsn
