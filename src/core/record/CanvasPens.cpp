@@ -71,7 +71,9 @@ void DrawCanvas::press(QPoint point, PointerButton button)
 {
     gesture_.pressPoint = gesture_.lastPoint = gesture_.endPoint = point;
     gesture_.mouseDown = true;
-    preview_.reset();
+    // A shape of several clicks keeps showing what it has so far.
+    if (!isMultiClickShape())
+        preview_.reset();
     switch (tools_.toolCode) {
     case ToolCode::Pen:
         if (tools_.penKind == PenKind::SymbolPen) {
@@ -88,8 +90,13 @@ void DrawCanvas::press(QPoint point, PointerButton button)
         break;
     case ToolCode::Line:
     case ToolCode::Shape:
-        if (startsWithPointerMove(button))
+        if (tools_.isShape(ShapeKind::Polyline) && gesture_.curveStages[0]) {
+            polylineVertex(point);
+        } else if (startsWithPointerMove(button)) {
             pointerMoveAt(point, true);
+            if (tools_.isShape(ShapeKind::Polyline))
+                gesture_.curveStages[0] = true;
+        }
         break;
     case ToolCode::Mark:
         if (button == PointerButton::Left)
@@ -133,10 +140,17 @@ void DrawCanvas::move(QPoint point)
     gesture_.lastPoint = point;
 }
 
-void DrawCanvas::release(QPoint point, PointerButton /*button*/)
+void DrawCanvas::release(QPoint point, PointerButton button)
 {
+    if (isMultiClickShape()) {
+        const bool open = gesture_.mouseDown;
+        gesture_.lastPoint = point;
+        if (open)
+            curveRelease(point, button);
+        return;
+    }
     if (gesture_.mouseDown)
-        shapeRelease();
+        shapeRelease(point);
     gesture_.lastPoint = point;
     gesture_.mouseDown = false;
     preview_.reset();

@@ -9,12 +9,6 @@ namespace lsn {
 namespace {
 
 enum LineStyle : quint8 { Vertical = 2, Horizontal = 3 };
-enum ShapeKind : quint8 {
-    RoundedRectangle = 1,
-    Circle = 2,
-    Square = 3,
-    RegularPolygon = 4,
-};
 enum MarkKind : quint8 { Tick = 1, Cross = 2 };
 
 qint16 clamp16(int v)
@@ -26,42 +20,43 @@ qint16 clamp16(int v)
 
 bool DrawCanvas::isSingleDragShape() const
 {
-    return tools_.toolCode == ToolCode::Shape && tools_.subKind >= RoundedRectangle &&
-           tools_.subKind <= RegularPolygon;
+    return tools_.toolCode == ToolCode::Shape && tools_.subKind >= 1 &&
+           tools_.shape() <= ShapeKind::BlendPad;
 }
 
 bool DrawCanvas::startsWithPointerMove(PointerButton button) const
 {
     if (button != PointerButton::Left)
         return false;
-    return tools_.toolCode == ToolCode::Line || isSingleDragShape();
+    // A polyline starts once, at its first vertex.
+    if (tools_.isShape(ShapeKind::Polyline))
+        return !gesture_.curveStages[0];
+    return tools_.toolCode == ToolCode::Line || tools_.toolCode == ToolCode::Shape;
 }
 
 void DrawCanvas::shapeMove(QPoint point)
 {
+    if (isMultiClickShape()) {
+        curveMove(point);
+        return;
+    }
     const QPoint press = gesture_.pressPoint;
     QPoint end = point;
-    switch (tools_.toolCode) {
-    case ToolCode::Line:
+    if (tools_.toolCode == ToolCode::Line) {
         if (tools_.subKind == Vertical)
             end.setX(press.x());
         else if (tools_.subKind == Horizontal)
             end.setY(press.y());
-        break;
-    case ToolCode::Shape:
-        // Circles and squares keep their box square, along the larger
-        // (signed) extent.
-        if (tools_.subKind == Circle || tools_.subKind == Square) {
-            const int dx = end.x() - press.x();
-            const int dy = end.y() - press.y();
-            if (dy < dx)
-                end.setY(press.y() + dx);
-            else
-                end.setX(press.x() + dy);
-        }
-        break;
-    case ToolCode::AreaEraser: {
-        // The frame being dragged is part of the lesson while recording.
+    } else if (tools_.isShape(ShapeKind::Circle) || tools_.isShape(ShapeKind::Square)) {
+        // The box stays square, along the larger (signed) extent.
+        const int dx = end.x() - press.x();
+        const int dy = end.y() - press.y();
+        if (dy < dx)
+            end.setY(press.y() + dx);
+        else
+            end.setX(press.x() + dy);
+    } else if (tools_.toolCode == ToolCode::AreaEraser) {
+        // While recording, the frame being dragged is part of the lesson.
         AreaClear frame;
         frame.xa = clamp16(point.x());
         frame.ya = clamp16(point.y());
@@ -70,17 +65,12 @@ void DrawCanvas::shapeMove(QPoint point)
         frame.yb = static_cast<quint16>(press.y());
         frame.op = 2;
         makeRecord(frame, false);
-        break;
-    }
-    default:
-        break;
     }
     gesture_.endPoint = end;
-    // The area eraser's frame ends at the pointer too.
     preview_ = shapeRecord(0);
 }
 
-void DrawCanvas::shapeRelease()
+void DrawCanvas::shapeRelease(QPoint point)
 {
     if (tools_.toolCode == ToolCode::AreaEraser) {
         AreaClear erase;
@@ -93,8 +83,20 @@ void DrawCanvas::shapeRelease()
         makeRecord(erase, false);
         return;
     }
-    if (const std::optional<EventRecord> record = shapeRecord(takeDelay()))
-        makeRecord(record->kind, QByteArrayView(record->body), false);
+    const bool pad = tools_.isShape(ShapeKind::BlendPad);
+    if (pad)
+        gesture_.endPoint = point;
+    std::optional<EventRecord> record = shapeRecord(takeDelay());
+    if (!record)
+        return;
+    if (pad) {
+        // The pad becomes an object of the page, its layer tagged with its id.
+        Figure figure = Figure::read(record->body.constData());
+        figure.param = -nextObjectId() - 10;
+        figure.write(record->body.data());
+        tools_.toolCode = ToolCode::DefaultMouse;
+    }
+    makeRecord(record->kind, QByteArrayView(record->body), false);
 }
 
 std::optional<EventRecord> DrawCanvas::shapeRecord(quint16 delay) const
@@ -121,7 +123,7 @@ std::optional<EventRecord> DrawCanvas::shapeRecord(quint16 delay) const
             return std::nullopt;
         Figure f;
         f.figureType = tools_.subKind;
-        f.param = tools_.subKind == RegularPolygon ? tools_.polygonSides : 0;
+        f.param = tools_.isShape(ShapeKind::RegularPolygon) ? tools_.polygonSides : 0;
         f.op = 0;
         f.width = tools_.penWidth;
         f.color = tools_.colorIndex;

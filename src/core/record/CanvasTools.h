@@ -37,6 +37,20 @@ enum class PenKind : quint8 {
     SymbolPen = 5,
 };
 
+// Sub-kinds of the shape tool.
+enum class ShapeKind : quint8 {
+    RoundedRectangle = 1, // 圆角矩形
+    Circle = 2,           // 圆
+    Square = 3,           // 正方形
+    RegularPolygon = 4,
+    BlendPad = 5,       // 朦板
+    Arc = 6,            // 弧线
+    Bezier = 7,         // 贝塞尔曲线
+    Polyline = 8,       // 折线
+    ClosedFigure = 9,   // 闭合图形
+    Parallelogram = 10, // 平行四边形
+};
+
 // Tablet pressure is divided by this before it is used as a width.
 int PressureDivisor(PenKind kind);
 
@@ -57,6 +71,9 @@ struct ToolState
     int pressureWidth = 0; // last tablet pressure / PressureDivisor, added to the pen width
     QString symbolText = QStringLiteral("★");
     int polygonSides = 5; // 3..10
+
+    ShapeKind shape() const { return static_cast<ShapeKind>(subKind); }
+    bool isShape(ShapeKind kind) const { return toolCode == ToolCode::Shape && shape() == kind; }
 
     // Chooses the pen tool with `kind`. The brushes start at width 1 and the
     // fountain pen at 2; the other pens keep the width.

@@ -92,8 +92,10 @@ void DrawCanvas::loadPage(std::shared_ptr<TStreamZLibListV3> page)
         if (!*slot)
             *slot = std::make_shared<MemoryStream>();
     gesture_ = {};
+    preview_.reset();
     painter_.setup(page_);
     const qint16 last = painter_.rebuild(*page_->EventStream);
+    continueObjectIds();
     // Recording goes on after what the page holds. The time index counts
     // packets, so on a page with voice it is the voice's length; the last
     // record's second (a second mark stamped with the packet it followed)
@@ -232,8 +234,7 @@ bool DrawCanvas::clearScreen(Prompter& prompter)
 
 void DrawCanvas::commitPendingEdits()
 {
-    gesture_.mouseDown = false;
-    tools_.toolCode = ToolCode::DefaultMouse;
+    finishCurve();
 }
 
 void DrawCanvas::restoreDrawingHandlers()

@@ -66,6 +66,11 @@ struct GestureState
     bool penDown = false; // the tablet's tip is down
 
     QPoint lastStamp; // the symbol pen's last stamp
+
+    // Multi-click shapes (arc, curve, polyline, closed figure,
+    // parallelogram): their points P0..P3 and stages A..D.
+    std::array<QPoint, 4> curvePoints{};
+    std::array<bool, 4> curveStages{};
 };
 
 // The recording canvas of one page, without its window. Pointer, pressure,
@@ -126,6 +131,8 @@ public:
     bool clearScreen(Prompter& prompter);
     // Finishes what a tool left open and chooses the default mouse.
     void commitPendingEdits();
+    // The next object id of the page (blend pads take -(id) - 10).
+    int nextObjectId() { return ++objectIdCounter_; }
     // The canvas's own mouse handlers come back (after a tablet brush).
     void restoreDrawingHandlers();
 
@@ -184,8 +191,15 @@ private:
     bool startsWithPointerMove(PointerButton button) const;
     bool isSingleDragShape() const;
     void shapeMove(QPoint point);
-    void shapeRelease();
+    void shapeRelease(QPoint point);
     void drawMark(QPoint point);
+    bool isMultiClickShape() const;
+    void curveMove(QPoint point);
+    void curveRelease(QPoint point, PointerButton button);
+    void finishCurve();
+    void polylineVertex(QPoint point);
+    EventRecord curveFigure(quint8 type, const std::array<QPoint, 4>& points, quint16 delay) const;
+    void continueObjectIds();
     // The record the gesture makes, with `delay`; nothing for tools without one.
     std::optional<EventRecord> shapeRecord(quint16 delay) const;
     void pointerMoveAt(QPoint point, bool forced);
@@ -217,6 +231,7 @@ private:
     ToolState tools_;
     GestureState gesture_;
     std::optional<EventRecord> preview_;
+    int objectIdCounter_ = 0;
     bool tabletSeen_ = false; // a tablet has sent pressure
     int lastPressure_ = 0;
 };

@@ -227,3 +227,129 @@ TEST_F(CanvasTest, AreaEraserClearsTheDraggedRectangle)
 
 } // namespace
 } // namespace lsn::test
+
+namespace lsn::test {
+namespace {
+
+class CurveTest : public CanvasTest
+{
+protected:
+    void choose(ShapeKind kind)
+    {
+        canvas.tools().toolCode = ToolCode::Shape;
+        canvas.tools().subKind = quint8(kind);
+        canvas.tools().colorIndex = 13;
+        canvas.tools().penWidth = 2;
+    }
+    void click(QPoint at, PointerButton button = PointerButton::Left)
+    {
+        canvas.mouseMove(at);
+        canvas.mousePress(at, button);
+        canvas.mouseRelease(at, button);
+    }
+    void drag(QPoint from, QPoint to)
+    {
+        canvas.mousePress(from, PointerButton::Left);
+        canvas.mouseMove((from + to) / 2);
+        canvas.mouseMove(to);
+        canvas.mouseRelease(to, PointerButton::Left);
+    }
+    std::vector<Figure> figures()
+    {
+        std::vector<Figure> found;
+        for (const EventRecord& r : records())
+            if (const auto f = r.as<Figure>())
+                found.push_back(*f);
+        return found;
+    }
+    static std::vector<QPoint> corners(const Figure& f)
+    {
+        return {{f.x1, f.y1}, {f.x2, f.y2}, {f.x3, f.y3}, {f.x4, f.y4}};
+    }
+};
+
+TEST_F(CurveTest, PolylineOfFourClicksEndedByARightClick)
+{
+    choose(ShapeKind::Polyline);
+    for (const QPoint at : {QPoint(10, 10), QPoint(60, 10), QPoint(60, 60), QPoint(100, 60)})
+        click(at);
+    EXPECT_TRUE(canvas.gesture().mouseDown) << "the polyline stays open";
+    click(QPoint(100, 120), PointerButton::Right);
+    EXPECT_FALSE(canvas.gesture().mouseDown);
+    EXPECT_EQ(canvas.tools().toolCode, ToolCode::DefaultMouse);
+
+    const auto r = records();
+    ASSERT_EQ(kindsOf(r), (std::vector<int>{2, 0, 0, 0, 0}));
+    EXPECT_EQ(QPoint(r[4].as<PenPoint>()->x, r[4].as<PenPoint>()->y), QPoint(100, 120));
+    EXPECT_EQ(canvas.composite().pixel(60, 35), Palette::rgb(13));
+}
+
+TEST_F(CurveTest, ClosedFigureFansTrianglesFromItsFirstVertex)
+{
+    choose(ShapeKind::ClosedFigure);
+    drag(QPoint(20, 20), QPoint(120, 20));
+    click(QPoint(120, 100));
+    click(QPoint(60, 130));
+    click(QPoint(20, 100));
+    const auto f = figures();
+    ASSERT_EQ(f.size(), 3u);
+    const std::vector<QPoint> expected[] = {
+        {{20, 20}, {120, 20}, {120, 20}, {120, 100}},
+        {{20, 20}, {120, 100}, {120, 100}, {60, 130}},
+        {{20, 20}, {60, 130}, {60, 130}, {20, 100}},
+    };
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(f[i].figureType, 9) << i;
+        EXPECT_EQ(corners(f[i]), expected[i]) << i;
+    }
+    EXPECT_TRUE(canvas.gesture().mouseDown);
+    click(QPoint(20, 100), PointerButton::Right);
+    EXPECT_FALSE(canvas.gesture().mouseDown);
+}
+
+TEST_F(CurveTest, ParallelogramIsStoredAsAClosedFigureOfItsFourCorners)
+{
+    choose(ShapeKind::Parallelogram);
+    drag(QPoint(20, 20), QPoint(100, 20));
+    click(QPoint(130, 80));
+    const auto f = figures();
+    ASSERT_EQ(f.size(), 1u);
+    EXPECT_EQ(f[0].figureType, 9);
+    EXPECT_EQ(corners(f[0]), (std::vector<QPoint>{{20, 20}, {100, 20}, {130, 80}, {50, 80}}));
+    EXPECT_EQ(canvas.composite().pixel(75, 50), Palette::rgb(13));
+}
+
+TEST_F(CurveTest, ArcAndCurveTakeTheirControlPointsFromLaterClicks)
+{
+    choose(ShapeKind::Arc);
+    drag(QPoint(20, 100), QPoint(180, 100));
+    click(QPoint(100, 20));
+    choose(ShapeKind::Bezier);
+    drag(QPoint(20, 140), QPoint(180, 140));
+    click(QPoint(60, 110));  // fixes the control point near the end
+    click(QPoint(140, 130)); // and the other one
+    const auto f = figures();
+    ASSERT_EQ(f.size(), 2u);
+    EXPECT_EQ(f[0].figureType, 6);
+    EXPECT_EQ(corners(f[0]), (std::vector<QPoint>{{20, 100}, {100, 20}, {100, 20}, {180, 100}}));
+    EXPECT_EQ(f[1].figureType, 7);
+    EXPECT_EQ(corners(f[1]), (std::vector<QPoint>{{20, 140}, {140, 130}, {60, 110}, {180, 140}}));
+}
+
+TEST_F(CurveTest, BlendPadBecomesAnObjectWithTheNextId)
+{
+    choose(ShapeKind::BlendPad);
+    drag(QPoint(30, 30), QPoint(80, 60));
+    const auto f = figures();
+    ASSERT_EQ(f.size(), 1u);
+    EXPECT_EQ(f[0].figureType, 5);
+    EXPECT_EQ(f[0].param, -11);
+    EXPECT_EQ(QRect(QPoint(f[0].x1, f[0].y1), QPoint(f[0].x2, f[0].y2)),
+              QRect(QPoint(30, 30), QPoint(80, 60)));
+    const PageSurface::Guard guard = canvas.surface().lock();
+    EXPECT_NE(canvas.surface().findByTag(-11), nullptr);
+    EXPECT_EQ(canvas.tools().toolCode, ToolCode::DefaultMouse);
+}
+
+} // namespace
+} // namespace lsn::test
