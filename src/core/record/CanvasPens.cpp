@@ -102,6 +102,13 @@ void DrawCanvas::press(QPoint point, PointerButton button)
         if (button == PointerButton::Left)
             drawMark(point);
         break;
+    case ToolCode::Text:
+        gesture_.mouseDown = false;
+        if (button == PointerButton::Right && textBox_.visible)
+            commitTextBox();
+        else if (button == PointerButton::Left)
+            placeTextBox(point);
+        break;
     default:
         break;
     }

@@ -4,6 +4,7 @@
 #include "core/record/DrawCanvas.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace lsn {
 namespace {
@@ -72,6 +73,10 @@ void DrawCanvas::shapeMove(QPoint point)
 
 void DrawCanvas::shapeRelease(QPoint point)
 {
+    if (tools_.toolCode == ToolCode::AreaMove) {
+        liftRegion();
+        return;
+    }
     if (tools_.toolCode == ToolCode::AreaEraser) {
         AreaClear erase;
         erase.xa = clamp16(gesture_.pressPoint.x());
@@ -135,6 +140,15 @@ std::optional<EventRecord> DrawCanvas::shapeRecord(quint16 delay) const
         f.y2 = b.y();
         return previewOf(f, EventKind::Figure);
     }
+    case ToolCode::AreaMove: {
+        RegionMove frame; // the frame being chosen
+        frame.left = std::min(a.x(), b.x());
+        frame.top = std::min(a.y(), b.y());
+        frame.right = std::max(a.x(), b.x());
+        frame.bottom = std::max(a.y(), b.y());
+        frame.delay = delay;
+        return previewOf(frame, EventKind::RegionMove);
+    }
     case ToolCode::AreaEraser: {
         AreaClear frame;
         frame.xa = clamp16(b.x());
@@ -148,6 +162,49 @@ std::optional<EventRecord> DrawCanvas::shapeRecord(quint16 delay) const
     default:
         return std::nullopt;
     }
+}
+
+// The ink inside the frame is lifted into the floating region, which the
+// selection frame then moves until pending edits are committed.
+void DrawCanvas::liftRegion()
+{
+    const QPoint a = gesture_.pressPoint;
+    const QPoint b = gesture_.endPoint;
+    const QRect frame(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                      QSize(std::abs(a.x() - b.x()), std::abs(a.y() - b.y())));
+    tools_.toolCode = ToolCode::DefaultMouse;
+    if (frame.width() < 1 || frame.height() < 1)
+        return;
+    if (floatingRegion_)
+        dropFloatingRegion();
+    regionRecord(frame, 0);
+    floatingRegion_ = frame;
+}
+
+void DrawCanvas::moveFloatingRegion(const QRect& to)
+{
+    if (!floatingRegion_)
+        return;
+    regionRecord(to, 1);
+    floatingRegion_ = to;
+}
+
+void DrawCanvas::dropFloatingRegion()
+{
+    regionRecord(*floatingRegion_, 2);
+    floatingRegion_.reset();
+}
+
+void DrawCanvas::regionRecord(const QRect& area, quint8 op)
+{
+    RegionMove move;
+    move.delay = takeDelay();
+    move.left = area.left();
+    move.top = area.top();
+    move.right = area.left() + area.width();
+    move.bottom = area.top() + area.height();
+    move.op = op;
+    makeRecord(move, false);
 }
 
 // A tick or a cross is a few strokes from the press point, each with its

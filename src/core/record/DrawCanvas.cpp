@@ -93,6 +93,8 @@ void DrawCanvas::loadPage(std::shared_ptr<TStreamZLibListV3> page)
             *slot = std::make_shared<MemoryStream>();
     gesture_ = {};
     preview_.reset();
+    floatingRegion_.reset();
+    textBox_ = {};
     painter_.setup(page_);
     const qint16 last = painter_.rebuild(*page_->EventStream);
     continueObjectIds();
@@ -234,6 +236,11 @@ bool DrawCanvas::clearScreen(Prompter& prompter)
 
 void DrawCanvas::commitPendingEdits()
 {
+    gesture_.curvePoints = {};
+    gesture_.curveStages = {};
+    commitTextBox();
+    if (floatingRegion_)
+        dropFloatingRegion();
     finishCurve();
 }
 

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QPointF>
+#include <QRect>
 #include <QSize>
 #include <array>
 #include <memory>
@@ -47,6 +48,22 @@ public:
 };
 
 enum class PointerButton { Left, Right };
+
+// The text box of the text tool: where it stands, what it holds and its font.
+struct TextBox
+{
+    bool visible = false;
+    QPoint at;
+    QString text; // lines separated by "\n"
+    QString fontName = QStringLiteral("宋体");
+    quint8 charset = 134; // GB2312
+    int fontSize = 11;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    quint32 fontColor = 1; // 0x00BBGGRR
+    QSize size;            // follows the text (see DrawCanvas::setTextBoxText)
+};
 
 // The gesture in progress.
 struct GestureState
@@ -131,6 +148,21 @@ public:
     bool clearScreen(Prompter& prompter);
     // Finishes what a tool left open and chooses the default mouse.
     void commitPendingEdits();
+    // The text tool's box: a press places it; the window edits its text and
+    // font here; committing draws its lines and records them (a blank box
+    // just goes), cancelling drops it.
+    const TextBox& textBox() const { return textBox_; }
+    void setTextBoxText(const QString& text);
+    void setTextBoxFont(const QString& name, int size, bool bold, bool italic, bool underline);
+    void setTextBoxColor(quint32 colorValue);
+    void commitTextBox();
+    void cancelTextBox();
+
+    // The region the area-move tool lifted, while it floats; moving it is
+    // recorded, and committing pending edits drops it where it is.
+    const std::optional<QRect>& floatingRegion() const { return floatingRegion_; }
+    void moveFloatingRegion(const QRect& to);
+
     // The next object id of the page (blend pads take -(id) - 10).
     int nextObjectId() { return ++objectIdCounter_; }
     // The canvas's own mouse handlers come back (after a tablet brush).
@@ -200,6 +232,11 @@ private:
     void polylineVertex(QPoint point);
     EventRecord curveFigure(quint8 type, const std::array<QPoint, 4>& points, quint16 delay) const;
     void continueObjectIds();
+    void liftRegion();
+    void dropFloatingRegion();
+    void regionRecord(const QRect& area, quint8 op);
+    void placeTextBox(QPoint point);
+    void fitTextBox();
     // The record the gesture makes, with `delay`; nothing for tools without one.
     std::optional<EventRecord> shapeRecord(quint16 delay) const;
     void pointerMoveAt(QPoint point, bool forced);
@@ -231,6 +268,8 @@ private:
     ToolState tools_;
     GestureState gesture_;
     std::optional<EventRecord> preview_;
+    std::optional<QRect> floatingRegion_;
+    TextBox textBox_;
     int objectIdCounter_ = 0;
     bool tabletSeen_ = false; // a tablet has sent pressure
     int lastPressure_ = 0;

@@ -1,5 +1,6 @@
 #include "CanvasFixture.h"
 #include "core/events/Palette.h"
+#include "core/render/PageRenderer.h"
 
 namespace lsn::test {
 namespace {
@@ -349,6 +350,83 @@ TEST_F(CurveTest, BlendPadBecomesAnObjectWithTheNextId)
     const PageSurface::Guard guard = canvas.surface().lock();
     EXPECT_NE(canvas.surface().findByTag(-11), nullptr);
     EXPECT_EQ(canvas.tools().toolCode, ToolCode::DefaultMouse);
+}
+
+} // namespace
+} // namespace lsn::test
+
+namespace lsn::test {
+namespace {
+
+TEST_F(CanvasTest, TextBoxRecordsItsLinesOnlyWhenItHoldsText)
+{
+    canvas.tools().toolCode = ToolCode::Text;
+    canvas.mousePress(QPoint(30, 40), PointerButton::Left);
+    ASSERT_TRUE(canvas.textBox().visible);
+    EXPECT_EQ(canvas.textBox().size, QSize(50, 30));
+    canvas.setTextBoxText(QStringLiteral("   "));
+    canvas.commitTextBox();
+    EXPECT_FALSE(canvas.textBox().visible);
+    EXPECT_TRUE(records().empty()) << "a box of spaces makes nothing";
+
+    canvas.mousePress(QPoint(30, 40), PointerButton::Left);
+    canvas.setTextBoxText(QStringLiteral("ab"));
+    const int narrow = canvas.textBox().size.width();
+    canvas.setTextBoxText(QStringLiteral("甲乙丙丁戊\n\nab"));
+    EXPECT_GT(canvas.textBox().size.width(), narrow);
+    EXPECT_GT(canvas.textBox().size.height(), 30);
+    canvas.mousePress(QPoint(150, 100), PointerButton::Right); // commits too
+
+    const auto r = records();
+    ASSERT_EQ(kindsOf(r), std::vector<int>{17});
+    const TextBlock block = *r[0].as<TextBlock>();
+    EXPECT_EQ(QPoint(block.x, block.y), QPoint(30, 40));
+    EXPECT_EQ(block.text, QStringLiteral("甲乙丙丁戊\r\n\r\nab"));
+    EXPECT_EQ(block.fontName, QStringLiteral("宋体"));
+    EXPECT_EQ(block.fontSize, 11);
+    EXPECT_EQ(block.charset, 134);
+    EXPECT_EQ(block.fontColor, 1u) << "black on a white page, stored as 1";
+    EXPECT_FALSE(canvas.textBox().visible);
+    EXPECT_TRUE(canvas.composite() == renderPage(canvas.page(), {}));
+}
+
+// The lifted region floats, moves and is dropped by the records that the
+// player replays to the same picture.
+TEST_F(CanvasTest, AreaMoveLiftsMovesAndDropsTheInk)
+{
+    canvas.tools().choosePen(PenKind::Ballpoint);
+    canvas.tools().penWidth = 5;
+    canvas.tools().colorIndex = 13;
+    stroke({{10, 20}, {190, 20}});
+    canvas.tools().toolCode = ToolCode::AreaMove;
+    canvas.mousePress(QPoint(60, 60), PointerButton::Left);
+    canvas.mouseRelease(QPoint(60, 60), PointerButton::Left);
+    EXPECT_FALSE(canvas.floatingRegion()) << "a frame of no size lifts nothing";
+
+    canvas.tools().toolCode = ToolCode::AreaMove;
+    canvas.mousePress(QPoint(80, 40), PointerButton::Left);
+    canvas.mouseMove(QPoint(40, 5));
+    canvas.mouseRelease(QPoint(40, 5), PointerButton::Left);
+    ASSERT_EQ(canvas.floatingRegion(), QRect(40, 5, 40, 35));
+    EXPECT_EQ(canvas.tools().toolCode, ToolCode::DefaultMouse);
+    EXPECT_EQ(canvas.composite().pixel(60, 20), Palette::rgb(13)) << "lifted, still shown";
+
+    canvas.moveFloatingRegion(QRect(40, 60, 40, 35));
+    canvas.commitPendingEdits();
+    EXPECT_FALSE(canvas.floatingRegion());
+    const auto r = records();
+    ASSERT_EQ(kindsOf(r), (std::vector<int>{2, 0, 18, 18, 18}));
+    const std::vector<int> ops = {0, 1, 2};
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(r[2 + i].as<RegionMove>()->op, ops[i]);
+    EXPECT_EQ(r[4].as<RegionMove>()->top, 60);
+    EXPECT_EQ(r[4].as<RegionMove>()->bottom, 95);
+
+    const QImage shown = canvas.composite();
+    EXPECT_EQ(shown.pixel(60, 20), 0xFFFFFFFF);
+    EXPECT_EQ(shown.pixel(60, 75), Palette::rgb(13));
+    EXPECT_EQ(shown.pixel(30, 20), Palette::rgb(13));
+    EXPECT_TRUE(shown == renderPage(canvas.page(), {}));
 }
 
 } // namespace
