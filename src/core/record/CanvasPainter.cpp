@@ -6,9 +6,23 @@
 #include <utility>
 
 namespace lsn {
+namespace {
+
+// New records are drawn as the player will replay them. Where the editor's
+// rebuild of an opened page draws differently (an ellipse that is not filled
+// solid gets no smooth outline there), the drawing follows the player.
+PlaybackProfile liveProfile()
+{
+    PlaybackProfile profile = PlaybackProfile::editorRebuild();
+    profile.name = "editor live";
+    profile.ellipseOutline = SmoothOutline::Always;
+    return profile;
+}
+
+} // namespace
 
 CanvasPainter::CanvasPainter(InterpreterObserver& observer)
-    : interpreter_(surface_, pacer_, observer, PlaybackProfile::editorRebuild())
+    : interpreter_(surface_, pacer_, observer, liveProfile())
 {
     // Live drawing is a segment at a time, on this thread.
     interpreter_.setInkWorkers(0);
@@ -31,7 +45,9 @@ void CanvasPainter::setup(const std::shared_ptr<TStreamZLibListV3>& page)
 
 qint16 CanvasPainter::rebuild(const MemoryStream& events)
 {
+    interpreter_.setProfile(PlaybackProfile::editorRebuild());
     interpreter_.renderAll(events);
+    interpreter_.setProfile(liveProfile());
     return interpreter_.editorTimeIndex();
 }
 

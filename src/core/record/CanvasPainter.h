@@ -15,8 +15,9 @@ class InterpreterObserver;
 class TStreamZLibListV3;
 
 // The canvas's one way of drawing: every record the teacher makes is drawn
-// by the replay engine under the editor's profile, exactly as the player
-// will replay it, on the canvas's own page surface.
+// by the replay engine, exactly as the player will replay it, on the
+// canvas's own page surface; an opened page is drawn as the editor's
+// rebuild draws it.
 //
 // The engine keeps the page it is set up with (for its background, logo and
 // resources) but is never given a reader over the page's event stream, which

@@ -6,6 +6,7 @@
 #include "core/format/StreamZLibListV3.h"
 #include "core/record/DrawCanvas.h"
 #include "core/record/TickSource.h"
+#include "core/render/PageRenderer.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -75,6 +76,10 @@ protected:
     CanvasTest() { canvas.setupPage(QSize(200, 150), 39); }
 
     std::vector<EventRecord> records() const { return recordsOf(canvas.eventStream()); }
+
+    // The player, rendering the canvas's page from its records, shows what
+    // the canvas shows.
+    bool replaysAsShown() const { return canvas.composite() == renderPage(canvas.page(), {}); }
 
     // A stroke with the current pen: press, moves, release, `stepMs` apart.
     void stroke(std::vector<QPoint> points, quint32 stepMs = 20)

@@ -127,6 +127,7 @@ TEST_F(CanvasTest, DragsEndInOneShapeRecordAndTouchTheInkOnce)
         canvas.mouseRelease(c.drag, PointerButton::Left);
         EXPECT_FALSE(canvas.shapePreview()) << c.name;
         EXPECT_FALSE(canvas.composite() == before) << c.name;
+        EXPECT_TRUE(replaysAsShown()) << c.name;
 
         const auto r = records();
         ASSERT_EQ(r.size(), c.startsWithMove ? 2u : 1u) << c.name;
@@ -166,6 +167,7 @@ TEST_F(CanvasTest, TickAndCrossAreStrokesFromThePressPoint)
     }
     EXPECT_EQ(canvas.composite().pixel(44, 44), Palette::rgb(13));
     EXPECT_EQ(canvas.composite().pixel(106, 86), Palette::rgb(13));
+    EXPECT_TRUE(replaysAsShown());
 }
 
 TEST_F(CanvasTest, SymbolPenStampsACharacterWidthApart)
@@ -191,6 +193,7 @@ TEST_F(CanvasTest, SymbolPenStampsACharacterWidthApart)
         for (int x = 60; x < 90; ++x)
             inked += shown.pixel(x, y) != kWhite;
     EXPECT_GT(inked, 10) << "the second stamp is drawn at its point";
+    EXPECT_TRUE(replaysAsShown());
 }
 
 // While recording the frame being dragged is recorded too; before recording
@@ -283,6 +286,7 @@ TEST_F(CurveTest, PolylineOfFourClicksEndedByARightClick)
     ASSERT_EQ(kindsOf(r), (std::vector<int>{2, 0, 0, 0, 0}));
     EXPECT_EQ(QPoint(r[4].as<PenPoint>()->x, r[4].as<PenPoint>()->y), QPoint(100, 120));
     EXPECT_EQ(canvas.composite().pixel(60, 35), Palette::rgb(13));
+    EXPECT_TRUE(replaysAsShown());
 }
 
 TEST_F(CurveTest, ClosedFigureFansTrianglesFromItsFirstVertex)
@@ -306,6 +310,7 @@ TEST_F(CurveTest, ClosedFigureFansTrianglesFromItsFirstVertex)
     EXPECT_TRUE(canvas.gesture().mouseDown);
     click(QPoint(20, 100), PointerButton::Right);
     EXPECT_FALSE(canvas.gesture().mouseDown);
+    EXPECT_TRUE(replaysAsShown());
 }
 
 TEST_F(CurveTest, ParallelogramIsStoredAsAClosedFigureOfItsFourCorners)
@@ -318,6 +323,7 @@ TEST_F(CurveTest, ParallelogramIsStoredAsAClosedFigureOfItsFourCorners)
     EXPECT_EQ(f[0].figureType, 9);
     EXPECT_EQ(corners(f[0]), (std::vector<QPoint>{{20, 20}, {100, 20}, {130, 80}, {50, 80}}));
     EXPECT_EQ(canvas.composite().pixel(75, 50), Palette::rgb(13));
+    EXPECT_TRUE(replaysAsShown());
 }
 
 TEST_F(CurveTest, ArcAndCurveTakeTheirControlPointsFromLaterClicks)
@@ -347,6 +353,7 @@ TEST_F(CurveTest, BlendPadBecomesAnObjectWithTheNextId)
     EXPECT_EQ(f[0].param, -11);
     EXPECT_EQ(QRect(QPoint(f[0].x1, f[0].y1), QPoint(f[0].x2, f[0].y2)),
               QRect(QPoint(30, 30), QPoint(80, 60)));
+    EXPECT_TRUE(replaysAsShown());
     const PageSurface::Guard guard = canvas.surface().lock();
     EXPECT_NE(canvas.surface().findByTag(-11), nullptr);
     EXPECT_EQ(canvas.tools().toolCode, ToolCode::DefaultMouse);
@@ -387,7 +394,7 @@ TEST_F(CanvasTest, TextBoxRecordsItsLinesOnlyWhenItHoldsText)
     EXPECT_EQ(block.charset, 134);
     EXPECT_EQ(block.fontColor, 1u) << "black on a white page, stored as 1";
     EXPECT_FALSE(canvas.textBox().visible);
-    EXPECT_TRUE(canvas.composite() == renderPage(canvas.page(), {}));
+    EXPECT_TRUE(replaysAsShown());
 }
 
 // The lifted region floats, moves and is dropped by the records that the
@@ -426,7 +433,7 @@ TEST_F(CanvasTest, AreaMoveLiftsMovesAndDropsTheInk)
     EXPECT_EQ(shown.pixel(60, 20), 0xFFFFFFFF);
     EXPECT_EQ(shown.pixel(60, 75), Palette::rgb(13));
     EXPECT_EQ(shown.pixel(30, 20), Palette::rgb(13));
-    EXPECT_TRUE(shown == renderPage(canvas.page(), {}));
+    EXPECT_TRUE(replaysAsShown());
 }
 
 } // namespace

@@ -147,6 +147,7 @@ TEST_F(CanvasTest, TabletBrushLaysThreeTaperingSubStepsPerPacket)
         EXPECT_EQ(p.penType, 1) << i;
     }
     EXPECT_EQ(observed.cursor.size(), 2u) << "the mouse handlers are off";
+    EXPECT_TRUE(replaysAsShown());
 
     canvas.restoreDrawingHandlers();
     canvas.mouseMove(QPoint(120, 120));
@@ -170,6 +171,7 @@ TEST_F(CanvasTest, EraserClearsItsSquareWhateverTheWidth)
     EXPECT_EQ(shown.pixel(73, 50), kWhite);
     EXPECT_EQ(shown.pixel(49, 50), Palette::rgb(kBlue));
     EXPECT_EQ(shown.pixel(74, 50), Palette::rgb(kBlue));
+    EXPECT_TRUE(replaysAsShown());
 }
 
 QByteArray pngOf(int w, int h, QRgb colour)
