@@ -99,11 +99,11 @@ void DrawCanvas::loadPage(std::shared_ptr<TStreamZLibListV3> page)
     const qint16 last = painter_.rebuild(*page_->EventStream);
     continueObjectIds();
     // Recording goes on after what the page holds. The time index counts
-    // packets, so on a page with voice it is the voice's length; the last
-    // record's second (a second mark stamped with the packet it followed)
-    // would be one short.
-    timeIndex_ =
-        hasSound() ? static_cast<qint16>(std::min<qint64>(recordedSeconds(), 32767)) : last;
+    // packets, so on a page with voice it is at least the voice's length:
+    // the last record's second (a second mark stamped with the packet it
+    // followed) would be one short.
+    const qint64 voiced = hasSound() ? recordedSeconds() : -1;
+    timeIndex_ = static_cast<qint16>(std::min<qint64>(std::max<qint64>(last, voiced), 32767));
     eventStream().setPosition(eventStream().size());
     audioStream().setPosition(audioStream().size());
     setPageTime(std::max<qint64>(timeIndex_, 0) * 1000);
