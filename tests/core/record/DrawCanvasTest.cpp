@@ -54,6 +54,32 @@ TEST_F(CanvasTest, BallpointWhileStoppedKeepsTheStrokeButNotTheHover)
     EXPECT_EQ(observed.cursor[3], QPoint(0, 40));
 }
 
+// Pens other than the brushes take the tablet's pressure as extra width.
+TEST_F(CanvasTest, PensRecordTheirTypeAndPressureWidth)
+{
+    struct Case
+    {
+        PenKind kind;
+        int pressure;
+        int width; // recorded
+    } cases[] = {
+        {PenKind::Ballpoint, 4094, 3 + 2},
+        {PenKind::FountainPen, 3500, 2 + 3}, // the fountain pen starts at width 2
+        {PenKind::SprayGun, 2047, 3 + 1},
+    };
+    for (const Case& c : cases) {
+        canvas.setupPage(QSize(200, 150), 39);
+        canvas.tools().penWidth = 3;
+        canvas.tools().choosePen(c.kind);
+        canvas.tabletPacket(QPoint(5, 5), c.pressure, true);
+        stroke({{20, 20}, {60, 60}});
+        const auto r = records();
+        ASSERT_EQ(kindsOf(r), (std::vector<int>{2, 0})) << int(c.kind);
+        EXPECT_EQ(r[1].as<PenPoint>()->width, c.width) << int(c.kind);
+        EXPECT_EQ(r[1].as<PenPoint>()->penType, int(c.kind)) << int(c.kind);
+    }
+}
+
 // Packets count the seconds; a second mark is written only when a packet
 // comes 999 ms or more after the previous record.
 TEST_F(CanvasTest, SecondMarksFollowThePacketsThatCameAfterASilence)
