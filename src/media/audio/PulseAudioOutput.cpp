@@ -177,6 +177,18 @@ qint64 PulseAudioOutput::heardLocked() const
     return std::min(heard, lengthUs_);
 }
 
+qint64 PulseAudioOutput::latencyUsecs() const
+{
+    if (loop_ == nullptr)
+        return 0;
+    const LoopLock lock(loop_);
+    pa_usec_t latency = 0;
+    int negative = 0;
+    if (stream_ == nullptr || pa_stream_get_latency(stream_, &latency, &negative) < 0)
+        return 0;
+    return negative ? -qint64(latency) : qint64(latency);
+}
+
 void PulseAudioOutput::close()
 {
     if (loop_ == nullptr)

@@ -37,6 +37,9 @@ public:
     qint64 heardUsecs() const override;
     void close() override;
     bool isOpen() const override { return open_; }
+    // What the server reports as the stream's latency now (queue and device),
+    // in microseconds; 0 when closed or not known yet. Any thread.
+    qint64 latencyUsecs() const;
 
     // Frames the stream asks for ahead of the listener when nothing else
     // (PULSE_LATENCY_MSEC) says otherwise: a desktop's low latency.
