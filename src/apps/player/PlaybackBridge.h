@@ -60,10 +60,12 @@ public:
     void lessonPause(const QString& message) override;
     void lessonPauseEnded() override;
     bool pageObjectsStillPlaying() override { return stillPlaying_; }
+    void recordDrawn() override;
 
 signals:
     void pageEndedReported();
     void drawingAtReported(QPoint point);
+    void recordDrawnReported();
     void slideStepReported(int slideIndex, int stepAction);
     void lessonPauseEndedReported();
 

@@ -302,8 +302,10 @@ void TDrawThread::Impl::pass(quint64 passEpoch, std::optional<PendingPause> paus
 {
     if (pause)
         playLessonPause(pause->message, pause->second);
-    if (!interpreter.atEnd() && interpreter.applyRecord(false))
+    if (!interpreter.atEnd() && interpreter.applyRecord(false)) {
+        host.recordDrawn();
         return;
+    }
     endOfPage(passEpoch);
 }
 
