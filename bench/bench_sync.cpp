@@ -66,7 +66,7 @@ public:
 
     std::atomic<bool> ended{false};
     std::function<qint64()> latencyUs; // the output's reported latency, when it has one
-    std::vector<double> latencies;      // playback thread only, until the page ends
+    std::vector<double> latencies;     // playback thread only, until the page ends
 
 private:
     const test::MonitorRecorder& monitor_;
@@ -132,9 +132,8 @@ Figures measure(const test::BeepLesson& lesson, bool qtOutput, int latencyMs)
     figures.complete = beeps.size() == lesson.beepSeconds.size() && offsets.size() == beeps.size();
     if (offsets.empty())
         return figures;
-    figures.worst = *std::max_element(offsets.begin(), offsets.end(), [](double a, double b) {
-        return std::abs(a) < std::abs(b);
-    });
+    figures.worst = *std::max_element(offsets.begin(), offsets.end(),
+                                      [](double a, double b) { return std::abs(a) < std::abs(b); });
     std::sort(offsets.begin(), offsets.end());
     const size_t n = offsets.size();
     figures.median = n % 2 ? offsets[n / 2] : (offsets[n / 2 - 1] + offsets[n / 2]) / 2;
@@ -175,11 +174,13 @@ int main(int argc, char** argv)
                            Run{"Qt Multimedia fallback, low latency", true, 0},
                            Run{"Qt Multimedia fallback, PULSE_LATENCY_MSEC=600", true, 600}}) {
         const Figures f = measure(lesson, run.qtOutput, run.latencyMs);
-        std::printf("  %-42s median %+7.1f   worst %+7.1f   %s%s\n", run.name, f.median, f.worst,
-                    f.latency >= 0 ? qPrintable(QStringLiteral("(output latency reported %1 ms)")
-                                                    .arg(f.latency, 0, 'f', 1))
-                                   : "",
-                    f.complete ? "" : " (incomplete run)");
+        std::printf(
+            "  %-42s median %+7.1f   worst %+7.1f   %s%s\n", run.name, f.median, f.worst,
+            f.latency >= 0
+                ? qPrintable(
+                      QStringLiteral("(output latency reported %1 ms)").arg(f.latency, 0, 'f', 1))
+                : "",
+            f.complete ? "" : " (incomplete run)");
     }
     return 0;
 }

@@ -256,8 +256,8 @@ void TPlay2Form::pageChanged()
     if (refresh_.isActive())
         return;
     const QScreen* screen = this->screen();
-    const double frameMs = screen && screen->refreshRate() > 1 ? 1000.0 / screen->refreshRate()
-                                                               : 1000.0 / 60;
+    const double frameMs =
+        screen && screen->refreshRate() > 1 ? 1000.0 / screen->refreshRate() : 1000.0 / 60;
     const qint64 since = lastRefresh_.isValid() ? lastRefresh_.elapsed() : qint64(frameMs);
     refresh_.start(int(std::max<qint64>(0, qint64(frameMs) - since)));
 }

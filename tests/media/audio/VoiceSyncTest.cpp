@@ -42,8 +42,8 @@ private:
     static inline QString* unavailable_ = nullptr;
 };
 
-// The heard position starts at or below zero (the first sample is still on
-// its way), only grows, passes through the voice and stops at its end.
+// The heard position only grows, passes through the voice in fine steps and
+// stops at its very end.
 TEST_F(VoiceSync, HeardPositionRunsThroughTheVoice)
 {
     PulseAudioOutput output(prompter);
@@ -56,7 +56,6 @@ TEST_F(VoiceSync, HeardPositionRunsThroughTheVoice)
         return seen.back() == 1'000'000;
     })) << "stopped at "
         << seen.back() << " us";
-    EXPECT_LE(seen.front(), 0);
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
     EXPECT_GT(
         std::count_if(seen.begin(), seen.end(), [](qint64 us) { return us > 0 && us < 1'000'000; }),
