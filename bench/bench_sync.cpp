@@ -16,6 +16,10 @@
 // for comparison. The output's own latency figure is printed beside.
 // Goal: |median| <= 25 ms and |worst| <= 45 ms for the player's output.
 //
+// With the player built, the same lesson is also played by the player's
+// window (offscreen), and a stroke counts when the page view paints it:
+// stroke shown minus beep heard, the repaint included.
+//
 //   bench_sync [--quick]    --quick: beeps at 4, 6, 8, 10 only
 
 #include "BeepLesson.h"
@@ -28,6 +32,14 @@
 #include "media/audio/PulseAudioOutput.h"
 #include "media/audio/QtAudioOutput.h"
 
+#ifdef LSN_SYNC_WITH_PLAYER
+#include "apps/player/Play2Form.h"
+#include "support/CoursewareBuilder.h"
+#include "ui/PageView.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#endif
 #include <QGuiApplication>
 #include <algorithm>
 #include <cmath>
@@ -83,6 +95,9 @@ struct Figures
     bool complete = false;
 };
 
+Figures summarise(const test::MonitorRecorder& monitor, const std::vector<qint64>& drawn,
+                  size_t strokes);
+
 Figures measure(const test::BeepLesson& lesson, bool qtOutput, int latencyMs)
 {
     Figures figures;
@@ -115,8 +130,21 @@ Figures measure(const test::BeepLesson& lesson, bool qtOutput, int latencyMs)
     qunsetenv("PULSE_LATENCY_MSEC");
     test::pumpFor(300);
 
-    const std::vector<qint64> beeps = test::MonitorRecorder::onsets(monitor.samples(), 3000, 500);
     const std::vector<qint64> drawn = host.drawnUs();
+    std::vector<double> latencies = host.latencies;
+    figures = summarise(monitor, drawn, lesson.beepSeconds.size());
+    if (!latencies.empty()) {
+        std::sort(latencies.begin(), latencies.end());
+        figures.latency = latencies[latencies.size() / 2];
+    }
+    return figures;
+}
+
+Figures summarise(const test::MonitorRecorder& monitor, const std::vector<qint64>& drawn,
+                  size_t strokes)
+{
+    Figures figures;
+    const std::vector<qint64> beeps = test::MonitorRecorder::onsets(monitor.samples(), 3000, 500);
     std::vector<double> offsets;
     for (size_t i = 0; i < std::min(beeps.size(), drawn.size()); ++i) {
         if (drawn[i] < 0)
@@ -125,11 +153,7 @@ Figures measure(const test::BeepLesson& lesson, bool qtOutput, int latencyMs)
         offsets.push_back(double(drawn[i]) / 1000.0 - beepMs);
     }
     figures.strokes = offsets.size();
-    if (!host.latencies.empty()) {
-        std::sort(host.latencies.begin(), host.latencies.end());
-        figures.latency = host.latencies[host.latencies.size() / 2];
-    }
-    figures.complete = beeps.size() == lesson.beepSeconds.size() && offsets.size() == beeps.size();
+    figures.complete = beeps.size() == strokes && offsets.size() == beeps.size();
     if (offsets.empty())
         return figures;
     figures.worst = *std::max_element(offsets.begin(), offsets.end(),
@@ -140,6 +164,83 @@ Figures measure(const test::BeepLesson& lesson, bool qtOutput, int latencyMs)
     return figures;
 }
 
+#ifdef LSN_SYNC_WITH_PLAYER
+// Notes, at every paint of the page view, which strokes the painted picture
+// shows for the first time.
+class PaintWatch : public QObject
+{
+public:
+    PaintWatch(const test::MonitorRecorder& monitor, size_t strokes)
+        : shownUs(strokes, -1), monitor_(monitor)
+    {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint)
+            return false;
+        const qint64 now = monitor_.nowUsecs();
+        const QImage& image = static_cast<PageView*>(watched)->image();
+        for (size_t i = 0; i < shownUs.size(); ++i) {
+            const QPoint at = test::BeepLesson::strokeAt(int(i));
+            if (shownUs[i] < 0 && image.rect().contains(at) && qGray(image.pixel(at)) < 128)
+                shownUs[i] = now;
+        }
+        return false;
+    }
+
+    std::vector<qint64> shownUs;
+
+private:
+    const test::MonitorRecorder& monitor_;
+};
+
+Figures measureWindow(const test::BeepLesson& lesson, int latencyMs)
+{
+    Figures figures;
+    QTemporaryDir folder;
+    test::CoursewareBuilder builder;
+    builder.page(QStringLiteral("第 1 节"), lesson.page->Entry.width(), lesson.page->Entry.height())
+        .events(lesson.page->EventStream->bytes())
+        .audio(lesson.page->AudioStream->bytes())
+        .duration(qint16(lesson.page->AudioStream->size() / AudioPacket::kBytes));
+    const QString file = folder.filePath(QStringLiteral("beeps.lsn"));
+    if (!builder.save(file))
+        return figures;
+    test::MonitorRecorder monitor;
+    if (!monitor.start(QStringLiteral("nullsink.monitor")))
+        return figures;
+    if (latencyMs > 0)
+        qputenv("PULSE_LATENCY_MSEC", QByteArray::number(latencyMs));
+    else
+        qunsetenv("PULSE_LATENCY_MSEC");
+    qputenv("LSN_CONFIG_DIR", folder.path().toLocal8Bit());
+    SilentPrompter prompter;
+    player::PlayerEnvironment environment;
+    environment.makeOutput = [](Prompter& p) { return std::make_unique<PulseAudioOutput>(p); };
+    environment.listenForCommands = false;
+    environment.prompter = &prompter;
+    PaintWatch watch(monitor, lesson.beepSeconds.size());
+    {
+        player::TPlay2Form window(environment);
+        window.resize(900, 400);
+        window.show();
+        PageView* view = window.findChild<PageView*>();
+        if (view == nullptr)
+            return figures;
+        view->installEventFilter(&watch);
+        bool finished = false;
+        QObject::connect(&window, &player::TPlay2Form::sectionFinished,
+                         [&finished] { finished = true; });
+        window.openCourseware(file);
+        test::pumpUntil([&] { return finished; }, 120000);
+        view->removeEventFilter(&watch);
+    }
+    qunsetenv("PULSE_LATENCY_MSEC");
+    test::pumpFor(300);
+    return summarise(monitor, watch.shownUs, lesson.beepSeconds.size());
+}
+#endif
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -148,7 +249,11 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     test::PulseTestServer server;
     const QString unavailable = test::useTestSoundServer(server);
+#ifdef LSN_SYNC_WITH_PLAYER
+    QApplication app(argc, argv);
+#else
     QGuiApplication app(argc, argv);
+#endif
     if (!unavailable.isEmpty()) {
         std::printf("no sound server: %s\n", qPrintable(unavailable));
         return 1;
@@ -175,12 +280,21 @@ int main(int argc, char** argv)
                            Run{"Qt Multimedia fallback, PULSE_LATENCY_MSEC=600", true, 600}}) {
         const Figures f = measure(lesson, run.qtOutput, run.latencyMs);
         std::printf(
-            "  %-42s median %+7.1f   worst %+7.1f   %s%s\n", run.name, f.median, f.worst,
+            "  %-48s median %+7.1f   worst %+7.1f   %s%s\n", run.name, f.median, f.worst,
             f.latency >= 0
                 ? qPrintable(
                       QStringLiteral("(output latency reported %1 ms)").arg(f.latency, 0, 'f', 1))
                 : "",
             f.complete ? "" : " (incomplete run)");
     }
+#ifdef LSN_SYNC_WITH_PLAYER
+    std::printf("stroke shown by the player's page view minus beep heard (ms)\n");
+    for (const int latencyMs : {0, 600}) {
+        const Figures f = measureWindow(lesson, latencyMs);
+        std::printf("  player window, %-33s median %+7.1f   worst %+7.1f   %s\n",
+                    latencyMs ? "PULSE_LATENCY_MSEC=600" : "low latency", f.median, f.worst,
+                    f.complete ? "" : "(incomplete run)");
+    }
+#endif
     return 0;
 }
