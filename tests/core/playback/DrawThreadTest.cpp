@@ -124,6 +124,46 @@ TEST_F(PlaybackTest, DrawingBehindTheVoiceCatchesUp)
     }
 }
 
+// Records beyond the voice, or after the device stopped playing, go on by
+// their delays from where the voice was last heard: the page still ends.
+TEST_F(PlaybackTest, RecordsBeyondTheVoiceKeepTheirDelays)
+{
+    struct Case
+    {
+        const char* name;
+        int voiceSeconds;
+        qint64 silentFromMs;
+        std::vector<qint64> reports;
+    };
+    const Case cases[] = {
+        // Heard to its end at 2000, then the clock runs on.
+        {"voice shorter than the page", 2, -1, {0, 1000, 2000, 3500}},
+        // Stuck at 1500: five seconds without progress hand over at 6500.
+        {"device stops", 10, 1500, {0, 1000, 7000, 8500}},
+    };
+    add(pen(10, 10), 0);
+    addSecondMark(0, 1000);
+    add(pen(20, 20), 1);
+    addSecondMark(1, 1000);
+    add(pen(30, 30), 2);
+    addSecondMark(2, 1000);
+    add(pen(40, 40, 500), 3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        giveVoice(c.voiceSeconds);
+        output.silentFromMs = c.silentFromMs;
+        const qint64 begun = clock->nowMs();
+        const size_t before = host.reports().size();
+        playToEnd();
+
+        std::vector<qint64> reports;
+        for (size_t i = before; i < host.reports().size(); ++i)
+            reports.push_back(host.reports()[i].at - begun);
+        EXPECT_EQ(reports, c.reports);
+        EXPECT_EQ(host.ended, int(&c - cases) + 1);
+    }
+}
+
 // Pausing during a long second mark ends the wait at once: the mark is
 // consumed, nothing after it is drawn, and the page does not end.
 TEST_F(PlaybackTest, PauseDuringASecondMarkStopsAtOnce)

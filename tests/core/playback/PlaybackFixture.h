@@ -122,6 +122,7 @@ public:
 
     std::atomic<int> failWith{0};
     std::atomic<int> latencyMs{0};
+    std::atomic<qint64> silentFromMs{-1}; // the device goes quiet there (heard ms), if set
     std::function<qint64()> nowOfClock;
 
 private:
@@ -144,7 +145,9 @@ private:
         if (!silent_.isOpen())
             return 0;
         const qint64 elapsedUs = (nowOfClock() - starts_.back().at) * 1000;
-        return std::min(elapsedUs - latencyMs * 1000, length() * 1'000'000 / AudioPacket::kBytes);
+        const qint64 heard =
+            std::min(elapsedUs - latencyMs * 1000, length() * 1'000'000 / AudioPacket::kBytes);
+        return silentFromMs < 0 ? heard : std::min(heard, silentFromMs * 1000);
     }
 
     mutable std::mutex mutex_;
