@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <pulse/pulseaudio.h>
+#include <pulse/rtclock.h>
 
 namespace lsn {
 
@@ -36,6 +37,41 @@ private:
     pa_threaded_mainloop* loop_;
 };
 
+// A server that accepted the connection but never answers must not hang
+// the window: waits for it give up after this long.
+constexpr pa_usec_t kAnswerGuardUsec = 5 * PA_USEC_PER_SEC;
+
+// Waits on the locked main loop until `done` holds; false when the guard ran
+// out first.
+template <typename Done>
+bool waitForServer(pa_threaded_mainloop* loop, pa_context* context, Done done)
+{
+    struct Guard
+    {
+        pa_threaded_mainloop* loop;
+        bool expired = false;
+    } guard{loop};
+    pa_time_event* event = pa_context_rttime_new(
+        context, pa_rtclock_now() + kAnswerGuardUsec,
+        [](pa_mainloop_api*, pa_time_event*, const struct timeval*, void* data) {
+            auto* g = static_cast<Guard*>(data);
+            g->expired = true;
+            pa_threaded_mainloop_signal(g->loop, 0);
+        },
+        &guard);
+    bool answered = true;
+    while (!done()) {
+        if (guard.expired) {
+            answered = false;
+            break;
+        }
+        pa_threaded_mainloop_wait(loop);
+    }
+    if (event != nullptr)
+        pa_threaded_mainloop_get_api(loop)->time_free(event);
+    return answered;
+}
+
 } // namespace
 
 PulseAudioOutput::PulseAudioOutput(Prompter& prompter) : prompter_(prompter)
@@ -52,12 +88,10 @@ PulseAudioOutput::PulseAudioOutput(Prompter& prompter) : prompter_(prompter)
     if (pa_threaded_mainloop_start(loop_) < 0)
         return;
     const LoopLock lock(loop_);
-    for (;;) {
+    waitForServer(loop_, context_, [this] {
         const pa_context_state_t state = pa_context_get_state(context_);
-        if (state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state))
-            break;
-        pa_threaded_mainloop_wait(loop_);
-    }
+        return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
+    });
 }
 
 PulseAudioOutput::~PulseAudioOutput()
@@ -129,15 +163,13 @@ int PulseAudioOutput::start(const QByteArray& voice)
         closeLocked();
         return fail(audioerror::kDeviceBusy);
     }
-    for (;;) {
+    const bool answered = waitForServer(loop_, context_, [this] {
         const pa_stream_state_t state = pa_stream_get_state(stream_);
-        if (state == PA_STREAM_READY)
-            break;
-        if (!PA_STREAM_IS_GOOD(state)) {
-            closeLocked();
-            return fail(audioerror::kDeviceBusy);
-        }
-        pa_threaded_mainloop_wait(loop_);
+        return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state);
+    });
+    if (!answered || pa_stream_get_state(stream_) != PA_STREAM_READY) {
+        closeLocked();
+        return fail(audioerror::kDeviceBusy);
     }
     open_ = true;
     return audioerror::kOk;
