@@ -13,6 +13,7 @@ PACKAGES=(
   pulseaudio pulseaudio-utils sox ffmpeg espeak-ng
   xvfb xauth imagemagick xdotool
   qt6-multimedia-dev gstreamer1.0-plugins-good gstreamer1.0-plugins-base
+  libpulse-dev
 )
 
 missing=()

@@ -70,9 +70,9 @@ TPlay2Form::TPlay2Form(PlayerEnvironment environment, QWidget* parent)
 
     clock_.setInterval(500);
     connect(&clock_, &QTimer::timeout, this, &TPlay2Form::clockTick);
-    refresh_.setInterval(33);
+    refresh_.setSingleShot(true);
+    refresh_.setTimerType(Qt::PreciseTimer);
     connect(&refresh_, &QTimer::timeout, this, &TPlay2Form::refreshPage);
-    refresh_.start();
     if (env_.listenForCommands)
         listenForCommands();
     updateActions();

@@ -11,6 +11,7 @@
 #include "core/raster/PageSurface.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
@@ -152,6 +153,7 @@ private:
     void nextClicked();
     void sliderReleased();
     void clockTick();
+    void pageChanged();
     void refreshPage();
     void pageEnded();
     void drawingAt(QPoint point);
@@ -233,7 +235,8 @@ private:
     const QDateTime startedAt_ = QDateTime::currentDateTime();
     QRect savedRect_; // before full screen
     QTimer clock_;    // the 500 ms clock: slider, elapsed time, actions
-    QTimer refresh_;  // the page view while something is drawn
+    QTimer refresh_;  // the page view's next repaint, once something was drawn
+    QElapsedTimer lastRefresh_;
 
     // The shell around the page: busy indicator, canvas-size panel, notices,
     // help links, the note tools' keys (Play2FormShell.cpp).

@@ -30,6 +30,7 @@ void TPlay2Form::connectBridge()
 {
     connect(&bridge_, &PlaybackBridge::pageEndedReported, this, &TPlay2Form::pageEnded);
     connect(&bridge_, &PlaybackBridge::drawingAtReported, this, &TPlay2Form::drawingAt);
+    connect(&bridge_, &PlaybackBridge::recordDrawnReported, this, &TPlay2Form::pageChanged);
     connect(&bridge_, &PlaybackBridge::lessonPauseEndedReported, this, [this] {
         if (playing_)
             clock_.start();

@@ -23,6 +23,7 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSlider>
 #include <QStyle>
@@ -169,7 +170,7 @@ void TPlay2Form::stopPlayback()
     playing_ = false;
     actPause_->setText(kPauseCaption);
     actPause_->setIcon(style()->standardIcon(QStyle::SP_MediaPause));
-    pageDirty_ = true;
+    pageChanged();
 }
 
 void TPlay2Form::playClicked()
@@ -205,7 +206,7 @@ void TPlay2Form::togglePause()
     thread_->pausePlayback();
     output_->close();
     closeLessonPause();
-    pageDirty_ = true;
+    pageChanged();
     updateActions();
 }
 
@@ -249,14 +250,27 @@ void TPlay2Form::clockTick()
     updateActions();
 }
 
-// The view follows the page while something is drawn; a paused or
-// stopped page is left alone.
+// The page changed (the playback thread drew a record, or the window
+// stopped or paused it): the view shows it at the next frame. A burst of
+// records between two frames costs one repaint.
+void TPlay2Form::pageChanged()
+{
+    pageDirty_ = true;
+    if (refresh_.isActive())
+        return;
+    const QScreen* screen = this->screen();
+    const double frameMs =
+        screen && screen->refreshRate() > 1 ? 1000.0 / screen->refreshRate() : 1000.0 / 60;
+    const qint64 since = lastRefresh_.isValid() ? lastRefresh_.elapsed() : qint64(frameMs);
+    refresh_.start(int(std::max<qint64>(0, qint64(frameMs) - since)));
+}
+
 void TPlay2Form::refreshPage()
 {
-    const bool drawing = playing_ && actPause_->text() == kPauseCaption;
-    if (!drawing && !pageDirty_)
+    if (!pageDirty_)
         return;
     pageDirty_ = false;
+    lastRefresh_.restart();
     QImage image;
     {
         const PageSurface::Guard guard = surface_.lock();
@@ -272,7 +286,7 @@ void TPlay2Form::refreshPage()
 
 void TPlay2Form::pageEnded()
 {
-    pageDirty_ = true;
+    pageChanged();
     // The report may be older than a pause, a seek or another section.
     if (exporting_ || !playing_ || actPause_->text() != kPauseCaption || thread_->isRunning())
         return;

@@ -103,6 +103,11 @@ void PlaybackBridge::drawingAt(QPoint point)
     emit drawingAtReported(point);
 }
 
+void PlaybackBridge::recordDrawn()
+{
+    emit recordDrawnReported();
+}
+
 void PlaybackBridge::slideStep(int slideIndex, int stepAction)
 {
     emit slideStepReported(slideIndex, stepAction);

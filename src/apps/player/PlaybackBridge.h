@@ -61,11 +61,13 @@ public:
     void lessonPause(const QString& message) override;
     void lessonPauseEnded() override;
     bool pageObjectsStillPlaying() override { return stillPlaying_; }
+    void recordDrawn() override;
 
 signals:
     void pageStartingReported(QSize size, bool timed);
     void pageEndedReported();
     void drawingAtReported(QPoint point);
+    void recordDrawnReported();
     void slideStepReported(int slideIndex, int stepAction);
     void lessonPauseEndedReported();
 

@@ -6,8 +6,8 @@ namespace lsn {
 
 // Playback of a page's voice, queued in one piece.
 //
-// Used from one thread (the user-interface thread); only position() is read
-// by the playback clock, through that thread.
+// Used from one thread (the user-interface thread), except heardUsecs(),
+// which the playback thread reads between records to pace the drawing.
 class AudioOutput
 {
 public:
@@ -20,9 +20,17 @@ public:
     // plays then. An empty voice opens nothing and returns 0.
     virtual int start(const QByteArray& voice) = 0;
 
-    // Bytes of the voice played since start(): AudioPacket::kBytes per
+    // Bytes of the voice heard since start(): AudioPacket::kBytes per
     // second, never more than the voice's size, 0 when closed.
     virtual qint64 position() const = 0;
+
+    // Microseconds of the voice the listener has heard since start(): what
+    // the device consumed minus the output latency the sound system reports.
+    // Negative while the voice's first sample is still on its way to the
+    // listener, at most the voice's duration, 0 when closed. Fine-grained and
+    // safe to call from any thread while start() and close() run on theirs.
+    // The default counts position(), for outputs that know no better.
+    virtual qint64 heardUsecs() const { return position() * 1'000'000 / 1625; }
 
     // Stops the sound at once and releases the buffer. Safe at any time.
     virtual void close() = 0;

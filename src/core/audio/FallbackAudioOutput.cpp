@@ -21,19 +21,28 @@ int FallbackAudioOutput::start(const QByteArray& voice)
 
 qint64 FallbackAudioOutput::position() const
 {
-    return active_ ? active_->position() : 0;
+    AudioOutput* active = active_;
+    return active ? active->position() : 0;
+}
+
+// Both outputs live as long as this one, so a pointer read just before a
+// close() still reaches an object, which then answers 0.
+qint64 FallbackAudioOutput::heardUsecs() const
+{
+    AudioOutput* active = active_;
+    return active ? active->heardUsecs() : 0;
 }
 
 void FallbackAudioOutput::close()
 {
-    if (active_)
-        active_->close();
-    active_ = nullptr;
+    if (AudioOutput* active = active_.exchange(nullptr))
+        active->close();
 }
 
 bool FallbackAudioOutput::isOpen() const
 {
-    return active_ && active_->isOpen();
+    AudioOutput* active = active_;
+    return active && active->isOpen();
 }
 
 } // namespace lsn

@@ -2,6 +2,7 @@
 
 #include "core/audio/AudioOutput.h"
 
+#include <atomic>
 #include <memory>
 
 namespace lsn {
@@ -20,17 +21,18 @@ public:
     // 0 whether the device or the silent output plays; see deviceError().
     int start(const QByteArray& voice) override;
     qint64 position() const override;
+    qint64 heardUsecs() const override;
     void close() override;
     bool isOpen() const override;
 
     // The device's result at the last start(): 0, or why it did not open.
     int deviceError() const { return deviceError_; }
-    bool isSilent() const { return active_ == silent_.get(); }
+    bool isSilent() const { return active_.load() == silent_.get(); }
 
 private:
     std::unique_ptr<AudioOutput> device_;
     std::unique_ptr<AudioOutput> silent_;
-    AudioOutput* active_ = nullptr;
+    std::atomic<AudioOutput*> active_{nullptr}; // read by heardUsecs() on any thread
     int deviceError_ = 0;
 };
 

@@ -27,17 +27,28 @@ NullAudioOutput::NullAudioOutput(Clock clock)
 
 int NullAudioOutput::start(const QByteArray& voice)
 {
-    length_ = voice.size() / AudioPacket::kBlockBytes * AudioPacket::kBlockBytes;
+    length_ = 0;
     startedAt_ = clock_();
+    length_ = voice.size() / AudioPacket::kBlockBytes * AudioPacket::kBlockBytes;
     return 0;
 }
 
 qint64 NullAudioOutput::position() const
 {
-    if (length_ == 0)
+    const qint64 length = length_;
+    if (length == 0)
         return 0;
     const qint64 elapsed = std::max<qint64>(clock_() - startedAt_, 0);
-    return std::min(elapsed * AudioPacket::kBytes / 1000, length_);
+    return std::min(elapsed * AudioPacket::kBytes / 1000, length);
+}
+
+qint64 NullAudioOutput::heardUsecs() const
+{
+    const qint64 length = length_;
+    if (length == 0)
+        return 0;
+    const qint64 elapsed = std::max<qint64>(clock_() - startedAt_, 0);
+    return std::min(elapsed * 1000, length * 1'000'000 / AudioPacket::kBytes);
 }
 
 void NullAudioOutput::close()

@@ -2,6 +2,7 @@
 
 #include "core/audio/AudioOutput.h"
 
+#include <atomic>
 #include <functional>
 
 namespace lsn {
@@ -20,13 +21,15 @@ public:
 
     int start(const QByteArray& voice) override;
     qint64 position() const override;
+    qint64 heardUsecs() const override;
     void close() override;
     bool isOpen() const override { return length_ > 0; }
 
 private:
     Clock clock_;
-    qint64 length_ = 0;    // bytes of whole blocks queued
-    qint64 startedAt_ = 0; // clock value at start()
+    // Read by the playback thread through heardUsecs().
+    std::atomic<qint64> length_{0};    // bytes of whole blocks queued
+    std::atomic<qint64> startedAt_{0}; // clock value at start()
 };
 
 } // namespace lsn

@@ -23,14 +23,21 @@ namespace lsn {
 namespace {
 
 // How long the page stays on screen after its last record before the window
-// is told it ended, and how long the voice gets to run ahead after a seek
-// landed before it.
+// is told it ended.
 constexpr int kPageEndPauseMs = 1000;
-constexpr int kSeekLeadMs = 500;
-// A drawing that fell further behind than this does not rush to make up
-// the rest (after the machine was suspended, say); the voice pulls it
-// forward instead.
+// A drawing without voice that fell further behind than this does not rush
+// to make up the rest (after the machine was suspended, say).
 constexpr qint64 kMaxCreditMs = 1000;
+// A voice whose heard position stands still this long while it should play
+// (the device went away, the server stopped) no longer paces the drawing:
+// the page goes on by its delays from where the voice stopped.
+constexpr qint64 kVoiceStallMs = 5000;
+
+qint64 floorDiv(qint64 value, qint64 divisor)
+{
+    const qint64 quotient = value / divisor;
+    return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
+}
 
 qint16 toSecond(qint64 value)
 {
@@ -59,12 +66,16 @@ struct TDrawThread::Impl final : PlaybackPacer
           uiThread(std::this_thread::get_id()), uiCall(mutex, changed)
     {}
 
-    // PlaybackPacer (playback thread; the user-interface thread in FastForward).
+    // PlaybackPacer (playback thread; the user-interface thread in FastForward,
+    // where the voice is not on yet).
     bool voicePassed(qint16 second) override
     {
-        const bool passed = audioOk && second < audioSecond;
-        if (passed)
+        const std::optional<qint64> heard = voiceMs();
+        const bool passed = heard && second < floorDiv(*heard, 1000);
+        if (passed) {
             due.reset();
+            voiceDue = std::max(voiceDue, qint64(second) * 1000);
+        }
         return passed;
     }
     void recordRead(qint16 second) override
@@ -74,6 +85,8 @@ struct TDrawThread::Impl final : PlaybackPacer
             due.reset();
     }
     void wait(quint16 delayMs, quint8 kind, qint16 second) override;
+    void waitForVoice(quint16 delayMs, quint8 kind, qint16 second);
+    std::optional<qint64> voiceMs();
     void pump(int ms) override;
     void lessonPause(const QString& message, qint16 second) override;
 
@@ -89,7 +102,7 @@ struct TDrawThread::Impl final : PlaybackPacer
     // User-interface thread.
     void pause();
     void begin();
-    void fastForward(quint64 started);
+    void fastForward();
     void startAudio(int second);
     quint16 refreshAudioSecond();
     void waitUntilIdle();
@@ -122,6 +135,15 @@ struct TDrawThread::Impl final : PlaybackPacer
     // playback thread is idle).
     std::optional<qint64> due;
 
+    // The voice clock, written by startAudio (user-interface thread, while
+    // the playback thread is idle or waits for it) and then read and kept by
+    // the playback thread. Page milliseconds throughout.
+    qint64 voiceDue = 0;            // when the last record was due by the voice
+    qint64 voiceEndMs = 0;          // where the queued voice ends
+    qint64 lastHeardUs = 0;         // the output's last answer, to notice a stall
+    qint64 lastProgressAt = 0;      // clock time the answer last changed
+    std::optional<qint64> freeFrom; // the voice stopped: its page ms minus clock time
+
     UiThreadCall uiCall;
     std::thread worker; // started by TDrawThread once everything above exists
 };
@@ -134,24 +156,72 @@ template <typename Condition> void TDrawThread::Impl::sleepWhile(int ms, Conditi
 }
 
 // A record's recorded pause. Pausing ends it (the record is then drawn at
-// once); so does the voice passing the record's second, except for pen
-// points, which keep the rhythm of the hand.
+// once). While the voice plays it is the clock (waitForVoice); without it the
+// recorded delays pace the page on their own.
 //
 // The pause counts from when the previous record was due rather than from
 // when this wait began, so the time spent drawing and waking up late does
 // not add up over a page; a run of records that fell behind draws at once
-// until it is back on time. Whatever breaks the rhythm (a seek, catching up
-// with the voice, a lesson pause, a record made before the recording)
-// starts counting afresh.
+// until it is back on time. Whatever breaks the rhythm (a seek, a lesson
+// pause, a record made before the recording) starts counting afresh.
 void TDrawThread::Impl::wait(quint16 delayMs, quint8 kind, qint16 second)
 {
+    if (voiceMs()) {
+        waitForVoice(delayMs, kind, second);
+        return;
+    }
     const qint64 now = clock->nowMs();
     const qint64 base = due ? std::clamp(*due, now - kMaxCreditMs, now) : now;
     const qint64 target = base + delayMs;
-    const auto keepWaiting = [&] { return !interrupted() && (kind == 0 || second >= audioSecond); };
-    while (clock->nowMs() < target && keepWaiting())
+    while (clock->nowMs() < target && !interrupted())
         clock->sleepMs(1);
     due = clock->nowMs() < target ? clock->nowMs() : target;
+}
+
+// The voice as heard is the clock. A record is due its delay after the
+// previous one was due, in the voice's time, but never before the voice is
+// heard at the start of the record's second: the recorder stamped it while
+// that second was being captured. Nor later than the end of that second,
+// except for pen points, which keep the rhythm of the hand. So a record of
+// second k is not drawn before the listener hears second k, and a drawing
+// that fell behind (slow drawing, a busy machine) draws at once until it is
+// back with the voice.
+void TDrawThread::Impl::waitForVoice(quint16 delayMs, quint8 kind, qint16 second)
+{
+    const qint64 secondStart = qint64(second) * 1000;
+    qint64 target = std::max(voiceDue + delayMs, secondStart);
+    if (kind != 0)
+        target = std::min(target, secondStart + 1000);
+    voiceDue = target;
+    while (!interrupted()) {
+        const std::optional<qint64> heard = voiceMs();
+        if (!heard || *heard >= target)
+            break;
+        clock->sleepMs(1);
+    }
+    due.reset();
+}
+
+// The page millisecond the listener hears, or nothing when no voice plays.
+// Once the voice has been heard to its end (or has stalled) the clock runs
+// on from there, so that records beyond the voice keep their delays.
+std::optional<qint64> TDrawThread::Impl::voiceMs()
+{
+    if (!audioOk)
+        return std::nullopt;
+    const qint64 now = clock->nowMs();
+    if (!freeFrom) {
+        const qint64 heard = output.heardUsecs();
+        if (heard != lastHeardUs) {
+            lastHeardUs = heard;
+            lastProgressAt = now;
+        }
+        const qint64 heardMs = qint64(audioBaseSecond) * 1000 + floorDiv(heard, 1000);
+        if (heardMs < voiceEndMs && now - lastProgressAt < kVoiceStallMs)
+            return heardMs;
+        freeFrom = std::max(heardMs, qint64(audioBaseSecond) * 1000) - now;
+    }
+    return *freeFrom + now;
 }
 
 void TDrawThread::Impl::pump(int ms)
@@ -192,6 +262,7 @@ void TDrawThread::Impl::playLessonPause(const QString& message, qint16 second)
     due.reset();
     // A pause made before the recording began restarts at the voice's start.
     const int restartSecond = std::max<int>(second, 0);
+    voiceDue = std::max(voiceDue, qint64(restartSecond) * 1000);
     uiCall.run(
         [this, restartSecond] {
             if (!playing)
@@ -231,8 +302,10 @@ void TDrawThread::Impl::pass(quint64 passEpoch, std::optional<PendingPause> paus
 {
     if (pause)
         playLessonPause(pause->message, pause->second);
-    if (!interpreter.atEnd() && interpreter.applyRecord(false))
+    if (!interpreter.atEnd() && interpreter.applyRecord(false)) {
+        host.recordDrawn();
         return;
+    }
     endOfPage(passEpoch);
 }
 
@@ -281,52 +354,44 @@ void TDrawThread::Impl::begin()
         playing = true;
         started = epoch;
     }
-    fastForward(started);
+    due.reset();
+    voiceDue = qint64(std::max<int>(startSecond, 0)) * 1000;
+    fastForward();
     {
         const std::lock_guard lock(mutex);
-        // Paused, or another page started, while the seek waited for the voice.
+        // Paused, or another page started, while the page was brought forward.
         if (superseded(started))
             return;
-        due.reset();
         wake = true;
     }
     changed.notify_all();
 }
 
-// Everything before the start second, the first record at or after it and
-// one more are drawn at once; then the voice starts, and when it starts
-// before what is already drawn it gets a moment to catch up.
-void TDrawThread::Impl::fastForward(quint64 started)
+// Everything before the start second is drawn at once, then the voice
+// starts there. The records of the start second and after are the thread's:
+// the voice, not the seek, decides when they show, so a seek lands the voice
+// and the drawing on the same heard second, and a fresh start keeps the
+// first record's delay. Records made before the recording (-1) come before
+// every second and are drawn here too, before the voice starts.
+void TDrawThread::Impl::fastForward()
 {
     const int start = startSecond;
     // Where the records before the start second end, found by reading ahead,
     // so that the interpreter can draw the whole run as one batch.
-    int reached = 0;
     qint64 end = interpreter.position();
     if (page && page->EventStream) {
         EventReader reader(*page->EventStream);
         EventRecord record;
         while (reader.position() < end && reader.next(record)) {
         }
-        while (reached < start && reader.next(record)) {
-            reached = record.time == -1 ? 0 : record.time;
+        while (reader.next(record) && record.time < start)
             end = reader.position();
-        }
     }
     interpreter.fastForward(end);
     if (interpreter.atEnd())
         return;
-    interpreter.applyRecord(true);
     startAudio(start);
-    if (refreshAudioSecond() >= reached)
-        return;
-    // The voice needs the event loop to get going; the page is not touched
-    // while it runs.
-    const qint64 begun = clock->nowMs();
-    while (clock->nowMs() - begun < kSeekLeadMs && !superseded(started)) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        clock->sleepMs(1);
-    }
+    refreshAudioSecond();
 }
 
 void TDrawThread::Impl::startAudio(int second)
@@ -334,6 +399,9 @@ void TDrawThread::Impl::startAudio(int second)
     const int from = std::max(second, 0);
     audioOk = false;
     audioBaseSecond = from;
+    freeFrom.reset();
+    lastHeardUs = 0;
+    lastProgressAt = clock->nowMs();
     output.close();
     if (!page || !page->AudioStream)
         return;
@@ -344,6 +412,7 @@ void TDrawThread::Impl::startAudio(int second)
     const QByteArray voice = VoiceTrack(stream).voiceFrom(offset);
     if (voice.isEmpty())
         return;
+    voiceEndMs = qint64(from) * 1000 + qint64(voice.size()) * 1000 / AudioPacket::kBytes;
     try {
         audioOk = output.start(voice) == 0;
     } catch (const std::exception&) {
@@ -354,8 +423,8 @@ void TDrawThread::Impl::startAudio(int second)
 quint16 TDrawThread::Impl::refreshAudioSecond()
 {
     if (audioOk) {
-        const qint16 second =
-            toSecond(output.position() / AudioPacket::kBytes + audioBaseSecond.load());
+        const qint64 heard = std::max<qint64>(output.heardUsecs(), 0);
+        const qint16 second = toSecond(heard / 1'000'000 + audioBaseSecond.load());
         audioSecond = second;
         return static_cast<quint16>(std::max<qint16>(second, 0));
     }

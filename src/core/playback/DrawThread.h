@@ -58,6 +58,10 @@ public:
     // movie still plays, in which case the page stays and pageEnded() is
     // not called. Called on the playback thread; answer from a flag.
     virtual bool pageObjectsStillPlaying() { return false; }
+    // Called on the playback thread each time it has applied a record, so
+    // the view can show it at the next frame. (FastForward draws on the
+    // caller's thread, which repaints when startPage returns.)
+    virtual void recordDrawn() {}
 };
 
 class TDrawThread

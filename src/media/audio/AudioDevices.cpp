@@ -2,6 +2,7 @@
 
 #include "core/audio/FallbackAudioOutput.h"
 #include "core/audio/NullAudioOutput.h"
+#include "media/audio/PulseAudioOutput.h"
 #include "media/audio/QtAudioCapture.h"
 #include "media/audio/QtAudioOutput.h"
 
@@ -12,9 +13,19 @@ std::unique_ptr<AudioCapture> createAudioCapture(Prompter& prompter)
     return std::make_unique<QtAudioCapture>(prompter);
 }
 
+// The sound server's own library where a server answers, since it tells
+// what is heard; Qt Multimedia otherwise (LSN_AUDIO_OUTPUT=qt chooses it).
 std::unique_ptr<AudioOutput> createAudioOutput(Prompter& prompter)
 {
-    return std::make_unique<FallbackAudioOutput>(std::make_unique<QtAudioOutput>(prompter),
+    std::unique_ptr<AudioOutput> device;
+    if (qEnvironmentVariable("LSN_AUDIO_OUTPUT") != QLatin1String("qt")) {
+        auto pulse = std::make_unique<PulseAudioOutput>(prompter);
+        if (pulse->isConnected())
+            device = std::move(pulse);
+    }
+    if (!device)
+        device = std::make_unique<QtAudioOutput>(prompter);
+    return std::make_unique<FallbackAudioOutput>(std::move(device),
                                                  std::make_unique<NullAudioOutput>());
 }
 

@@ -13,8 +13,10 @@ namespace lsn {
 // Capture from the default input device.
 std::unique_ptr<AudioCapture> createAudioCapture(Prompter& prompter);
 
-// Playback on the default output device, falling back to a silent output
-// that keeps time when no device opens (see FallbackAudioOutput).
+// Playback on the default output device, through the sound server's own
+// library when a server answers (it reports what is heard) and Qt
+// Multimedia otherwise; falling back to a silent output that keeps time when
+// no device opens (see FallbackAudioOutput).
 std::unique_ptr<AudioOutput> createAudioOutput(Prompter& prompter);
 
 } // namespace lsn

@@ -11,9 +11,18 @@
 
 namespace lsn {
 
+namespace {
+constexpr int kPollMs = 2;
+} // namespace
+
 QtAudioOutput::QtAudioOutput(Prompter& prompter, QObject* parent)
     : QObject(parent), prompter_(prompter)
-{}
+{
+    poll_.setInterval(kPollMs);
+    poll_.setTimerType(Qt::PreciseTimer);
+    connect(&poll_, &QTimer::timeout, this,
+            [this] { polledUs_ = position() * 1'000'000 / AudioPacket::kBytes; });
+}
 
 QtAudioOutput::~QtAudioOutput()
 {
@@ -43,6 +52,7 @@ int QtAudioOutput::start(const QByteArray& voice)
     }
     length_ = length;
     connect(sink_, &QAudioSink::stateChanged, this, &QtAudioOutput::stateChanged);
+    poll_.start();
     return audioerror::kOk;
 }
 
@@ -56,6 +66,8 @@ qint64 QtAudioOutput::position() const
 
 void QtAudioOutput::close()
 {
+    poll_.stop();
+    polledUs_ = 0;
     length_ = 0;
     QAudioSink* sink = std::exchange(sink_, nullptr);
     VoicePlaybackDevice* device = std::exchange(device_, nullptr);

@@ -5,6 +5,8 @@
 
 #include <QAudio>
 #include <QObject>
+#include <QTimer>
+#include <atomic>
 
 class QAudioSink;
 
@@ -12,9 +14,11 @@ namespace lsn {
 
 class VoicePlaybackDevice;
 
-// Playback on the default output device through Qt Multimedia. The voice is
-// decoded as the sink pulls it; the position comes from the microseconds the
-// sink reports as played, counted in GSM bytes.
+// Playback on the default output device through Qt Multimedia, where the
+// sound server's own library is not available. The voice is decoded as the
+// sink pulls it; the position comes from the microseconds the sink reports
+// as processed, counted in GSM bytes. The sink reports no latency, so this
+// position runs ahead of what is heard by the device's delay.
 class QtAudioOutput : public QObject, public AudioOutput
 {
 public:
@@ -24,6 +28,9 @@ public:
 
     int start(const QByteArray& voice) override;
     qint64 position() const override;
+    // The sink's answer as last polled on this object's thread (every few
+    // milliseconds while playing), for readers on other threads.
+    qint64 heardUsecs() const override { return polledUs_; }
     void close() override;
     bool isOpen() const override { return sink_ != nullptr; }
 
@@ -36,6 +43,8 @@ private:
     VoicePlaybackDevice* device_ = nullptr; // child of this
     qint64 length_ = 0;                     // GSM bytes of whole blocks queued
     bool inSignal_ = false;
+    QTimer poll_;
+    std::atomic<qint64> polledUs_{0};
 };
 
 } // namespace lsn

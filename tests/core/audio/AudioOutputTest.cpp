@@ -19,13 +19,16 @@ TEST(NullAudioOutput, PositionRunsWithTheClockUpToTheVoice)
     EXPECT_EQ(output.position(), 0);
     now += 600;
     EXPECT_EQ(output.position(), 975);
+    EXPECT_EQ(output.heardUsecs(), 600'000);
     now += 1400;
     EXPECT_EQ(output.position(), 2 * AudioPacket::kBytes);
     now += 10000;
     EXPECT_EQ(output.position(), 2 * AudioPacket::kBytes);
+    EXPECT_EQ(output.heardUsecs(), 2'000'000);
     output.close();
     EXPECT_FALSE(output.isOpen());
     EXPECT_EQ(output.position(), 0);
+    EXPECT_EQ(output.heardUsecs(), 0);
 }
 
 class ScriptedOutput : public AudioOutput

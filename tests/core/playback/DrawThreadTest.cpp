@@ -12,11 +12,68 @@ bool inkAt(const TDrawThread& thread, int x, int y)
     return qAlpha(ink->image().pixel(x, y)) != 0;
 }
 
-// Seeking to second 5 over records of seconds 0, 0, 3, 7, 7, 9: everything
-// up to the first 7 and the second 7 are drawn at once, the voice starts at
-// second 5, is given 500 ms since the drawing is ahead of it, and the 9
-// waits its own delay.
-TEST_F(PlaybackTest, SeekDrawsUpToTheSecondAtOnceAndLetsTheVoiceCatchUp)
+// Records as the recorder writes them: a second mark ends every second
+// without drawing, a stroke follows the mark that ends the second before
+// it. Through an output whose listener hears L ms after the voice was
+// consumed, every record shows when its moment is heard: the first mark's
+// delay is kept, and nothing of second k shows before second k is heard.
+TEST_F(PlaybackTest, RecordsShowWhenTheirMomentIsHeard)
+{
+    struct Page
+    {
+        const char* name;
+        std::function<void()> write;
+        std::vector<qint64> heardAt; // voice milliseconds of the reports
+    };
+    const Page pages[] = {
+        {"starting with a second mark",
+         [&] {
+             for (qint16 second = 0; second < 4; ++second)
+                 addSecondMark(second, 1000);
+             add(pen(10, 10), 4);
+             add(pen(20, 20, 30), 4);
+             add(pen(30, 30, 30), 4);
+             addSecondMark(4, 940);
+             addSecondMark(5, 1000);
+             add(pen(40, 40), 6);
+             add(pen(50, 50, 30), 6);
+         },
+         {4000, 4030, 4060, 6000, 6030}},
+        {"starting with a stroke",
+         [&] {
+             add(pen(10, 10), 0);
+             add(pen(20, 20, 40), 0);
+             add(pen(30, 30, 40), 0);
+             addSecondMark(0, 920);
+             add(pen(40, 40, 500), 1);
+             add(pen(50, 50, 40), 1);
+         },
+         {0, 40, 80, 1500, 1540}},
+    };
+    for (const Page& p : pages) {
+        for (const int latency : {0, 100, 300}) {
+            SCOPED_TRACE(testing::Message() << p.name << ", latency " << latency);
+            page->EventStream->assign(QByteArray());
+            p.write();
+            giveVoice(8);
+            output.latencyMs = latency;
+            const qint64 begun = clock->nowMs();
+            const size_t before = host.reports().size();
+            playToEnd();
+
+            std::vector<qint64> heardAt;
+            for (size_t i = before; i < host.reports().size(); ++i)
+                heardAt.push_back(host.reports()[i].at - begun - latency);
+            EXPECT_EQ(heardAt, p.heardAt);
+            EXPECT_TRUE(inkAt(*thread, 45, 45));
+        }
+    }
+}
+
+// Seeking to second 5 over records of seconds 0, 0, 3, 7, 7, 9: the records
+// before second 5 are drawn at once and the voice starts at 5; what comes
+// after is the voice's to show, each record once its second is heard.
+TEST_F(PlaybackTest, SeekDrawsWhatCameBeforeAndLeavesTheRestToTheVoice)
 {
     giveVoice(12);
     add(moveTo(10, 10, 100), 0);
@@ -30,31 +87,81 @@ TEST_F(PlaybackTest, SeekDrawsUpToTheSecondAtOnceAndLetsTheVoiceCatchUp)
     ASSERT_EQ(output.starts().size(), 1u);
     EXPECT_EQ(output.starts()[0].at, 0);
     EXPECT_EQ(output.starts()[0].voice, voiceFrom(5));
-    // Fast pen points report nothing; the last one waited 500 + 300 ms.
-    ASSERT_EQ(host.reports().size(), 1u);
-    EXPECT_EQ(host.reports()[0].point, QPoint(60, 60));
-    EXPECT_EQ(host.reports()[0].at, 800);
+    EXPECT_EQ(reportTimes(), (std::vector<qint64>{2000, 2100, 4000}));
     EXPECT_TRUE(inkAt(*thread, 45, 45));
     EXPECT_EQ(host.ended, 1);
 }
 
-// The voice only pulls the drawing forward: records of a second it passed
-// are drawn at once, a wait ends when the voice passes its record's second,
-// except a pen point's, which keeps the hand's rhythm.
-TEST_F(PlaybackTest, VoicePullsTheDrawingForwardButPenPointsKeepTheirRhythm)
+// A drawing behind the voice catches up: records of a second the voice has
+// passed are drawn at once, and a wait ends with its record's second (a
+// second mark longer than its second, say), except a pen point's, which
+// keeps the hand's rhythm. The voice never lets a record show early.
+TEST_F(PlaybackTest, DrawingBehindTheVoiceCatchesUp)
 {
-    giveVoice(10);
-    add(moveTo(5, 5), 0);
-    addSecondMark(2, 5000);       // cut short at 3000, when the voice reaches 3
-    add(pen(20, 20, 400), 2);     // behind the voice: at once, without a report
-    add(pen(30, 30, 1500), 3);    // waits in full although the voice passes 3
-    add(moveTo(40, 40, 2000), 4); // cut short at 5000
-    add(pen(50, 50, 100), 9);
-    playToEnd();
+    for (const int latency : {0, 300}) {
+        SCOPED_TRACE(latency);
+        page->EventStream->assign(QByteArray());
+        giveVoice(10);
+        add(moveTo(5, 5), 0);
+        addSecondMark(2, 5000);       // cut short at 3000, when second 2 has been heard
+        add(pen(20, 20, 400), 2);     // behind the voice: at once, without a report
+        add(pen(30, 30, 1500), 3);    // its full delay after the mark
+        add(moveTo(40, 40, 2000), 4); // at most to the end of its second, 5000,
+        add(pen(45, 45), 4);          // so this one is behind: at once
+        add(pen(50, 50, 100), 9);     // not before second 9 is heard
+        output.latencyMs = latency;
+        const qint64 begun = clock->nowMs();
+        const size_t before = host.reports().size();
+        playToEnd();
 
-    EXPECT_EQ(reportTimes(), (std::vector<qint64>{4500, 5100}));
-    EXPECT_TRUE(inkAt(*thread, 20, 20));
-    EXPECT_TRUE(thread->audioOk());
+        std::vector<qint64> heardAt;
+        for (size_t i = before; i < host.reports().size(); ++i)
+            heardAt.push_back(host.reports()[i].at - begun - latency);
+        EXPECT_EQ(heardAt, (std::vector<qint64>{4500, 9000}));
+        EXPECT_TRUE(inkAt(*thread, 20, 20));
+        EXPECT_TRUE(inkAt(*thread, 45, 45));
+        EXPECT_TRUE(thread->audioOk());
+    }
+}
+
+// Records beyond the voice, or after the device stopped playing, go on by
+// their delays from where the voice was last heard: the page still ends.
+TEST_F(PlaybackTest, RecordsBeyondTheVoiceKeepTheirDelays)
+{
+    struct Case
+    {
+        const char* name;
+        int voiceSeconds;
+        qint64 silentFromMs;
+        std::vector<qint64> reports;
+    };
+    const Case cases[] = {
+        // Heard to its end at 2000, then the clock runs on.
+        {"voice shorter than the page", 2, -1, {0, 1000, 2000, 3500}},
+        // Stuck at 1500: five seconds without progress hand over at 6500.
+        {"device stops", 10, 1500, {0, 1000, 7000, 8500}},
+    };
+    add(pen(10, 10), 0);
+    addSecondMark(0, 1000);
+    add(pen(20, 20), 1);
+    addSecondMark(1, 1000);
+    add(pen(30, 30), 2);
+    addSecondMark(2, 1000);
+    add(pen(40, 40, 500), 3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        giveVoice(c.voiceSeconds);
+        output.silentFromMs = c.silentFromMs;
+        const qint64 begun = clock->nowMs();
+        const size_t before = host.reports().size();
+        playToEnd();
+
+        std::vector<qint64> reports;
+        for (size_t i = before; i < host.reports().size(); ++i)
+            reports.push_back(host.reports()[i].at - begun);
+        EXPECT_EQ(reports, c.reports);
+        EXPECT_EQ(host.ended, int(&c - cases) + 1);
+    }
 }
 
 // Pausing during a long second mark ends the wait at once: the mark is
@@ -64,14 +171,14 @@ TEST_F(PlaybackTest, PauseDuringASecondMarkStopsAtOnce)
     giveVoice(10);
     add(moveTo(5, 5), 0);
     add(pen(20, 20, 100), 0);
-    addSecondMark(0, 5000);
-    add(pen(80, 80), 1);
+    addSecondMark(3, 5000);
+    add(pen(80, 80), 4);
     pauseAt = 1000;
     playToEnd();
 
     EXPECT_EQ(clock->nowMs(), 1000);
     EXPECT_EQ(reportTimes(), std::vector<qint64>{100});
-    EXPECT_EQ(thread->interpreter().nextSecond(), std::optional<qint16>(1));
+    EXPECT_EQ(thread->interpreter().nextSecond(), std::optional<qint16>(4));
     EXPECT_FALSE(inkAt(*thread, 80, 80));
     EXPECT_FALSE(thread->isRunning());
     EXPECT_EQ(host.ended, 0);
@@ -151,20 +258,19 @@ TEST_F(PlaybackTest, RecordsBeforeTheRecordingDoNotWait)
     EXPECT_TRUE(thread->interpreter().layers().ink->isVisible());
 }
 
-// Without voice the page keeps its recorded pace, and the progress the
-// window shows follows the records' seconds.
+// Without voice the page keeps its recorded pace from its first record's
+// delay on, and the progress the window shows follows the records' seconds.
 TEST_F(PlaybackTest, PageWithoutVoicePlaysByItsDelays)
 {
-    add(pen(10, 10), 0);
     addSecondMark(0, 1000);
     add(pen(20, 20), 1);
     addSecondMark(1, 1000);
-    add(pen(30, 30), 2);
+    add(pen(30, 30, 300), 2);
     playToEnd();
 
     EXPECT_FALSE(thread->audioOk());
     EXPECT_TRUE(output.starts().empty());
-    EXPECT_EQ(reportTimes(), (std::vector<qint64>{1000, 2000}));
+    EXPECT_EQ(reportTimes(), (std::vector<qint64>{1000, 2300}));
     // Ticks at 500 ms steps, the last two during the page's last second.
     EXPECT_EQ(ticks, (std::vector<int>{0, 0, 1, 1, 2, 2}));
     EXPECT_EQ(host.ended, 1);
@@ -262,9 +368,9 @@ TEST(DrawThreadLifetime, EndsWhileWaitingOrWaitingForTheWindow)
         page->Entry.setHeight(100);
         page->AudioStream->assign(voice);
         AppendRecord(*page->EventStream, 0, moveTo(5, 5));
-        AppendRecord(*page->EventStream, 0, SecondMark{60000});
+        AppendRecord(*page->EventStream, 59, SecondMark{60000});
         if (inLessonPause)
-            AppendRecord(*page->EventStream, 0, LessonPause{QStringLiteral("停")});
+            AppendRecord(*page->EventStream, 59, LessonPause{QStringLiteral("停")});
         Journal journal;
         VirtualClock outputClock;
         RecordingOutput output(outputClock, journal, voice);

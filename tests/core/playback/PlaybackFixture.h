@@ -69,7 +69,8 @@ private:
 
 // Plays silently, its position running with the virtual clock; remembers
 // every voice it was given. The window's clock timer reads it from the
-// playback thread here, hence the lock.
+// playback thread here, hence the lock. With a latency the listener hears
+// the voice that much after it was consumed, as from a real device.
 class RecordingOutput : public AudioOutput
 {
 public:
@@ -94,7 +95,12 @@ public:
     qint64 position() const override
     {
         const std::lock_guard lock(mutex_);
-        return silent_.position();
+        return std::clamp<qint64>(heardLocked() * AudioPacket::kBytes / 1'000'000, 0, length());
+    }
+    qint64 heardUsecs() const override
+    {
+        const std::lock_guard lock(mutex_);
+        return heardLocked();
     }
     void close() override
     {
@@ -115,6 +121,8 @@ public:
     }
 
     std::atomic<int> failWith{0};
+    std::atomic<int> latencyMs{0};
+    std::atomic<qint64> silentFromMs{-1}; // the device goes quiet there (heard ms), if set
     std::function<qint64()> nowOfClock;
 
 private:
@@ -123,6 +131,23 @@ private:
     {
         const qint64 whole = pageVoice_.size() / AudioPacket::kBytes * AudioPacket::kBytes;
         return (whole - voice.size()) / AudioPacket::kBytes;
+    }
+
+    // Whole blocks queued by the last start, 0 when closed.
+    qint64 length() const
+    {
+        return silent_.isOpen() ? starts_.back().voice.size() / AudioPacket::kBlockBytes *
+                                      AudioPacket::kBlockBytes
+                                : 0;
+    }
+    qint64 heardLocked() const
+    {
+        if (!silent_.isOpen())
+            return 0;
+        const qint64 elapsedUs = (nowOfClock() - starts_.back().at) * 1000;
+        const qint64 heard =
+            std::min(elapsedUs - latencyMs * 1000, length() * 1'000'000 / AudioPacket::kBytes);
+        return silentFromMs < 0 ? heard : std::min(heard, silentFromMs * 1000);
     }
 
     mutable std::mutex mutex_;

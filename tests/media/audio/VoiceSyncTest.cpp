@@ -1,0 +1,149 @@
+#include "BeepLesson.h"
+#include "MonitorRecorder.h"
+#include "PulseTestServer.h"
+#include "SoundTestSupport.h"
+#include "core/audio/AudioTestSignals.h"
+#include "core/playback/DrawThread.h"
+#include "core/raster/PageSurface.h"
+#include "media/audio/PulseAudioOutput.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <mutex>
+
+namespace lsn {
+namespace {
+
+class VoiceSync : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        server_ = new test::PulseTestServer;
+        unavailable_ = new QString(test::useTestSoundServer(*server_));
+    }
+    static void TearDownTestSuite()
+    {
+        delete server_;
+        delete unavailable_;
+    }
+    void SetUp() override
+    {
+        if (!unavailable_->isEmpty())
+            GTEST_SKIP() << unavailable_->toStdString();
+    }
+
+    test::ScriptedPrompter prompter;
+
+private:
+    static inline test::PulseTestServer* server_ = nullptr;
+    static inline QString* unavailable_ = nullptr;
+};
+
+// The heard position only grows, passes through the voice in fine steps and
+// stops at its very end.
+TEST_F(VoiceSync, HeardPositionRunsThroughTheVoice)
+{
+    PulseAudioOutput output(prompter);
+    ASSERT_TRUE(output.isConnected());
+    ASSERT_EQ(output.start(test::toneVoice(1)), 0);
+    EXPECT_TRUE(output.isOpen());
+    std::vector<qint64> seen{output.heardUsecs()};
+    ASSERT_TRUE(test::pumpUntil([&] {
+        seen.push_back(output.heardUsecs());
+        return seen.back() == 1'000'000;
+    })) << "stopped at "
+        << seen.back() << " us";
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_GT(
+        std::count_if(seen.begin(), seen.end(), [](qint64 us) { return us > 0 && us < 1'000'000; }),
+        10);
+    EXPECT_EQ(output.position(), AudioPacket::kBytes);
+    output.close();
+    EXPECT_FALSE(output.isOpen());
+    EXPECT_EQ(output.heardUsecs(), 0);
+    EXPECT_TRUE(prompter.messages.empty());
+}
+
+// Writes down where the monitor's recording is when each marked stroke is
+// drawn.
+class StrokeClock : public PlaybackHost
+{
+public:
+    explicit StrokeClock(const test::MonitorRecorder& monitor, size_t strokes)
+        : monitor_(monitor), drawnUs_(strokes, -1)
+    {}
+
+    void drawingAt(QPoint point) override
+    {
+        const qint64 now = monitor_.nowUsecs();
+        const int index = test::BeepLesson::strokeIndexOf(point);
+        const std::lock_guard lock(mutex_);
+        if (index >= 0 && size_t(index) < drawnUs_.size() && drawnUs_[size_t(index)] < 0)
+            drawnUs_[size_t(index)] = now;
+    }
+    void pageEnded() override { ended = true; }
+
+    std::vector<qint64> drawnUs() const
+    {
+        const std::lock_guard lock(mutex_);
+        return drawnUs_;
+    }
+
+    std::atomic<bool> ended{false};
+
+private:
+    const test::MonitorRecorder& monitor_;
+    mutable std::mutex mutex_;
+    std::vector<qint64> drawnUs_;
+};
+
+// Strokes stamped at the seconds of four beeps show with the beeps as the
+// sink plays them: both are placed in the monitor's recording, the beep by
+// its first loud sample, the stroke by the recording's position at the
+// moment it was drawn. A stroke is never drawn before its beep has reached
+// the sink (the page's first second mark is not lost, the output's latency
+// is not ignored), and it shows within the beep's second.
+TEST_F(VoiceSync, MarkedStrokesShowWithTheirBeeps)
+{
+    test::MonitorRecorder monitor;
+    if (!monitor.start(QStringLiteral("nullsink.monitor")))
+        GTEST_SKIP() << "no null sink monitor: " << monitor.error().toStdString();
+    const test::BeepLesson lesson = test::beepLesson({4, 6, 8, 10}, 12);
+    PulseAudioOutput output(prompter);
+    ASSERT_TRUE(output.isConnected());
+    PageSurface surface;
+    StrokeClock host(monitor, lesson.beepSeconds.size());
+    {
+        TDrawThread thread(surface, output, host);
+        thread.startPage(lesson.page, lesson.setup(), 0);
+        ASSERT_TRUE(test::pumpUntil([&] { return host.ended.load(); }));
+    }
+    output.close();
+    test::pumpFor(300);
+
+    const std::vector<qint64> beeps = test::MonitorRecorder::onsets(monitor.samples(), 3000, 500);
+    const std::vector<qint64> drawn = host.drawnUs();
+    ASSERT_EQ(beeps.size(), lesson.beepSeconds.size());
+    QStringList offsets;
+    for (size_t i = 0; i < beeps.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_GE(drawn[i], 0);
+        const double beepMs = double(beeps[i]) * 1000.0 / test::MonitorRecorder::kRate;
+        const double offsetMs = double(drawn[i]) / 1000.0 - beepMs;
+        offsets << QString::number(offsetMs, 'f', 1);
+        // Two streams' timings interpolated by the server and two resamplers
+        // on the way blur the figure by a few milliseconds; the faults this
+        // catches are a second, or the output's latency, early.
+        EXPECT_GE(offsetMs, -15.0);
+        EXPECT_LT(offsetMs, 1000.0);
+    }
+    std::printf("stroke minus beep in the monitor's recording (ms): %s\n",
+                qPrintable(offsets.join(", ")));
+    EXPECT_TRUE(prompter.messages.empty());
+}
+
+} // namespace
+} // namespace lsn
