@@ -322,8 +322,8 @@ void TPlay2Form::updateActions()
 }
 
 // The window sees keys before its controls: n and p move between sections
-// (lower case only), Esc toggles full screen, Space and Pause toggle the
-// pause. Keys meant for the section list never reach it.
+// (with Shift or Caps Lock as well, as the buttons promise N and P), Esc toggles full screen, Space
+// and Pause toggle the pause. Keys meant for the section list never reach it.
 bool TPlay2Form::eventFilter(QObject* watched, QEvent* event)
 {
     const bool isKey = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
@@ -340,7 +340,7 @@ bool TPlay2Form::handleKey(QKeyEvent* event)
 {
     if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
-    const QString text = event->text();
+    const QString text = event->text().toLower();
     if (text == QLatin1String("n")) {
         if (actNext_->isEnabled())
             nextClicked();

@@ -240,7 +240,7 @@ TEST(PlayerWindow, PauseResumeAndSeek)
     EXPECT_EQ(f.window->pauseCaption(), QStringLiteral("暂停"));
 }
 
-TEST(PlayerWindow, SectionKeysAreLowerCaseNAndP)
+TEST(PlayerWindow, SectionKeysAreNAndPWhateverTheCase)
 {
     PlayerFixture f;
     f.window->openCourseware(shortLesson(f.dir));
@@ -250,14 +250,21 @@ TEST(PlayerWindow, SectionKeysAreLowerCaseNAndP)
     {
         int key;
         const char* text;
+        Qt::KeyboardModifiers modifiers;
         int section;
     } presses[] = {
-        {Qt::Key_N, "N", 0}, {Qt::Key_9, "9", 0}, {Qt::Key_N, "n", 1}, {Qt::Key_N, "n", 2},
-        {Qt::Key_N, "n", 2}, {Qt::Key_P, "P", 2}, {Qt::Key_P, "p", 1}, {Qt::Key_Down, "", 1},
+        {Qt::Key_N, "N", Qt::ShiftModifier, 1}, // Shift
+        {Qt::Key_9, "9", {}, 1},
+        {Qt::Key_N, "n", {}, 2},
+        {Qt::Key_N, "n", {}, 2},
+        {Qt::Key_P, "P", {}, 1}, // Caps Lock: no modifier, upper-case text
+        {Qt::Key_P, "p", Qt::ControlModifier, 1},
+        {Qt::Key_P, "p", {}, 0},
+        {Qt::Key_Down, "", {}, 0},
     };
     for (const auto& press : presses) {
         SCOPED_TRACE(press.text);
-        sendKey(list, press.key, QString::fromUtf8(press.text));
+        sendKey(list, press.key, QString::fromUtf8(press.text), press.modifiers);
         EXPECT_EQ(f.window->currentSection(), press.section);
         EXPECT_EQ(list->current(), press.section);
     }
