@@ -28,6 +28,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -92,7 +93,10 @@ TPlay2Form::~TPlay2Form()
 
 void TPlay2Form::createPlayback()
 {
-    output_ = env_.makeOutput ? env_.makeOutput(*prompter_) : createAudioOutput(*prompter_);
+    soundMessages_ = std::make_unique<SoundDeviceMessages>(
+        *prompter_, [this](const QString&) { noteSilentPlaying(); });
+    output_ =
+        env_.makeOutput ? env_.makeOutput(*soundMessages_) : createAudioOutput(*soundMessages_);
     bridge_.abandoned = [this] { return !thread_ || !thread_->isRunning(); };
     thread_ = std::make_unique<TDrawThread>(surface_, *output_, bridge_,
                                             env_.makeClock ? env_.makeClock() : nullptr);
@@ -379,6 +383,13 @@ void TPlay2Form::changeEvent(QEvent* event)
     if (lock_ && lock_->refuseMinimise(event))
         return;
     QMainWindow::changeEvent(event);
+}
+
+// Once the device's failure box was seen, later failures only leave this
+// note; a section that starts with sound again takes it away.
+void TPlay2Form::noteSilentPlaying()
+{
+    statusBar()->showMessage(QStringLiteral("播放设备不可用，课件无声播放。"));
 }
 
 void TPlay2Form::trace(const QString& line) const

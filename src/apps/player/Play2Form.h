@@ -5,6 +5,7 @@
 #include "apps/player/PasswordMemory.h"
 #include "apps/player/PlaybackBridge.h"
 #include "apps/player/PlayerSettings.h"
+#include "apps/player/SoundDeviceMessages.h"
 #include "core/audio/AudioOutput.h"
 #include "core/format/StreamZLibListV3ListV3.h"
 #include "core/playback/DrawThread.h"
@@ -123,6 +124,7 @@ private:
     bool handleKey(QKeyEvent* event);
     void updateActions();
     void trace(const QString& line) const;
+    void noteSilentPlaying();
 
     // Opening (Play2FormOpen.cpp).
     void openDialog();
@@ -169,6 +171,7 @@ private:
     Prompter* prompter_ = nullptr;
     FileChooser* files_ = nullptr;
     std::unique_ptr<PasswordMemory> passwordPrompter_;
+    std::unique_ptr<SoundDeviceMessages> soundMessages_;
 
     PageSurface surface_;
     std::unique_ptr<AudioOutput> output_;

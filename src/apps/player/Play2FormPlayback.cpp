@@ -24,6 +24,7 @@
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QSlider>
+#include <QStatusBar>
 #include <QStyle>
 #include <QToolButton>
 
@@ -148,6 +149,8 @@ void TPlay2Form::startPlayback(int second)
         objects_->showRebuilt(files.rebuild());
     }
     const PageSetup setup = PageSetup::of(*page, current_, fileVersion_, SetupMode::Timed);
+    if (auto* bar = findChild<QStatusBar*>())
+        bar->clearMessage(); // the sound output says again if it stays silent
     thread_->startPage(page, setup, second);
     trace(QStringLiteral("section %1 of %2 drawn from second %3")
               .arg(current_ + 1)

@@ -1,6 +1,9 @@
 #include "PlayerWindowSupport.h"
 #include "apps/player/CoursewareLoading.h"
 #include "apps/player/widgets/ScreenLock.h"
+#include "core/audio/AudioMessages.h"
+#include "core/audio/FallbackAudioOutput.h"
+#include "core/audio/NullAudioOutput.h"
 #include "core/events/EventBodies.h"
 #include "core/events/EventWriter.h"
 #include "core/format/CoursewareOpener.h"
@@ -25,6 +28,7 @@
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QStatusBar>
 #include <gtest/gtest.h>
 
 using namespace lsn;
@@ -199,6 +203,41 @@ TEST(PlayerWindow, SectionsWithoutVoiceDoNotAdvance)
     EXPECT_FALSE(f.action("actPause")->isEnabled());
     pump(2000);
     EXPECT_EQ(f.window->currentSection(), 0);
+}
+
+// Without a sound device the failure box comes once per session; every
+// section still plays, silently, and the status bar says so.
+TEST(PlayerWindow, MissingSoundDeviceIsReportedOnceThenPlaysSilently)
+{
+    // A device that never opens, as with no sound server.
+    class NoDevice : public AudioOutput
+    {
+    public:
+        explicit NoDevice(Prompter& prompter) : prompter_(prompter) {}
+        int start(const QByteArray&) override
+        {
+            prompter_.showMessage(outputOpenFailedText(-3), MessageIcon::Warning);
+            return -3;
+        }
+        qint64 position() const override { return 0; }
+        void close() override {}
+        bool isOpen() const override { return false; }
+
+    private:
+        Prompter& prompter_;
+    };
+    PlayerFixture f(false, [](Prompter& prompter) {
+        return std::make_unique<FallbackAudioOutput>(std::make_unique<NoDevice>(prompter),
+                                                     std::make_unique<NullAudioOutput>());
+    });
+    QSignalSpy finished(f.window.get(), &TPlay2Form::sectionFinished);
+    f.window->openCourseware(shortLesson(f.dir));
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 3; }));
+    f.action("actPrevious")->trigger();
+    EXPECT_EQ(f.messageTexts(), QStringList({outputOpenFailedText(-3)}));
+    auto* bar = f.window->findChild<QStatusBar*>();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->currentMessage(), QStringLiteral("播放设备不可用，课件无声播放。"));
 }
 
 TEST(PlayerWindow, PauseResumeAndSeek)
