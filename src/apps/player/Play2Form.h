@@ -3,7 +3,7 @@
 #include "apps/player/ActionRules.h"
 #include "apps/player/FileChooser.h"
 #include "apps/player/PasswordMemory.h"
-#include "apps/player/PlaybackBridge.h"
+#include "core/playback/PlaybackBridge.h"
 #include "apps/player/PlayerSettings.h"
 #include "apps/player/SoundDeviceMessages.h"
 #include "core/audio/AudioOutput.h"
