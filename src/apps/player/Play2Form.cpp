@@ -59,6 +59,7 @@ TPlay2Form::TPlay2Form(PlayerEnvironment environment, QWidget* parent)
     createWidgets();
     createActions();
     createMenus();
+    connectSession();
     connectBridge();
     restoreWindowRect();
     {
@@ -85,8 +86,7 @@ TPlay2Form::~TPlay2Form()
     closeLessonPause();
     // Nothing may wait for this window once it goes: the thread is ended
     // before the objects it reaches.
-    bridge_.shutDown();
-    thread_.reset();
+    session_.reset();
     if (output_)
         output_->close();
 }
@@ -97,9 +97,8 @@ void TPlay2Form::createPlayback()
         *prompter_, [this](const QString&) { noteSilentPlaying(); });
     output_ =
         env_.makeOutput ? env_.makeOutput(*soundMessages_) : createAudioOutput(*soundMessages_);
-    bridge_.abandoned = [this] { return !thread_ || !thread_->isRunning(); };
-    thread_ = std::make_unique<TDrawThread>(surface_, *output_, bridge_,
-                                            env_.makeClock ? env_.makeClock() : nullptr);
+    session_ =
+        std::make_unique<PlaybackSession>(*output_, env_.makeClock ? env_.makeClock() : nullptr);
 }
 
 void TPlay2Form::createWidgets()
@@ -302,14 +301,15 @@ void TPlay2Form::updateActions()
     PlayerState state;
     state.mode = mode_;
     state.sectionCount = sectionCount();
-    state.currentSection = current_;
-    state.playing = playing_;
-    state.sectionHasAudio = currentHasAudio();
+    state.currentSection = currentSection();
+    state.playing = session_->isPlaying();
+    state.sectionHasAudio = session_->sectionHasVoice();
     const ActionStates enabled = evaluateActions(state);
     actOpen_->setEnabled(enabled.open);
     actNewFile_->setEnabled(enabled.newFile);
     actPlay_->setEnabled(enabled.play);
-    actPause_->setEnabled(enabled.pause);
+    // No second toggle while the drawing runs out before a pause.
+    actPause_->setEnabled(enabled.pause && session_->state() != PlaybackSession::State::Pausing);
     actStop_->setEnabled(enabled.stop);
     actPrevious_->setEnabled(enabled.previousSection);
     actNext_->setEnabled(enabled.nextSection);

@@ -246,10 +246,14 @@ TEST(PlayerWindow, PauseResumeAndSeek)
     f.window->openCourseware(longLesson(f.dir));
     ASSERT_TRUE(waitUntil([&] { return f.window->playbackThread().audioSecond() >= 1; }));
 
+    // The drawing runs out its last second before the thread holds; the
+    // pause cannot be toggled meanwhile.
     f.action("actPause")->trigger();
     EXPECT_EQ(f.window->pauseCaption(), QStringLiteral("播放"));
+    EXPECT_TRUE(f.window->playbackThread().isRunning());
+    EXPECT_FALSE(f.action("actPause")->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return f.action("actPause")->isEnabled(); }));
     EXPECT_FALSE(f.window->playbackThread().isRunning());
-    EXPECT_TRUE(f.action("actPause")->isEnabled());
     EXPECT_FALSE(f.action("actPlay")->isEnabled());
 
     // Resuming starts again at the slider's second.
@@ -275,6 +279,7 @@ TEST(PlayerWindow, PauseResumeAndSeek)
     auto* scroll = f.window->findChild<QScrollArea*>(QStringLiteral("pageScrollBox"));
     sendKey(scroll, Qt::Key_Space, QStringLiteral(" "));
     EXPECT_EQ(f.window->pauseCaption(), QStringLiteral("播放"));
+    ASSERT_TRUE(waitUntil([&] { return f.action("actPause")->isEnabled(); }));
     sendKey(scroll, Qt::Key_Space, QStringLiteral(" "));
     EXPECT_EQ(f.window->pauseCaption(), QStringLiteral("暂停"));
 }
