@@ -51,11 +51,11 @@ protected:
     // were handled.
     void settle()
     {
-        for (int quiet = 0; quiet < 3;) {
+        while (session.thread().isRunning() || !session.thread().waitIdle(0)) {
             QCoreApplication::processEvents();
-            quiet = session.thread().isRunning() ? 0 : quiet + 1;
             std::this_thread::yield();
         }
+        QCoreApplication::processEvents();
     }
 
     VirtualClock* clock = new VirtualClock; // owned by the session's thread
@@ -144,6 +144,10 @@ TEST(PlaybackSessionPause, RunsOutTheDrawingThenHolds)
     MemoryStream events;
     AppendRecord(events, 0, moveTo(10, 10));
     AppendRecord(events, 0, SecondMark{60000});
+    AppendRecord(events, 30, pen(20, 20));
+    AppendRecord(events, 30, SecondMark{60000});
+    AppendRecord(events, 45, pen(30, 30));
+    AppendRecord(events, 45, SecondMark{60000});
     builder.page(QStringLiteral("长"), 200, 150)
         .events(events.bytes())
         .audio(noiseBytes(60 * AudioPacket::kBytes))
