@@ -298,6 +298,8 @@ void TPlay2Form::listenForCommands()
 
 void TPlay2Form::updateActions()
 {
+    if (!session_)
+        return; // closing: a screen lock let go on the way out reports here
     PlayerState state;
     state.mode = mode_;
     state.sectionCount = sectionCount();
