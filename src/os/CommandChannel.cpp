@@ -108,21 +108,35 @@ void CommandChannel::serve(QLocalSocket* socket)
 {
     auto framer = std::make_shared<CommandFramer>(kMaxCommandBytes);
     auto readAll = [this, socket, framer] {
-        const QStringList texts = framer->append(socket->readAll());
+        pending_ += framer->append(socket->readAll());
         if (framer->overflowed())
             socket->abort();
-        // A receiver may run a dialog's event loop and end the connection or
-        // this channel meanwhile: neither is touched after the first delivery.
-        const QPointer<CommandChannel> self(this);
-        for (const QString& text : texts) {
-            if (!self)
-                return;
-            emit self->commandReceived(text);
-        }
+        scheduleDelivery();
     };
     connect(socket, &QLocalSocket::readyRead, this, readAll);
     // Bytes may have arrived before the connection was handed over.
     readAll();
+}
+
+// A receiver may show a dialog, whose event loop ends connections and
+// deletes them: the texts are handed on only once the read handler that
+// framed them has returned.
+void CommandChannel::scheduleDelivery()
+{
+    if (pending_.isEmpty() || deliveryScheduled_)
+        return;
+    deliveryScheduled_ = true;
+    QMetaObject::invokeMethod(this, &CommandChannel::deliverPending, Qt::QueuedConnection);
+}
+
+void CommandChannel::deliverPending()
+{
+    deliveryScheduled_ = false;
+    // A receiver's event loop may take texts that arrive meanwhile in a
+    // later delivery, or delete this channel: nothing is touched after that.
+    const QPointer<CommandChannel> self(this);
+    while (self && !pending_.isEmpty())
+        emit commandReceived(pending_.takeFirst());
 }
 
 } // namespace lsn

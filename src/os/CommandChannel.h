@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class QLocalServer;
 class QLocalSocket;
@@ -16,7 +17,9 @@ namespace lsn {
 // Only the same user reaches the socket: the runtime folder is private, the
 // socket is made user-only, and the server drops peers of another user id.
 // Texts longer than kMaxCommandBytes (zero included) end their connection;
-// texts that are not UTF-8 and unfinished texts are ignored.
+// texts that are not UTF-8 and unfinished texts are ignored. Texts are
+// delivered in order, from the event loop, never from inside the read of a
+// connection.
 class CommandChannel : public QObject
 {
     Q_OBJECT
@@ -53,9 +56,13 @@ signals:
 private:
     void acceptConnections();
     void serve(QLocalSocket* socket);
+    void scheduleDelivery();
+    void deliverPending();
 
     QString path_;
     QLocalServer* server_;
+    QStringList pending_; // framed, not yet handed to the receivers
+    bool deliveryScheduled_ = false;
 };
 
 } // namespace lsn

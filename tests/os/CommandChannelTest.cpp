@@ -5,8 +5,10 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QTimer>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
@@ -122,6 +124,30 @@ TEST_F(CommandChannelTest, DeliversCommandsAndSurvivesBadSenders)
     EXPECT_EQ(received.value(0), QStringLiteral("http://host/a.lsn|第一课"));
     EXPECT_GT(received.indexOf(QStringLiteral("ASK2")), received.indexOf(QStringLiteral("|")));
     EXPECT_TRUE(received.contains(QStringLiteral("LINE...last")));
+}
+
+// A receiver that shows a dialog runs an event loop of its own, in which the
+// sender hangs up and its connection is deleted: that must not happen under
+// the connection's own read handler.
+TEST_F(CommandChannelTest, AReceiverMayRunAnEventLoopWhileTheSenderHangsUp)
+{
+    ASSERT_EQ(channel.listen(), CommandChannel::ListenResult::Listening);
+    int connectionsGone = 0;
+    QObject::connect(&channel, &CommandChannel::commandReceived, [&](const QString&) {
+        const auto connections = channel.findChildren<QLocalSocket*>();
+        ASSERT_FALSE(connections.isEmpty());
+        for (QLocalSocket* connection : connections)
+            QObject::connect(connection, &QObject::destroyed, [&] { ++connectionsGone; });
+        QEventLoop dialog;
+        QObject::connect(connections.first(), &QObject::destroyed, &dialog, &QEventLoop::quit);
+        QTimer::singleShot(5000, &dialog, &QEventLoop::quit); // only a guard against hanging
+        dialog.exec();
+    });
+    EXPECT_TRUE(CommandChannel::send(kTitle, QStringLiteral("ASK2")));
+    ASSERT_TRUE(waitUntil([&] { return connectionsGone > 0; }));
+    EXPECT_TRUE(CommandChannel::send(kTitle, QStringLiteral("LINE...next")));
+    ASSERT_TRUE(waitUntil([&] { return received.size() == 2; }));
+    EXPECT_EQ(received, QStringList({QStringLiteral("ASK2"), QStringLiteral("LINE...next")}));
 }
 
 TEST_F(CommandChannelTest, OneServerPerTitleAndLeftoverSocketsAreTakenOver)

@@ -1,6 +1,7 @@
 #include "apps/player/CoursewareLoading.h"
 
 #include "core/events/PagePictureRecord.h"
+#include "core/playback/PlaybackSession.h"
 #include "core/raster/PageSurface.h"
 
 #include <QBuffer>
@@ -12,15 +13,7 @@ namespace lsn::player {
 
 void decodePage(TStreamZLibListV3& page)
 {
-    // A page made here (a picture's notebook) has its streams already and
-    // no blob; parsing an empty blob would only empty them.
-    if (page.PageBlob.size() > 0)
-        page.ParseBlob();
-    for (PageStreamPtr* slot :
-         {&page.LogoStream, &page.EventStream, &page.AudioStream, &page.BackgroundStream,
-          &page.MediaTable, &page.FlashStream, &page.FileTable})
-        if (!*slot)
-            *slot = std::make_shared<MemoryStream>();
+    PlaybackSession::decodeSection(page);
 }
 
 QString notebookSectionTitle()

@@ -28,6 +28,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -58,6 +59,7 @@ TPlay2Form::TPlay2Form(PlayerEnvironment environment, QWidget* parent)
     createWidgets();
     createActions();
     createMenus();
+    connectSession();
     connectBridge();
     restoreWindowRect();
     {
@@ -84,18 +86,19 @@ TPlay2Form::~TPlay2Form()
     closeLessonPause();
     // Nothing may wait for this window once it goes: the thread is ended
     // before the objects it reaches.
-    bridge_.shutDown();
-    thread_.reset();
+    session_.reset();
     if (output_)
         output_->close();
 }
 
 void TPlay2Form::createPlayback()
 {
-    output_ = env_.makeOutput ? env_.makeOutput(*prompter_) : createAudioOutput(*prompter_);
-    bridge_.abandoned = [this] { return !thread_ || !thread_->isRunning(); };
-    thread_ = std::make_unique<TDrawThread>(surface_, *output_, bridge_,
-                                            env_.makeClock ? env_.makeClock() : nullptr);
+    soundMessages_ = std::make_unique<SoundDeviceMessages>(
+        *prompter_, [this](const QString&) { noteSilentPlaying(); });
+    output_ =
+        env_.makeOutput ? env_.makeOutput(*soundMessages_) : createAudioOutput(*soundMessages_);
+    session_ =
+        std::make_unique<PlaybackSession>(*output_, env_.makeClock ? env_.makeClock() : nullptr);
 }
 
 void TPlay2Form::createWidgets()
@@ -296,17 +299,20 @@ void TPlay2Form::listenForCommands()
 
 void TPlay2Form::updateActions()
 {
+    if (!session_)
+        return; // closing: a screen lock let go on the way out reports here
     PlayerState state;
     state.mode = mode_;
     state.sectionCount = sectionCount();
-    state.currentSection = current_;
-    state.playing = playing_;
-    state.sectionHasAudio = currentHasAudio();
+    state.currentSection = currentSection();
+    state.playing = session_->isPlaying();
+    state.sectionHasAudio = session_->sectionHasVoice();
     const ActionStates enabled = evaluateActions(state);
     actOpen_->setEnabled(enabled.open);
     actNewFile_->setEnabled(enabled.newFile);
     actPlay_->setEnabled(enabled.play);
-    actPause_->setEnabled(enabled.pause);
+    // No second toggle while the drawing runs out before a pause.
+    actPause_->setEnabled(enabled.pause && session_->state() != PlaybackSession::State::Pausing);
     actStop_->setEnabled(enabled.stop);
     actPrevious_->setEnabled(enabled.previousSection);
     actNext_->setEnabled(enabled.nextSection);
@@ -323,8 +329,8 @@ void TPlay2Form::updateActions()
 }
 
 // The window sees keys before its controls: n and p move between sections
-// (lower case only), Esc toggles full screen, Space and Pause toggle the
-// pause. Keys meant for the section list never reach it.
+// (with Shift or Caps Lock as well, as the buttons promise N and P), Esc toggles full screen, Space
+// and Pause toggle the pause. Keys meant for the section list never reach it.
 bool TPlay2Form::eventFilter(QObject* watched, QEvent* event)
 {
     const bool isKey = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
@@ -343,7 +349,7 @@ bool TPlay2Form::handleKey(QKeyEvent* event)
         return true;
     if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
-    const QString text = event->text();
+    const QString text = event->text().toLower();
     if (text == QLatin1String("n")) {
         if (actNext_->isEnabled())
             nextClicked();
@@ -382,6 +388,13 @@ void TPlay2Form::changeEvent(QEvent* event)
     if (lock_ && lock_->refuseMinimise(event))
         return;
     QMainWindow::changeEvent(event);
+}
+
+// Once the device's failure box was seen, later failures only leave this
+// note; a section that starts with sound again takes it away.
+void TPlay2Form::noteSilentPlaying()
+{
+    statusBar()->showMessage(QStringLiteral("播放设备不可用，课件无声播放。"));
 }
 
 void TPlay2Form::trace(const QString& line) const

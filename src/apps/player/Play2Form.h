@@ -3,12 +3,11 @@
 #include "apps/player/ActionRules.h"
 #include "apps/player/FileChooser.h"
 #include "apps/player/PasswordMemory.h"
-#include "apps/player/PlaybackBridge.h"
 #include "apps/player/PlayerSettings.h"
+#include "apps/player/SoundDeviceMessages.h"
 #include "core/audio/AudioOutput.h"
 #include "core/format/StreamZLibListV3ListV3.h"
-#include "core/playback/DrawThread.h"
-#include "core/raster/PageSurface.h"
+#include "core/playback/PlaybackSession.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -58,8 +57,9 @@ struct PlayerEnvironment
 };
 
 // The player's main window: the section list, the page at 1:1, the play
-// controls and the commands of the menus. It drives one playback thread;
-// the thread reaches it only through the bridge.
+// controls and the commands of the menus. It shows one playback session and
+// forwards its commands there; the session's thread reaches the window only
+// through the session's bridge.
 class TPlay2Form : public QMainWindow
 {
     Q_OBJECT
@@ -85,11 +85,11 @@ public:
     // Sections.
     void selectSection(int index);
     void seekTo(int second);
-    int currentSection() const { return current_; }
-    int sectionCount() const;
-    int fileVersion() const { return fileVersion_; }
+    int currentSection() const { return session_->currentSection(); }
+    int sectionCount() const { return session_->sectionCount(); }
+    int fileVersion() const { return session_->fileVersion(); }
     PlayMode playMode() const { return mode_; }
-    bool isPlaying() const { return playing_; }
+    bool isPlaying() const { return session_->isPlaying(); }
     QString elapsedText() const;
     QString totalText() const;
     QString pauseCaption() const;
@@ -102,7 +102,8 @@ public:
     void saveSnapshot();
     void exportAllSections();
 
-    TDrawThread& playbackThread() { return *thread_; }
+    TDrawThread& playbackThread() { return session_->thread(); }
+    PlaybackSession& session() { return *session_; }
     PlayerSettings& settings() { return settings_; }
 
 signals:
@@ -132,6 +133,7 @@ private:
     bool handleKey(QKeyEvent* event);
     void updateActions();
     void trace(const QString& line) const;
+    void noteSilentPlaying();
 
     // Opening (Play2FormOpen.cpp).
     void openDialog();
@@ -143,9 +145,11 @@ private:
     void fillSections();
 
     // Playback (Play2FormPlayback.cpp).
-    bool loadSection(int index);
-    void startPlayback(int second);
-    void stopPlayback();
+    void connectSession();
+    void sectionLoaded(int index);
+    void aboutToStart(int index);
+    void started(int index, int second);
+    void stateChanged(PlaybackSession::State state);
     void togglePause();
     void playClicked();
     void stopClicked();
@@ -155,13 +159,9 @@ private:
     void clockTick();
     void pageChanged();
     void refreshPage();
-    void pageEnded();
     void drawingAt(QPoint point);
     void toggleFullScreen();
     void autoScrollToggled(bool on);
-    bool currentHasAudio() const;
-    std::shared_ptr<TStreamZLibListV3> pageAt(int index) const;
-    void pumpEvents(int ms);
 
     // Page objects, lesson pause and the locked screen (Play2FormObjects.cpp).
     void connectBridge();
@@ -179,11 +179,10 @@ private:
     Prompter* prompter_ = nullptr;
     FileChooser* files_ = nullptr;
     std::unique_ptr<PasswordMemory> passwordPrompter_;
+    std::unique_ptr<SoundDeviceMessages> soundMessages_;
 
-    PageSurface surface_;
     std::unique_ptr<AudioOutput> output_;
-    PlaybackBridge bridge_;
-    std::unique_ptr<TDrawThread> thread_;
+    std::unique_ptr<PlaybackSession> session_; // ends before the output
 
     // Widgets.
     SectionListWidget* sections_ = nullptr;
@@ -220,15 +219,9 @@ private:
     QAction* actExit_ = nullptr;
     QAction* actAbout_ = nullptr;
 
-    // State.
+    // The shell's state; what plays is the session's.
     PlayMode mode_ = PlayMode::Courseware;
-    int fileVersion_ = 0;
-    std::unique_ptr<TStreamZLibListV3ListV3> courseware_;
-    std::vector<bool> parsed_;
-    int current_ = -1;
-    bool playing_ = false;
-    bool exporting_ = false; // no section advance while sections are exported
-    bool pageDirty_ = false;
+    bool pageDirty_ = false; // the view shows an older page than the surface
     QString sessionFlag_ = QStringLiteral("0");
     qint64 totalSeconds_ = 0;
     QDateTime openedAt_;

@@ -1,6 +1,7 @@
 // What the playback thread asks of the window (page objects, cues, the
 // lesson pause), the screen lock, the about box, snapshots and the export of
 // every section as a picture.
+#include "apps/player/BusyCursor.h"
 #include "apps/player/CoursewareLoading.h"
 #include "apps/player/FileFilter.h"
 #include "apps/player/Play2Form.h"
@@ -28,11 +29,11 @@ namespace lsn::player {
 
 void TPlay2Form::connectBridge()
 {
-    connect(&bridge_, &PlaybackBridge::pageEndedReported, this, &TPlay2Form::pageEnded);
+    PlaybackBridge& bridge_ = session_->bridge();
     connect(&bridge_, &PlaybackBridge::drawingAtReported, this, &TPlay2Form::drawingAt);
     connect(&bridge_, &PlaybackBridge::recordDrawnReported, this, &TPlay2Form::pageChanged);
     connect(&bridge_, &PlaybackBridge::lessonPauseEndedReported, this, [this] {
-        if (playing_)
+        if (session_->isDrawing())
             clock_.start();
     });
     bridge_.onSoundTrack = [this](const SoundTrackObject& track) {
@@ -108,11 +109,7 @@ void TPlay2Form::exitClicked()
 
 void TPlay2Form::saveSnapshot()
 {
-    QImage page;
-    {
-        const PageSurface::Guard guard = surface_.lock();
-        page = thread_->interpreter().composite();
-    }
+    const QImage page = session_->composite();
     if (page.isNull())
         return;
     const QString proposed =
@@ -132,33 +129,15 @@ void TPlay2Form::saveSnapshot()
 }
 
 // Every section drawn complete, saved as 0.bmp, 1.bmp, ... in section order.
-// The pages are drawn without playing them, so nothing advances meanwhile.
 void TPlay2Form::exportAllSections()
 {
     const QString folder = files_->chooseFolder(QStringLiteral("请选择被导出图像存放的目录"));
     if (folder.isEmpty())
         return;
-    exporting_ = true;
-    stopPlayback();
-    auto busy = std::make_unique<BusyIndicator::Scope>(busy_);
-    for (int i = 0; i < sectionCount(); ++i) {
-        const auto page = pageAt(i);
-        if (!parsed_[static_cast<size_t>(i)]) {
-            decodePage(*page);
-            parsed_[static_cast<size_t>(i)] = true;
-        }
-        PageRenderOptions options;
-        options.mode = SetupMode::Timed;
-        options.pageIndex = i;
-        options.fileVersion = fileVersion_;
-        const QImage image = renderPage(page, options);
-        if (!image.isNull())
-            image.convertToFormat(QImage::Format_RGB32)
-                .save(QDir(folder).filePath(QStringLiteral("%1.bmp").arg(i)), "BMP");
-        QCoreApplication::processEvents();
+    {
+        BusyIndicator::Scope busy(busy_);
+        session_->exportImages(folder);
     }
-    busy.reset();
-    exporting_ = false;
     updateActions();
     prompter_->showMessage(QStringLiteral("导出完成。"), MessageIcon::Information);
 }

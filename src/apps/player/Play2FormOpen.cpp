@@ -135,16 +135,12 @@ void TPlay2Form::showCourseware(std::unique_ptr<TStreamZLibListV3ListV3> coursew
                                 int fileVersion, const QString& title)
 {
     closeLessonPause();
-    stopPlayback();
     clearCourseware();
     mode_ = PlayMode::Courseware;
     titlePanel_->setText(QStringLiteral("   ") + title);
-    fileVersion_ = fileVersion;
-    if (fileVersion_ >= 3 && courseware) {
-        courseware_ = std::move(courseware);
-        parsed_.assign(static_cast<size_t>(courseware_->pageCount()), false);
+    session_->open(std::move(courseware), fileVersion);
+    if (sectionCount() > 0)
         fillSections();
-    }
     openedAt_ = QDateTime::currentDateTime();
     updateActions();
     if (sectionCount() > 0)
@@ -157,10 +153,7 @@ void TPlay2Form::clearCourseware()
 {
     objects_->clear();
     showSlideNotice(false);
-    courseware_.reset();
-    parsed_.clear();
-    current_ = -1;
-    playing_ = false;
+    session_->close();
     totalSeconds_ = 0;
     sections_->setSections({});
     for (QAction* item : sectionItems_->actions())
@@ -169,18 +162,14 @@ void TPlay2Form::clearCourseware()
     slider_->setRange(0, 0);
     elapsed_->setText(clockText(0));
     total_->setText(totalTimeText(0));
-    {
-        const PageSurface::Guard guard = surface_.lock();
-        surface_.reset(QSize(1, 1), Qt::white);
-    }
     view_->setImage(QImage());
 }
 
 void TPlay2Form::fillSections()
 {
     std::vector<SectionEntry> entries;
-    for (int i = 0; i < courseware_->pageCount(); ++i) {
-        const PageEntry& entry = courseware_->Pages[static_cast<size_t>(i)]->Entry;
+    for (int i = 0; i < sectionCount(); ++i) {
+        const PageEntry& entry = session_->section(i)->Entry;
         const qint16 seconds = entry.duration();
         if (seconds > 0)
             totalSeconds_ += seconds;
@@ -191,7 +180,7 @@ void TPlay2Form::fillSections()
         connect(item, &QAction::triggered, this, [this, i] { selectSection(i); });
     }
     sections_->setSections(entries);
-    sectionsMenu_->setTitle(QStringLiteral("小节(%1)").arg(courseware_->pageCount()));
+    sectionsMenu_->setTitle(QStringLiteral("小节(%1)").arg(sectionCount()));
     total_->setText(totalTimeText(totalSeconds_));
 }
 

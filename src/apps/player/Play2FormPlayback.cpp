@@ -20,12 +20,12 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
-#include <QEventLoop>
 #include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSlider>
+#include <QStatusBar>
 #include <QStyle>
 #include <QToolButton>
 
@@ -37,25 +37,6 @@ const QString kPauseCaption = QStringLiteral("暂停");
 const QString kResumeCaption = QStringLiteral("播放");
 
 } // namespace
-
-int TPlay2Form::sectionCount() const
-{
-    return courseware_ ? courseware_->pageCount() : 0;
-}
-
-std::shared_ptr<TStreamZLibListV3> TPlay2Form::pageAt(int index) const
-{
-    if (!courseware_ || index < 0 || index >= courseware_->pageCount())
-        return nullptr;
-    return courseware_->Pages[static_cast<size_t>(index)];
-}
-
-bool TPlay2Form::currentHasAudio() const
-{
-    const auto page = pageAt(current_);
-    return page && parsed_[static_cast<size_t>(current_)] && page->AudioStream &&
-           page->AudioStream->size() > 0;
-}
 
 QString TPlay2Form::elapsedText() const
 {
@@ -77,53 +58,42 @@ QImage TPlay2Form::shownPage() const
     return view_->image();
 }
 
-void TPlay2Form::pumpEvents(int ms)
+void TPlay2Form::connectSession()
 {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
+    PlaybackSession* session = session_.get();
+    connect(session, &PlaybackSession::sectionLoaded, this, &TPlay2Form::sectionLoaded);
+    connect(session, &PlaybackSession::aboutToStart, this,
+            [this](int index, int) { aboutToStart(index); });
+    connect(session, &PlaybackSession::started, this, &TPlay2Form::started);
+    connect(session, &PlaybackSession::stateChanged, this, &TPlay2Form::stateChanged);
+    connect(session, &PlaybackSession::sectionFinished, this, [this](int index) {
+        trace(QStringLiteral("section %1 ended").arg(index + 1));
+        emit sectionFinished(index);
+        scroll_->setFocus();
+    });
 }
 
 // Selecting a section always stops the one playing and starts the new one
 // from its beginning.
 void TPlay2Form::selectSection(int index)
 {
-    if (!pageAt(index) || mode_ != PlayMode::Courseware)
+    if (!session_->section(index) || mode_ != PlayMode::Courseware)
         return;
     if (!sections_->section(index).available)
         return;
-    stopPlayback();
+    session_->stop();
     // After the stop: the indicator lets posted events through while it
     // appears, and a late end-of-section report must find nothing playing.
     const BusyIndicator::Scope busy(busy_);
     sections_->setEnabled(false);
-    if (loadSection(index))
-        startPlayback(0);
+    session_->select(index);
     sections_->setEnabled(true);
     scroll_->setFocus();
 }
 
-// Only the selected section is decoded; the others stay packed. A page
-// that cannot be decoded whole keeps the records read before the fault.
-bool TPlay2Form::loadSection(int index)
+void TPlay2Form::sectionLoaded(int index)
 {
-    const auto page = pageAt(index);
-    if (!page)
-        return false;
-    current_ = index;
-    if (fileVersion_ < 3)
-        return false;
-    if (!parsed_[static_cast<size_t>(index)]) {
-        decodePage(*page);
-        parsed_[static_cast<size_t>(index)] = true;
-    }
-    for (const PageStreamPtr& stream :
-         {page->EventStream, page->AudioStream, page->BackgroundStream, page->LogoStream,
-          page->MediaTable, page->FlashStream, page->FileTable})
-        if (stream)
-            stream->setPosition(0);
-    const qint64 audioBytes = page->AudioStream ? page->AudioStream->size() : 0;
-    slider_->setRange(0, static_cast<int>(audioBytes / AudioPacket::kBytes));
+    slider_->setRange(0, session_->sectionSeconds());
     slider_->setValue(0);
     elapsed_->setText(clockText(0));
     objects_->clear();
@@ -132,29 +102,27 @@ bool TPlay2Form::loadSection(int index)
     if (index < items.size())
         items[index]->setChecked(true);
     updateActions();
-    return true;
 }
 
-void TPlay2Form::startPlayback(int second)
+// The page objects of a section are set up afresh at every start.
+void TPlay2Form::aboutToStart(int index)
 {
-    const auto page = pageAt(current_);
-    if (!page || fileVersion_ < 3)
-        return;
     closeLessonPause();
-    clock_.start();
-    playing_ = true;
-    actPause_->setText(kPauseCaption);
-    actPause_->setIcon(style()->standardIcon(QStyle::SP_MediaPause));
     showSlideNotice(false);
     objects_->beginTimedSetup();
-    if (fileVersion_ == 4) {
-        PageObjectFiles files(*page, current_, defaultObjectFolder());
+    if (session_->fileVersion() == 4) {
+        PageObjectFiles files(*session_->section(index), index, defaultObjectFolder());
         objects_->showRebuilt(files.rebuild());
     }
-    const PageSetup setup = PageSetup::of(*page, current_, fileVersion_, SetupMode::Timed);
-    thread_->startPage(page, setup, second);
+    if (auto* bar = findChild<QStatusBar*>())
+        bar->clearMessage(); // the sound output says again if it stays silent
+}
+
+void TPlay2Form::started(int index, int second)
+{
+    clock_.start(); // a seek stopped it
     trace(QStringLiteral("section %1 of %2 drawn from second %3")
-              .arg(current_ + 1)
+              .arg(index + 1)
               .arg(sectionCount())
               .arg(second));
     pageDirty_ = true;
@@ -162,29 +130,38 @@ void TPlay2Form::startPlayback(int second)
     updateActions();
 }
 
-void TPlay2Form::stopPlayback()
+// The pause action reads "暂停" unless the session is paused, when it
+// resumes; it waits while the drawing runs out its last second.
+void TPlay2Form::stateChanged(PlaybackSession::State state)
 {
-    clock_.stop();
-    closeLessonPause();
-    thread_->stop();
-    playing_ = false;
-    actPause_->setText(kPauseCaption);
-    actPause_->setIcon(style()->standardIcon(QStyle::SP_MediaPause));
-    pageChanged();
+    const bool paused =
+        state == PlaybackSession::State::Pausing || state == PlaybackSession::State::Paused;
+    actPause_->setText(paused ? kResumeCaption : kPauseCaption);
+    actPause_->setIcon(
+        style()->standardIcon(paused ? QStyle::SP_MediaPlay : QStyle::SP_MediaPause));
+    if (state == PlaybackSession::State::Playing) {
+        clock_.start();
+    } else {
+        clock_.stop();
+        if (state != PlaybackSession::State::Pausing)
+            closeLessonPause();
+        pageChanged();
+    }
+    updateActions();
 }
 
 void TPlay2Form::playClicked()
 {
-    if (current_ < 0) {
+    if (currentSection() < 0) {
         selectSection(0);
         return;
     }
-    startPlayback(slider_->value());
+    session_->play(slider_->value());
 }
 
 void TPlay2Form::stopClicked()
 {
-    stopPlayback();
+    session_->stop();
     slider_->setValue(0);
     elapsed_->setText(clockText(0));
     updateActions();
@@ -194,32 +171,29 @@ void TPlay2Form::stopClicked()
 // the voice; resuming rebuilds the page up to the slider's second.
 void TPlay2Form::togglePause()
 {
-    if (actPause_->text() != kPauseCaption) {
+    switch (session_->state()) {
+    case PlaybackSession::State::Playing:
+        session_->pause();
+        break;
+    case PlaybackSession::State::Paused:
         seekTo(slider_->value());
-        return;
+        break;
+    case PlaybackSession::State::Pausing:
+    case PlaybackSession::State::Stopped:
+        break;
     }
-    actPause_->setText(kResumeCaption);
-    actPause_->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
-    clock_.stop();
-    actPause_->setEnabled(false); // no second toggle while the drawing runs out
-    pumpEvents(1000);
-    thread_->pausePlayback();
-    output_->close();
-    closeLessonPause();
-    pageChanged();
-    updateActions();
 }
 
 void TPlay2Form::previousClicked()
 {
-    if (current_ > 0)
-        selectSection(current_ - 1);
+    if (currentSection() > 0)
+        selectSection(currentSection() - 1);
 }
 
 void TPlay2Form::nextClicked()
 {
-    if (current_ + 1 < sectionCount())
-        selectSection(current_ + 1);
+    if (currentSection() + 1 < sectionCount())
+        selectSection(currentSection() + 1);
 }
 
 void TPlay2Form::sliderReleased()
@@ -229,23 +203,25 @@ void TPlay2Form::sliderReleased()
 
 void TPlay2Form::seekTo(int second)
 {
-    if (sectionCount() == 0 || current_ < 0 || mode_ != PlayMode::Courseware)
+    if (sectionCount() == 0 || currentSection() < 0 || mode_ != PlayMode::Courseware)
         return;
     BusyCursor busy;
     clock_.stop();
     slider_->setValue(second);
-    startPlayback(slider_->value());
+    session_->play(slider_->value());
 }
 
 void TPlay2Form::clockTick()
 {
-    bridge_.setObjectsStillPlaying(objects_->stillPlaying());
+    session_->bridge().setObjectsStillPlaying(objects_->stillPlaying());
     if (mode_ == PlayMode::Courseware) {
-        const int second = thread_->audioSecond();
+        const int second = session_->audioSecond();
         if (!slider_->isSliderDown())
             slider_->setValue(second);
         elapsed_->setText(clockText(second));
-        trace(QStringLiteral("elapsed %1 section %2").arg(elapsed_->text()).arg(current_ + 1));
+        trace(QStringLiteral("elapsed %1 section %2")
+                  .arg(elapsed_->text())
+                  .arg(currentSection() + 1));
     }
     updateActions();
 }
@@ -271,32 +247,13 @@ void TPlay2Form::refreshPage()
         return;
     pageDirty_ = false;
     lastRefresh_.restart();
-    QImage image;
-    {
-        const PageSurface::Guard guard = surface_.lock();
-        image = thread_->interpreter().composite();
-    }
+    const QImage image = session_->composite();
     if (image.isNull())
         return;
     if (image.size() != view_->image().size())
         view_->setImage(image);
     else
         view_->updateImage(image, image.rect());
-}
-
-void TPlay2Form::pageEnded()
-{
-    pageChanged();
-    // The report may be older than a pause, a seek or another section.
-    if (exporting_ || !playing_ || actPause_->text() != kPauseCaption || thread_->isRunning())
-        return;
-    if (mode_ != PlayMode::Courseware || !currentHasAudio())
-        return;
-    trace(QStringLiteral("section %1 ended").arg(current_ + 1));
-    emit sectionFinished(current_);
-    if (current_ + 1 < sectionCount())
-        selectSection(current_ + 1);
-    scroll_->setFocus();
 }
 
 void TPlay2Form::drawingAt(QPoint point)

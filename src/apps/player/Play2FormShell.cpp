@@ -27,6 +27,7 @@ void TPlay2Form::createShell(QMenu* help)
     canvasSize_->setFrameShape(QFrame::StyledPanel);
     // On the left: notices pop up in the bottom-right corner of the screen.
     statusBar()->addWidget(canvasSize_);
+    PlaybackBridge& bridge_ = session_->bridge();
     connect(&bridge_, &PlaybackBridge::pageStartingReported, this, &TPlay2Form::showCanvasSize);
 
     // The links go through the same opener as the links on a page, so the

@@ -1,3 +1,4 @@
+#include "apps/player/CommandLine.h"
 #include "apps/player/Play2Form.h"
 #include "apps/player/StartupOpen.h"
 #include "core/audio/NullAudioOutput.h"
@@ -6,6 +7,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QTimer>
+#include <cstdio>
 
 using namespace lsn;
 using namespace lsn::player;
@@ -34,6 +36,19 @@ QString handOverText(const StartupPlan& plan)
 
 int main(int argc, char** argv)
 {
+    // Help, version and arguments that name nothing are answered before any
+    // window (or display) is needed.
+    {
+        const QString first = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+        const CommandLineDecision early =
+            decideCommandLine(first, QString(), QStringLiteral(LSN_VERSION));
+        if (!early.run) {
+            std::fputs(early.output.toLocal8Bit().constData(), stdout);
+            std::fputs(early.errorOutput.toLocal8Bit().constData(), stderr);
+            return early.exitCode;
+        }
+    }
+
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("lsnPlay"));
     app.setApplicationDisplayName(TPlay2Form::applicationTitle());

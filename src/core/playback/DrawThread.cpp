@@ -60,9 +60,9 @@ struct TDrawThread::Impl final : PlaybackPacer
     };
 
     Impl(PageSurface& pageSurface, AudioOutput& soundOutput, PlaybackHost& window,
-         std::unique_ptr<PlaybackClock> tickSource)
+         std::unique_ptr<PlaybackClock> tickSource, PlaybackProfileFor profile)
         : surface(pageSurface), output(soundOutput), host(window), clock(std::move(tickSource)),
-          interpreter(pageSurface, *this, window, PlaybackProfile::timedPlayer(4)),
+          profileFor(std::move(profile)), interpreter(pageSurface, *this, window, profileFor(4)),
           uiThread(std::this_thread::get_id()), uiCall(mutex, changed)
     {}
 
@@ -112,6 +112,7 @@ struct TDrawThread::Impl final : PlaybackPacer
     AudioOutput& output; // (ui)
     PlaybackHost& host;
     const std::unique_ptr<PlaybackClock> clock;
+    const PlaybackProfileFor profileFor;
     EventInterpreter interpreter;            // (ui) only while the thread is idle
     std::shared_ptr<TStreamZLibListV3> page; // written (ui) only while the thread is idle
 
@@ -342,6 +343,7 @@ void TDrawThread::Impl::pause()
     }
     changed.notify_all();
     clock->interrupt();
+    host.playbackInterrupted();
 }
 
 void TDrawThread::Impl::begin()
@@ -440,9 +442,10 @@ void TDrawThread::Impl::waitUntilIdle()
 }
 
 TDrawThread::TDrawThread(PageSurface& surface, AudioOutput& output, PlaybackHost& host,
-                         std::unique_ptr<PlaybackClock> clock)
+                         std::unique_ptr<PlaybackClock> clock, PlaybackProfileFor profile)
     : impl_(std::make_unique<Impl>(surface, output, host,
-                                   clock ? std::move(clock) : systemPlaybackClock()))
+                                   clock ? std::move(clock) : systemPlaybackClock(),
+                                   profile ? std::move(profile) : &PlaybackProfile::timedPlayer))
 {
     impl_->worker = std::thread([impl = impl_.get()] { impl->run(); });
 }
@@ -458,6 +461,7 @@ TDrawThread::~TDrawThread()
     }
     impl_->changed.notify_all();
     impl_->clock->interrupt();
+    impl_->host.playbackInterrupted();
     if (impl_->worker.joinable())
         impl_->worker.join();
 }
@@ -484,7 +488,7 @@ void TDrawThread::startPage(std::shared_ptr<TStreamZLibListV3> page, const PageS
     d.audioSecond = 0;
     d.lastRecordTime = 0;
     d.startSecond = startSecond;
-    d.interpreter.setProfile(PlaybackProfile::timedPlayer(setup.fileVersion));
+    d.interpreter.setProfile(d.profileFor(setup.fileVersion));
     PageSetup timed = setup;
     timed.mode = SetupMode::Timed;
     d.interpreter.setupPage(d.page, timed);

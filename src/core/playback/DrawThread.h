@@ -62,7 +62,15 @@ public:
     // the view can show it at the next frame. (FastForward draws on the
     // caller's thread, which repaints when startPage returns.)
     virtual void recordDrawn() {}
+    // The thread was paused, stopped or is ending (from whichever thread did
+    // it): a host waiting on the playback thread for its window looks again
+    // whether it should give up.
+    virtual void playbackInterrupted() {}
 };
+
+// How the thread draws a page of a given format version: the timed player's
+// way, or the dubbing window's.
+using PlaybackProfileFor = std::function<PlaybackProfile(int fileVersion)>;
 
 class TDrawThread
 {
@@ -70,7 +78,8 @@ public:
     // The surface, output and host must outlive the thread. The thread runs
     // from construction and blocks until a page is started.
     TDrawThread(PageSurface& surface, AudioOutput& output, PlaybackHost& host,
-                std::unique_ptr<PlaybackClock> clock = systemPlaybackClock());
+                std::unique_ptr<PlaybackClock> clock = systemPlaybackClock(),
+                PlaybackProfileFor profile = &PlaybackProfile::timedPlayer);
     // Ends the loop (within a few milliseconds) and joins the thread.
     ~TDrawThread();
     TDrawThread(const TDrawThread&) = delete;

@@ -6,15 +6,17 @@
 #include <memory>
 #include <mutex>
 
-// Runs short steps of a worker thread on the user-interface thread and waits
-// for them, the way a window's controls and sound output must be reached.
+// Runs steps of a worker thread on the user-interface thread and waits for
+// them, the way a window's controls and sound output must be reached. Called
+// on the user-interface thread itself, a step runs at once.
 //
 // The wait gives up as soon as `abandoned` holds (the window paused playback
 // or is closing): the user-interface thread may at that moment be waiting for
 // the worker, and must never find it blocked. A step given up before it began
-// never runs; one already running is waited for, so a step never outlives
-// the worker's frame. Steps still queued when the caller goes away are
-// dropped with it.
+// never runs. A plain step already running is waited for, so it never
+// outlives the worker's frame; a step that finishes later (a window the user
+// closes) is given up even while it runs, and must hold copies of what it
+// uses. Steps still queued when the caller goes away are dropped with it.
 namespace lsn {
 
 class UiThreadCallReceiver;
@@ -22,6 +24,10 @@ class UiThreadCallReceiver;
 class UiThreadCall
 {
 public:
+    // Called by a step that finishes later, on the user-interface thread;
+    // calling it again, late, or after the UiThreadCall went is harmless.
+    using Finish = std::function<void()>;
+
     // Construct on the user-interface thread. `mutex` and `changed` are the
     // caller's own, so that whatever makes `abandoned` true (under `mutex`,
     // then notifying `changed`) also ends the wait.
@@ -30,9 +36,14 @@ public:
     UiThreadCall(const UiThreadCall&) = delete;
     UiThreadCall& operator=(const UiThreadCall&) = delete;
 
-    // Worker thread: runs `step` on the user-interface thread; false when the
-    // wait was given up before the step began.
+    // Runs `step` on the user-interface thread and waits until it returned;
+    // false when the wait was given up before the step began.
     bool run(std::function<void()> step, const std::function<bool()>& abandoned);
+
+    // Runs `step` on the user-interface thread and waits until it calls the
+    // Finish it is handed, or until the wait is given up; false when it was
+    // given up before the step began.
+    bool runUntilFinished(std::function<void(Finish)> step, const std::function<bool()>& abandoned);
 
     // User-interface thread: runs the steps waiting there.
     void runPending();
@@ -41,9 +52,15 @@ private:
     enum class State { Pending, Running, Done, Dropped };
     struct Call
     {
-        std::function<void()> step;
+        std::function<void(Finish)> step;
+        bool finishesLater = false;
         State state = State::Pending;
     };
+
+    bool onUiThread() const;
+    bool runCall(const std::shared_ptr<Call>& call, const std::function<bool()>& abandoned);
+    Finish finisher(const std::shared_ptr<Call>& call);
+    void markDone(const std::shared_ptr<Call>& call);
 
     std::mutex& mutex_;
     std::condition_variable& changed_;
@@ -53,6 +70,10 @@ private:
     // Lives on the user-interface thread; the posted wake-ups go to it, and
     // deleting it drops those not yet delivered.
     std::unique_ptr<UiThreadCallReceiver> receiver_;
+    // Finish functions check it, so that one called after this object went
+    // touches nothing (they run on the user-interface thread, as does the
+    // destructor).
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 } // namespace lsn

@@ -89,14 +89,16 @@ bool waitUntil(const std::function<bool()>& done, int patienceMs)
     return true;
 }
 
-PlayerFixture::PlayerFixture(bool listen)
+PlayerFixture::PlayerFixture(bool listen, OutputFactory makeOutput)
 {
     program = dir.file(QStringLiteral("lsnPlay"));
     writeFile(program, QByteArray("program") + QByteArray(4, '\0'));
     player::PlayerEnvironment environment;
     environment.prompter = &prompter;
     environment.files = &files;
-    environment.makeOutput = [](Prompter&) { return std::make_unique<NullAudioOutput>(); };
+    environment.makeOutput = makeOutput ? std::move(makeOutput) : [](Prompter&) {
+        return std::unique_ptr<AudioOutput>(std::make_unique<NullAudioOutput>());
+    };
     environment.programPath = program;
     environment.listenForCommands = listen;
     window = std::make_unique<player::TPlay2Form>(environment);

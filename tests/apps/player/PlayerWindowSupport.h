@@ -48,7 +48,9 @@ void pump(int ms);
 // dialogs, and a silent output.
 struct PlayerFixture
 {
-    explicit PlayerFixture(bool listen = false);
+    using OutputFactory = std::function<std::unique_ptr<AudioOutput>(Prompter&)>;
+    // A silent output that keeps time, unless `makeOutput` says otherwise.
+    explicit PlayerFixture(bool listen = false, OutputFactory makeOutput = {});
     ~PlayerFixture();
 
     UserFoldersGuard folders;

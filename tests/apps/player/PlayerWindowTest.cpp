@@ -1,6 +1,9 @@
 #include "PlayerWindowSupport.h"
 #include "apps/player/CoursewareLoading.h"
 #include "apps/player/widgets/ScreenLock.h"
+#include "core/audio/AudioMessages.h"
+#include "core/audio/FallbackAudioOutput.h"
+#include "core/audio/NullAudioOutput.h"
 #include "core/events/EventBodies.h"
 #include "core/events/EventWriter.h"
 #include "core/format/CoursewareOpener.h"
@@ -25,6 +28,7 @@
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QStatusBar>
 #include <gtest/gtest.h>
 
 using namespace lsn;
@@ -201,16 +205,55 @@ TEST(PlayerWindow, SectionsWithoutVoiceDoNotAdvance)
     EXPECT_EQ(f.window->currentSection(), 0);
 }
 
+// Without a sound device the failure box comes once per session; every
+// section still plays, silently, and the status bar says so.
+TEST(PlayerWindow, MissingSoundDeviceIsReportedOnceThenPlaysSilently)
+{
+    // A device that never opens, as with no sound server.
+    class NoDevice : public AudioOutput
+    {
+    public:
+        explicit NoDevice(Prompter& prompter) : prompter_(prompter) {}
+        int start(const QByteArray&) override
+        {
+            prompter_.showMessage(outputOpenFailedText(-3), MessageIcon::Warning);
+            return -3;
+        }
+        qint64 position() const override { return 0; }
+        void close() override {}
+        bool isOpen() const override { return false; }
+
+    private:
+        Prompter& prompter_;
+    };
+    PlayerFixture f(false, [](Prompter& prompter) {
+        return std::make_unique<FallbackAudioOutput>(std::make_unique<NoDevice>(prompter),
+                                                     std::make_unique<NullAudioOutput>());
+    });
+    QSignalSpy finished(f.window.get(), &TPlay2Form::sectionFinished);
+    f.window->openCourseware(shortLesson(f.dir));
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 3; }));
+    f.action("actPrevious")->trigger();
+    EXPECT_EQ(f.messageTexts(), QStringList({outputOpenFailedText(-3)}));
+    auto* bar = f.window->findChild<QStatusBar*>();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->currentMessage(), QStringLiteral("播放设备不可用，课件无声播放。"));
+}
+
 TEST(PlayerWindow, PauseResumeAndSeek)
 {
     PlayerFixture f;
     f.window->openCourseware(longLesson(f.dir));
     ASSERT_TRUE(waitUntil([&] { return f.window->playbackThread().audioSecond() >= 1; }));
 
+    // The drawing runs out its last second before the thread holds; the
+    // pause cannot be toggled meanwhile.
     f.action("actPause")->trigger();
     EXPECT_EQ(f.window->pauseCaption(), QStringLiteral("播放"));
+    EXPECT_TRUE(f.window->playbackThread().isRunning());
+    EXPECT_FALSE(f.action("actPause")->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return f.action("actPause")->isEnabled(); }));
     EXPECT_FALSE(f.window->playbackThread().isRunning());
-    EXPECT_TRUE(f.action("actPause")->isEnabled());
     EXPECT_FALSE(f.action("actPlay")->isEnabled());
 
     // Resuming starts again at the slider's second.
@@ -236,11 +279,12 @@ TEST(PlayerWindow, PauseResumeAndSeek)
     auto* scroll = f.window->findChild<QScrollArea*>(QStringLiteral("pageScrollBox"));
     sendKey(scroll, Qt::Key_Space, QStringLiteral(" "));
     EXPECT_EQ(f.window->pauseCaption(), QStringLiteral("播放"));
+    ASSERT_TRUE(waitUntil([&] { return f.action("actPause")->isEnabled(); }));
     sendKey(scroll, Qt::Key_Space, QStringLiteral(" "));
     EXPECT_EQ(f.window->pauseCaption(), QStringLiteral("暂停"));
 }
 
-TEST(PlayerWindow, SectionKeysAreLowerCaseNAndP)
+TEST(PlayerWindow, SectionKeysAreNAndPWhateverTheCase)
 {
     PlayerFixture f;
     f.window->openCourseware(shortLesson(f.dir));
@@ -250,14 +294,21 @@ TEST(PlayerWindow, SectionKeysAreLowerCaseNAndP)
     {
         int key;
         const char* text;
+        Qt::KeyboardModifiers modifiers;
         int section;
     } presses[] = {
-        {Qt::Key_N, "N", 0}, {Qt::Key_9, "9", 0}, {Qt::Key_N, "n", 1}, {Qt::Key_N, "n", 2},
-        {Qt::Key_N, "n", 2}, {Qt::Key_P, "P", 2}, {Qt::Key_P, "p", 1}, {Qt::Key_Down, "", 1},
+        {Qt::Key_N, "N", Qt::ShiftModifier, 1}, // Shift
+        {Qt::Key_9, "9", {}, 1},
+        {Qt::Key_N, "n", {}, 2},
+        {Qt::Key_N, "n", {}, 2},
+        {Qt::Key_P, "P", {}, 1}, // Caps Lock: no modifier, upper-case text
+        {Qt::Key_P, "p", Qt::ControlModifier, 1},
+        {Qt::Key_P, "p", {}, 0},
+        {Qt::Key_Down, "", {}, 0},
     };
     for (const auto& press : presses) {
         SCOPED_TRACE(press.text);
-        sendKey(list, press.key, QString::fromUtf8(press.text));
+        sendKey(list, press.key, QString::fromUtf8(press.text), press.modifiers);
         EXPECT_EQ(f.window->currentSection(), press.section);
         EXPECT_EQ(list->current(), press.section);
     }

@@ -240,6 +240,38 @@ TEST_F(PlaybackTest, SeekShowsOnlyTheLessonPausesNotYetPassed)
     }
 }
 
+// The thread draws the way its owner says: dubbing passes over lesson pauses
+// that the timed player stops at.
+TEST(DrawThreadProfile, DubbingPassesOverLessonPauses)
+{
+    for (const bool dubbing : {false, true}) {
+        SCOPED_TRACE(dubbing);
+        auto page = std::make_shared<TStreamZLibListV3>();
+        page->ensureStreams();
+        page->Entry.setWidth(100);
+        page->Entry.setHeight(100);
+        AppendRecord(*page->EventStream, 0, moveTo(5, 5));
+        AppendRecord(*page->EventStream, 0, LessonPause{QStringLiteral("停")});
+        AppendRecord(*page->EventStream, 0, pen(20, 20, 10));
+        Journal journal;
+        auto* clock = new VirtualClock;
+        RecordingOutput output(*clock, journal, QByteArray());
+        output.nowOfClock = [clock] { return clock->nowMs(); };
+        RecordingHost host(*clock, journal);
+        PageSurface surface;
+        TDrawThread thread(surface, output, host, std::unique_ptr<PlaybackClock>(clock),
+                           dubbing
+                               ? PlaybackProfileFor([](int) { return PlaybackProfile::dubbing(); })
+                               : PlaybackProfileFor());
+        PageSetup setup = PageSetup::of(*page, 0, 4, SetupMode::Timed);
+        setup.withObjects = false;
+        thread.startPage(page, setup, 0);
+        while (host.ended == 0)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(journal.lines(), (dubbing ? Lines{} : Lines{"pause 停", "resumed"}));
+    }
+}
+
 // Records made before the recording (-1) are drawn together, at once and
 // hidden, and the voice starts before any of the recording's waits.
 TEST_F(PlaybackTest, RecordsBeforeTheRecordingDoNotWait)

@@ -1,13 +1,16 @@
 #pragma once
 
 #include "core/playback/DrawThread.h"
+#include "core/playback/UiThreadCall.h"
 
 #include <QObject>
 #include <QPoint>
 #include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 
-namespace lsn::player {
+namespace lsn {
 
 // Carries the playback thread's calls to the window's thread. Reports
 // (page ended, drawing position, slide steps) become queued signals. The
@@ -18,7 +21,8 @@ namespace lsn::player {
 // A waiting playback thread gives up as soon as `abandoned` says so (the
 // window paused, seeked, stopped or is closing): the window's thread may at
 // that moment be waiting for the playback thread to become idle. A call given
-// up before it began never runs.
+// up before it began never runs. The thread tells the bridge whenever it is
+// paused (playbackInterrupted), which is when `abandoned` may have turned.
 class PlaybackBridge : public QObject, public PlaybackHost
 {
     Q_OBJECT
@@ -27,7 +31,7 @@ public:
     explicit PlaybackBridge(QObject* parent = nullptr);
 
     // Whether a waiting playback thread should stop waiting; asked from the
-    // playback thread.
+    // playback thread, under the bridge's lock (it may take the thread's).
     std::function<bool()> abandoned;
 
     // Handlers for the synchronous calls, run on the window's thread.
@@ -45,7 +49,7 @@ public:
     // the window, read by the playback thread at the end of a page.
     void setObjectsStillPlaying(bool playing) { stillPlaying_ = playing; }
     // From now on nothing waits for the window (it is closing).
-    void shutDown() { shutDown_ = true; }
+    void shutDown();
 
     // InterpreterObserver / PlaybackHost.
     void pageStarting(QSize size, bool timed) override;
@@ -62,6 +66,7 @@ public:
     void lessonPauseEnded() override;
     bool pageObjectsStillPlaying() override { return stillPlaying_; }
     void recordDrawn() override;
+    void playbackInterrupted() override;
 
 signals:
     void pageStartingReported(QSize size, bool timed);
@@ -72,15 +77,17 @@ signals:
     void lessonPauseEndedReported();
 
 private:
-    bool onWindowThread() const;
     bool givenUp() const;
-    // Runs `step` on the window's thread and waits until it calls the
-    // `finish` it is handed (a short step at its end, the lesson pause when
-    // the student closes it), or until the wait is given up.
-    void runOnWindowThread(std::function<void(std::function<void()> finish)> step);
+    // Runs `step` on the window's thread and waits until it returned.
+    void runOnWindowThread(std::function<void()> step);
+    // Wakes a waiting playback thread to look at givenUp() again.
+    void recheck();
 
     std::atomic<bool> stillPlaying_{false};
     std::atomic<bool> shutDown_{false};
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    UiThreadCall uiCall_{mutex_, changed_};
 };
 
-} // namespace lsn::player
+} // namespace lsn

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "core/format/StreamZLibListV3ListV3.h"
+#include "core/playback/DrawThread.h"
+#include "core/playback/PlaybackBridge.h"
+#include "core/raster/PageSurface.h"
+
+#include <QImage>
+#include <QObject>
+#include <QTimer>
+#include <memory>
+#include <vector>
+
+// One courseware being played section by section: which section is current,
+// the sections decoded so far (a section is decoded when first chosen), the
+// playing/paused/stopped state, the move to the next section when one ends,
+// seeking and the pictures of every section. A window shows it and forwards
+// its commands; the playback thread, its bridge and the page surface live
+// here. Used on the user-interface thread only.
+namespace lsn {
+
+class AudioOutput;
+
+class PlaybackSession : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class State {
+        Stopped, // nothing started, or stopped
+        Playing,
+        Pausing, // paused: the drawing runs out its last second before it holds
+        Paused,
+    };
+
+    // A pause lets the drawing run on this long before the thread holds.
+    static constexpr int kPauseRunOutMs = 1000;
+
+    // `output` must outlive the session. A null clock is the system's; a
+    // null profile the timed player's.
+    explicit PlaybackSession(AudioOutput& output, std::unique_ptr<PlaybackClock> clock = nullptr,
+                             PlaybackProfileFor profile = {}, QObject* parent = nullptr);
+    ~PlaybackSession() override;
+
+    // Decodes a section's packed data into its streams, keeping what was read
+    // before a fault; every stream exists afterwards.
+    static void decodeSection(TStreamZLibListV3& page);
+
+    // Stops and takes `courseware` (null: nothing) with the format version it
+    // is shown with; nothing is selected yet. Versions below 3 play nothing.
+    void open(std::unique_ptr<TStreamZLibListV3ListV3> courseware, int fileVersion);
+    // Stops and forgets the courseware.
+    void close();
+
+    int sectionCount() const;
+    int fileVersion() const { return fileVersion_; }
+    int currentSection() const { return current_; }
+    std::shared_ptr<TStreamZLibListV3> section(int index) const;
+    // The current section is decoded and has a voice.
+    bool sectionHasVoice() const;
+    // Whole seconds of the current section's voice.
+    int sectionSeconds() const;
+
+    State state() const { return state_; }
+    // A section was started and not stopped (paused counts as playing).
+    bool isPlaying() const { return state_ != State::Stopped; }
+    // The records are being drawn (playing and not paused).
+    bool isDrawing() const { return state_ == State::Playing; }
+
+    // Stops, makes `index` current (decoding it the first time) and plays it
+    // from its start. False when there is no such section or it cannot play.
+    bool select(int index);
+    // Stops and makes `index` current without playing it.
+    bool load(int index);
+    // Plays the current section from `second`: a fresh start, resuming after
+    // a pause and seeking are all this.
+    void play(int second);
+    void stop();
+    // Playing: the drawing runs out its last second, then the thread and the
+    // voice hold (stateChanged tells when).
+    void pause();
+
+    // The second the page has reached (the voice's, or the last record's).
+    int audioSecond();
+    // The page as drawn so far.
+    QImage composite();
+    // Every section drawn complete, saved as 0.bmp, 1.bmp, ... in `folder`;
+    // playback is stopped first. The number of pictures written.
+    int exportImages(const QString& folder);
+
+    TDrawThread& thread() { return *thread_; }
+    PlaybackBridge& bridge() { return bridge_; }
+    PageSurface& surface() { return surface_; }
+
+    // Nothing waits for the window any more (it is closing).
+    void shutDown();
+
+signals:
+    void stateChanged(State state);
+    // A section became current (its streams are rewound).
+    void sectionLoaded(int index);
+    // Right before the thread sets the page up: the window prepares its page
+    // objects.
+    void aboutToStart(int index, int second);
+    void started(int index, int second);
+    // The section at `index` played to its end; the next one is then
+    // selected unless it was the last.
+    void sectionFinished(int index);
+
+private:
+    void setState(State state);
+    void pageEnded();
+    void holdPause();
+
+    AudioOutput& output_;
+    PageSurface surface_;
+    PlaybackBridge bridge_;
+    std::unique_ptr<TDrawThread> thread_;
+    std::unique_ptr<TStreamZLibListV3ListV3> courseware_;
+    std::vector<bool> decoded_;
+    int fileVersion_ = 0;
+    int current_ = -1;
+    State state_ = State::Stopped;
+    QTimer pauseRunOut_;
+};
+
+} // namespace lsn
