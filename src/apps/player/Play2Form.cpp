@@ -96,6 +96,9 @@ void TPlay2Form::createPlayback()
     bridge_.abandoned = [this] { return !thread_ || !thread_->isRunning(); };
     thread_ = std::make_unique<TDrawThread>(surface_, *output_, bridge_,
                                             env_.makeClock ? env_.makeClock() : nullptr);
+    // Faults playback goes past (a record skipped...) show in the trace.
+    if (env_.trace)
+        thread_->setDiagnostics([this](const Diagnostic& fault) { trace(fault.toString()); });
 }
 
 void TPlay2Form::createWidgets()

@@ -62,8 +62,10 @@ void UiThreadCall::runPending()
         }
         try {
             call->step();
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
             // A failing step must still release the worker.
+            reportDiagnostic(diagnostics_,
+                             {DiagnosticSource::UiThreadCall, -1, std::nullopt, QString()}, error);
         }
         {
             const std::lock_guard lock(mutex_);

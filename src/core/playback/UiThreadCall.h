@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/events/Diagnostics.h"
+
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -37,6 +39,9 @@ public:
     // User-interface thread: runs the steps waiting there.
     void runPending();
 
+    // Where a step that fails is reported (user-interface thread).
+    void setDiagnostics(DiagnosticsCallback callback) { diagnostics_ = std::move(callback); }
+
 private:
     enum class State { Pending, Running, Done, Dropped };
     struct Call
@@ -53,6 +58,7 @@ private:
     // Lives on the user-interface thread; the posted wake-ups go to it, and
     // deleting it drops those not yet delivered.
     std::unique_ptr<UiThreadCallReceiver> receiver_;
+    DiagnosticsCallback diagnostics_;
 };
 
 } // namespace lsn
