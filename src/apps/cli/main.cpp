@@ -3,6 +3,9 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <cstdio>
+#include <optional>
+#include <termios.h>
+#include <unistd.h>
 
 namespace {
 
@@ -21,6 +24,35 @@ void quietHandler(QtMsgType type, const QMessageLogContext& context, const QStri
         std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
 }
 
+// While a password is typed at a terminal, it is not echoed.
+class HiddenTyping
+{
+public:
+    HiddenTyping()
+    {
+        if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved_) != 0)
+            return;
+        termios quiet = saved_;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        active_ = tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) == 0;
+        std::fputs("password: ", stderr);
+        std::fflush(stderr);
+    }
+    ~HiddenTyping()
+    {
+        if (!active_)
+            return;
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_);
+        std::fputs("\n", stderr);
+    }
+    HiddenTyping(const HiddenTyping&) = delete;
+    HiddenTyping& operator=(const HiddenTyping&) = delete;
+
+private:
+    termios saved_{};
+    bool active_ = false;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -36,5 +68,9 @@ int main(int argc, char** argv)
     in.open(stdin, QIODevice::ReadOnly);
     QFile binaryOut;
     binaryOut.open(stdout, QIODevice::WriteOnly);
-    return lsn::cli::run(app.arguments().mid(1), out, err, lsn::cli::Io{&in, &binaryOut});
+    const QStringList args = app.arguments().mid(1);
+    std::optional<HiddenTyping> hidden;
+    if (args == QStringList{QStringLiteral("digest")})
+        hidden.emplace();
+    return lsn::cli::run(args, out, err, lsn::cli::Io{&in, &binaryOut});
 }
