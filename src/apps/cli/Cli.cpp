@@ -1,51 +1,218 @@
 #include "apps/cli/Cli.h"
 
-#include <QMap>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <vector>
 
 namespace lsn::cli {
 
 namespace {
 
-struct CommandEntry
+struct OptionSpec
 {
-    Command command;
-    const char* usage;
+    QStringList names;     // long name first
+    const char* valueName; // nullptr for a flag
+    const char* help;
+    // For number options, what the number is ("a page number counted from
+    // 1"); nullptr for any text.
+    const char* number = nullptr;
 };
 
-const QMap<QString, CommandEntry>& commands()
+struct PositionalSpec
 {
-    static const QMap<QString, CommandEntry> table = {
+    const char* name;
+    const char* help;
+    bool optional = false;
+};
+
+struct CommandSpec
+{
+    const char* name;
+    Command command;
+    const char* summary;
+    std::vector<PositionalSpec> positional;
+    std::vector<OptionSpec> options;
+};
+
+constexpr const char* kPageNumber = "a page number counted from 1";
+constexpr const char* kStdoutNote = " (- for standard output)";
+
+const std::vector<CommandSpec>& commands()
+{
+    static const std::vector<CommandSpec> table = {
         {"info",
-         {infoCommand, "info [--json] FILE          pages, streams and records of a courseware"}},
+         infoCommand,
+         "Pages, streams and records of a courseware.",
+         {{"FILE", "The courseware (.lsn)."}},
+         {{{"json"}, nullptr, "Print JSON instead of a table."}}},
         {"verify",
-         {verifyCommand, "verify FILE                 parse every page and walk every record"}},
+         verifyCommand,
+         "Parse every page, walk every record and replay every page; print each fault.",
+         {{"FILE", "The courseware (.lsn)."}},
+         {}},
         {"lsnp",
-         {lsnpCommand, "lsnp SRC DST                write the platform copy (no password)"}},
-        {"mkexe", {mkexeCommand, "mkexe PLAYER LSN OUT        build a self-playing courseware"}},
+         lsnpCommand,
+         "Write the platform copy of a courseware (the same file without its password).",
+         {{"SRC", "The courseware (.lsn)."},
+          {"DST", "The platform copy (.lsnp), - for standard output."}},
+         {}},
+        {"mkexe",
+         mkexeCommand,
+         "Build a self-playing courseware: the player program with the courseware appended.",
+         {{"PLAYER", "The player program."},
+          {"LSN", "The courseware (.lsn)."},
+          {"OUT", "The program to write, - for standard output."}},
+         {}},
         {"extract",
-         {extractCommand, "extract EXE OUT             write the courseware embedded in EXE"}},
+         extractCommand,
+         "Write the courseware embedded in a self-playing courseware.",
+         {{"EXE", "The self-playing courseware."},
+          {"OUT", "The courseware to write, - for standard output."}},
+         {}},
         {"batch-lsnp",
-         {batchLsnpCommand, "batch-lsnp DIR              platform copies of every .lsn under DIR"}},
+         batchLsnpCommand,
+         "Write the platform copy of every .lsn file under a folder, beside each file.",
+         {{"DIR", "The folder searched, with its sub-folders."}},
+         {}},
         {"digest",
-         {digestCommand, "digest PASSWORD             the stored form of a courseware password"}},
+         digestCommand,
+         "Print the stored form of a courseware password.",
+         {{"PASSWORD",
+           "The password; read from the first line of standard input when not given (a "
+           "password on the command line is visible to other users).",
+           true}},
+         {}},
         {"render",
-         {renderCommand, "render FILE --page N [--second S] [--mode timed|instant] -o OUT.png\n"
-                         "  lsn render FILE --all [--mode timed|instant] -o DIR   pages as PNG "
-                         "(DIR/0.png, 1.png, ...)"}},
+         renderCommand,
+         "Draw pages as PNG pictures: one page to a file, or every page into a folder as "
+         "1.png, 2.png, ...",
+         {{"FILE", "The courseware (.lsn)."}},
+         {{{"page"}, "N", "The page to draw, counted from 1.", kPageNumber},
+          {{"all"}, nullptr, "Draw every page into the folder given with -o."},
+          {{"second"},
+           "S",
+           "Draw only the records made before this second.",
+           "a whole number of seconds"},
+          {{"mode"}, "MODE", "timed (as the player shows the page, the default) or instant."},
+          {{"o", "output"},
+           "OUT",
+           "The picture to write (- for standard output), or the folder for --all."}}},
         {"voice",
-         {voiceCommand, "voice FILE [--page N] -o OUT.wav  a page's voice as 8 kHz mono PCM"}},
+         voiceCommand,
+         "Write a page's voice as a WAV file (8000 Hz, mono, 16-bit).",
+         {{"FILE", "The courseware (.lsn)."}},
+         {{{"page"}, "N", "The page, counted from 1 (default 1).", kPageNumber},
+          {{"o", "output"}, "OUT", "The WAV file to write (- for standard output)."}}},
         {"play",
-         {playCommand,
-          "play FILE [--page N] [--frames DIR]  play a page in real time with its voice"}},
+         playCommand,
+         "Play a page in real time with its voice, printing each second.",
+         {{"FILE", "The courseware (.lsn)."}},
+         {{{"page"}, "N", "The page, counted from 1 (default 1).", kPageNumber},
+          {{"frames"}, "DIR", "Also write the page as shown at every second, as DIR/S.png."}}},
     };
     return table;
 }
 
+const CommandSpec* findCommand(const QString& name)
+{
+    for (const CommandSpec& spec : commands()) {
+        if (name == QLatin1String(spec.name))
+            return &spec;
+    }
+    return nullptr;
+}
+
+QString synopsis(const CommandSpec& spec)
+{
+    QString line = QStringLiteral("lsn %1").arg(QLatin1String(spec.name));
+    if (!spec.options.empty())
+        line += QStringLiteral(" [options]");
+    for (const PositionalSpec& positional : spec.positional)
+        line += positional.optional ? QStringLiteral(" [%1]").arg(QLatin1String(positional.name))
+                                    : QStringLiteral(" %1").arg(QLatin1String(positional.name));
+    return line;
+}
+
 void printUsage(QTextStream& stream)
 {
-    stream << "usage: lsn COMMAND ARGS...\n";
-    for (const auto& entry : commands())
-        stream << "  lsn " << entry.usage << '\n';
+    stream << "usage: lsn COMMAND [options] ARGS...\n"
+              "       lsn COMMAND --help | lsn --help | lsn --version\n\n"
+              "commands:\n";
+    for (const CommandSpec& spec : commands())
+        stream << QStringLiteral("  %1  %2\n")
+                      .arg(QLatin1String(spec.name), -11)
+                      .arg(QLatin1String(spec.summary));
+    stream << "\nexit codes: 0 ok, 1 a fault was found, 2 bad input or command line\n";
+}
+
+void setUp(QCommandLineParser& parser, const CommandSpec& spec)
+{
+    parser.setApplicationDescription(QString::fromUtf8(spec.summary));
+    parser.addOption(QCommandLineOption({"h", "help"}, QStringLiteral("Show this help.")));
+    for (const OptionSpec& option : spec.options) {
+        if (option.valueName)
+            parser.addOption(QCommandLineOption(option.names, QString::fromUtf8(option.help),
+                                                QString::fromLatin1(option.valueName)));
+        else
+            parser.addOption(QCommandLineOption(option.names, QString::fromUtf8(option.help)));
+    }
+    for (const PositionalSpec& positional : spec.positional)
+        parser.addPositionalArgument(
+            QString::fromLatin1(positional.name), QString::fromUtf8(positional.help),
+            positional.optional ? QStringLiteral("[%1]").arg(QLatin1String(positional.name))
+                                : QString());
+}
+
+// The parser's help with our own first line.
+QString helpText(const QCommandLineParser& parser, const CommandSpec& spec)
+{
+    QString text = parser.helpText();
+    const qsizetype firstLineEnd = text.indexOf(QLatin1Char('\n'));
+    return QStringLiteral("usage: ") + synopsis(spec) + QLatin1Char('\n') + text.mid(firstLineEnd);
+}
+
+// Parses the command's line into `parsed`; an error text when it is wrong.
+std::optional<QString> parse(const CommandSpec& spec, const QStringList& args,
+                             QCommandLineParser& parser, Arguments& parsed)
+{
+    if (!parser.parse(QStringList{QStringLiteral("lsn")} + args)) {
+        QString error = parser.errorText();
+        if (error.endsWith(QLatin1Char('.')))
+            error.chop(1);
+        return error;
+    }
+    parsed.positional = parser.positionalArguments();
+    qsizetype required = 0;
+    for (const PositionalSpec& positional : spec.positional)
+        required += positional.optional ? 0 : 1;
+    if (parsed.positional.size() < required ||
+        parsed.positional.size() > qsizetype(spec.positional.size()))
+        return QStringLiteral("usage: ") + synopsis(spec);
+    for (const OptionSpec& option : spec.options) {
+        const QString name = option.names.first();
+        if (!parser.isSet(name))
+            continue;
+        if (!option.valueName) {
+            parsed.flags.insert(name);
+            continue;
+        }
+        const QStringList values = parser.values(name);
+        if (values.size() > 1)
+            return QStringLiteral("--%1 is given more than once").arg(name);
+        parsed.texts.insert(name, values.first());
+        if (option.number) {
+            bool ok = false;
+            const int value = values.first().toInt(&ok);
+            if (!ok)
+                return QStringLiteral("%1%2 takes %3, not '%4'")
+                    .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name,
+                         QString::fromUtf8(option.number), values.first());
+            parsed.numbers.insert(name, value);
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -57,18 +224,72 @@ int Context::fail(const QString& message)
     return kExitBadInput;
 }
 
-int run(const QStringList& args, QTextStream& out, QTextStream& err)
+OutputFile::OutputFile(const QString& requested, Context& context)
+    : context_(context), toStdout_(requested == QLatin1String("-"))
 {
-    Context context{out, err};
+    if (!toStdout_) {
+        path_ = requested;
+        return;
+    }
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        return;
+    folder.setAutoRemove(false);
+    folder_ = folder.path();
+    path_ = QDir(folder_).filePath(QStringLiteral("output"));
+}
+
+OutputFile::~OutputFile()
+{
+    if (!folder_.isEmpty())
+        QDir(folder_).removeRecursively();
+}
+
+bool OutputFile::finish()
+{
+    if (!toStdout_)
+        return true;
+    QFile file(path_);
+    if (!context_.io.out || !file.open(QIODevice::ReadOnly))
+        return false;
+    context_.out.flush();
+    while (!file.atEnd()) {
+        const QByteArray chunk = file.read(1 << 20);
+        if (chunk.isEmpty() || context_.io.out->write(chunk) != chunk.size())
+            return false;
+    }
+    return true;
+}
+
+int run(const QStringList& args, QTextStream& out, QTextStream& err, Io io)
+{
+    Context context{out, err, io};
     if (args.isEmpty() || args.first() == "--help" || args.first() == "-h") {
         printUsage(args.isEmpty() ? err : out);
         return args.isEmpty() ? kExitBadInput : kExitOk;
     }
-    const auto found = commands().constFind(args.first());
-    if (found == commands().constEnd())
+    if (args.first() == "--version" || args.first() == "-v") {
+        out << "lsn " << LSN_VERSION << '\n';
+        out.flush();
+        return kExitOk;
+    }
+    const CommandSpec* spec = findCommand(args.first());
+    if (!spec)
         return context.fail(
             QStringLiteral("unknown command '%1' (see lsn --help)").arg(args.first()));
-    const int code = found->command(args.mid(1), context);
+    QCommandLineParser parser;
+    setUp(parser, *spec);
+    Arguments parsed;
+    const std::optional<QString> problem = parse(*spec, args.mid(1), parser, parsed);
+    if (parser.isSet(QStringLiteral("help"))) {
+        out << helpText(parser, *spec);
+        out.flush();
+        return kExitOk;
+    }
+    if (problem)
+        return context.fail(
+            QStringLiteral("%1 (see lsn %2 --help)").arg(*problem, QLatin1String(spec->name)));
+    const int code = spec->command(parsed, context);
     out.flush();
     err.flush();
     return code;

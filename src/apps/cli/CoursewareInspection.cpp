@@ -1,7 +1,9 @@
 #include "apps/cli/CoursewareInspection.h"
 
+#include "apps/cli/PageLoading.h"
 #include "core/events/EventSummary.h"
 #include "core/format/StreamZLibListV3ListV3.h"
+#include "core/render/PageRenderer.h"
 
 #include <QFile>
 
@@ -9,7 +11,23 @@ namespace lsn::cli {
 
 namespace {
 
-void inspectPage(TStreamZLibListV3ListV3& courseware, QFile& file, int index, PageInspection& info)
+// Draws the page as the player's instant rendering does and keeps the faults
+// the replay went past.
+void replayPage(const std::shared_ptr<TStreamZLibListV3>& page, int index, int fileVersion,
+                PageInspection& info)
+{
+    PageRenderOptions options;
+    options.mode = SetupMode::Instant;
+    options.pageIndex = index;
+    options.fileVersion = fileVersion;
+    options.diagnostics = [&info](const Diagnostic& fault) {
+        info.diagnostics << fault.toString();
+    };
+    renderPage(page, options);
+}
+
+void inspectPage(TStreamZLibListV3ListV3& courseware, QFile& file, int index, bool replay,
+                 PageInspection& info)
 {
     TStreamZLibListV3& page = *courseware.Pages[static_cast<size_t>(index)];
     const PageEntry& entry = page.Entry;
@@ -52,6 +70,9 @@ void inspectPage(TStreamZLibListV3ListV3& courseware, QFile& file, int index, Pa
                          .arg(index + 1)
                          .arg(entryOffset);
     }
+    if (replay && resources >= 0 && !info.fault)
+        replayPage(courseware.Pages[static_cast<size_t>(index)], index, courseware.Header.version(),
+                   info);
     // Only one page is kept in memory at a time.
     page.Clear();
     page.PageBlob.clear();
@@ -59,14 +80,14 @@ void inspectPage(TStreamZLibListV3ListV3& courseware, QFile& file, int index, Pa
 
 } // namespace
 
-InspectionResult inspectCourseware(const QString& path)
+InspectionResult inspectCourseware(const QString& path, bool replay)
 {
     InspectionResult result;
-    QFile file(path);
-    if (!file.exists()) {
-        result.error = QStringLiteral("%1: no such file").arg(path);
+    if (auto problem = coursewareFileProblem(path)) {
+        result.error = *problem;
         return result;
     }
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         result.error = QStringLiteral("%1: %2").arg(path, file.errorString());
         return result;
@@ -87,7 +108,7 @@ InspectionResult inspectCourseware(const QString& path)
     info.canvasColorIndex = header.canvasColorIndex();
     for (int i = 0; i < count; ++i) {
         PageInspection page;
-        inspectPage(courseware, file, i, page);
+        inspectPage(courseware, file, i, replay, page);
         info.pages << page;
     }
     result.courseware = std::move(info);

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <map>
 #include <optional>
 
@@ -23,6 +24,8 @@ struct PageInspection
     qint64 eventBytes = 0;
     // The first fault of this page, worded for a person, naming byte offsets.
     std::optional<QString> fault;
+    // Faults the replay of the page went past (records skipped), one line each.
+    QStringList diagnostics;
 };
 
 struct CoursewareInspection
@@ -44,7 +47,8 @@ struct InspectionResult
 };
 
 // Reads a courseware one page at a time (only one page is in memory at
-// once), parsing every page blob and walking every event record.
-InspectionResult inspectCourseware(const QString& path);
+// once), parsing every page blob and walking every event record; with
+// `replay` also draws every page that could be read.
+InspectionResult inspectCourseware(const QString& path, bool replay = false);
 
 } // namespace lsn::cli

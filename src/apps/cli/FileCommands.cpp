@@ -1,4 +1,5 @@
 #include "apps/cli/Cli.h"
+#include "apps/cli/PageLoading.h"
 #include "core/format/CoursewareLayout.h"
 #include "core/format/PasswordDigest.h"
 #include "core/format/PlatformCopy.h"
@@ -11,86 +12,95 @@ namespace lsn::cli {
 
 namespace {
 
-// Gives an error text when `path` is not a readable courseware file.
-std::optional<QString> checkCoursewareFile(const QString& path)
+// The file a command writes, as the user named it.
+QString absolute(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return QStringLiteral("%1: no such file").arg(path);
-    if (!info.isFile())
-        return QStringLiteral("%1: not a file").arg(path);
-    if (info.size() < CoursewareHeader::kSize)
-        return QStringLiteral("%1: too short for a courseware header (%2 bytes)")
-            .arg(path)
-            .arg(info.size());
-    return std::nullopt;
+    return QFileInfo(path).absoluteFilePath();
 }
 
 } // namespace
 
-int lsnpCommand(const QStringList& args, Context& context)
+int lsnpCommand(const Arguments& args, Context& context)
 {
-    if (args.size() != 2)
-        return context.fail("usage: lsn lsnp SRC DST");
-    if (const auto problem = checkCoursewareFile(args[0]))
+    const QString& source = args.positional[0];
+    if (const auto problem = coursewareFileProblem(source))
         return context.fail(*problem);
-    if (!ExportPlatformCopy(args[0], args[1]))
-        return context.fail(QStringLiteral("%1: cannot be written").arg(args[1]));
+    OutputFile target(args.positional[1], context);
+    if (!ExportPlatformCopy(source, target.path()) || !target.finish())
+        return context.fail(QStringLiteral("%1: cannot be written").arg(target.name()));
     return kExitOk;
 }
 
-int mkexeCommand(const QStringList& args, Context& context)
+int mkexeCommand(const Arguments& args, Context& context)
 {
-    if (args.size() != 3)
-        return context.fail("usage: lsn mkexe PLAYER LSN OUT");
-    if (!QFileInfo(args[0]).isFile())
-        return context.fail(QStringLiteral("%1: no such player program").arg(args[0]));
-    if (const auto problem = checkCoursewareFile(args[1]))
+    const QString& player = args.positional[0];
+    if (!QFileInfo(player).isFile())
+        return context.fail(QStringLiteral("%1: no such player program").arg(player));
+    if (const auto problem = coursewareFileProblem(args.positional[1]))
         return context.fail(*problem);
-    if (QFileInfo(args[2]).absoluteFilePath() == QFileInfo(args[0]).absoluteFilePath())
+    OutputFile target(args.positional[2], context);
+    if (!target.toStandardOutput() && absolute(target.path()) == absolute(player))
         return context.fail("the output may not be the player program itself");
-    if (!BuildSelfPlayingExe(args[0], args[1], args[2]))
-        return context.fail(QStringLiteral("%1: cannot be written").arg(args[2]));
+    if (!BuildSelfPlayingExe(player, args.positional[1], target.path()) || !target.finish())
+        return context.fail(QStringLiteral("%1: cannot be written").arg(target.name()));
     return kExitOk;
 }
 
-int extractCommand(const QStringList& args, Context& context)
+int extractCommand(const Arguments& args, Context& context)
 {
-    if (args.size() != 2)
-        return context.fail("usage: lsn extract EXE OUT");
-    if (!QFileInfo(args[0]).isFile())
-        return context.fail(QStringLiteral("%1: no such file").arg(args[0]));
-    if (!FindEmbeddedCourseware(args[0])) {
-        context.err << "lsn: " << args[0] << ": no courseware is embedded\n";
+    const QString& exe = args.positional[0];
+    if (!QFileInfo(exe).isFile())
+        return context.fail(QStringLiteral("%1: no such file").arg(exe));
+    if (!FindEmbeddedCourseware(exe)) {
+        context.err << "lsn: " << exe << ": no courseware is embedded\n";
         return kExitFault;
     }
-    if (!ExtractEmbeddedCourseware(args[0], args[1]))
-        return context.fail(QStringLiteral("%1: cannot be written").arg(args[1]));
+    OutputFile target(args.positional[1], context);
+    if (!ExtractEmbeddedCourseware(exe, target.path()) || !target.finish())
+        return context.fail(QStringLiteral("%1: cannot be written").arg(target.name()));
     return kExitOk;
 }
 
-int batchLsnpCommand(const QStringList& args, Context& context)
+int batchLsnpCommand(const Arguments& args, Context& context)
 {
-    if (args.size() != 1)
-        return context.fail("usage: lsn batch-lsnp DIR");
-    if (!QFileInfo(args[0]).isDir())
-        return context.fail(QStringLiteral("%1: no such folder").arg(args[0]));
-    const QStringList found = FindCoursewareFiles(args[0]);
+    const QString& folder = args.positional[0];
+    if (!QFileInfo(folder).isDir())
+        return context.fail(QStringLiteral("%1: no such folder").arg(folder));
+    const QStringList found = FindCoursewareFiles(folder);
     const QStringList written = ExportPlatformCopies(found);
     for (const QString& path : written)
         context.out << QDir::toNativeSeparators(path) << '\n';
-    if (written.size() != found.size())
-        return context.fail(QStringLiteral("%1 of %2 files could not be converted")
-                                .arg(found.size() - written.size())
-                                .arg(found.size()));
-    return kExitOk;
+    if (written.size() == found.size())
+        return kExitOk;
+    // Say which files got no copy, and why.
+    for (const QString& path : found) {
+        if (written.contains(path + QLatin1Char('p')))
+            continue;
+        const auto problem = coursewareFileProblem(path);
+        context.err << "lsn: "
+                    << (problem ? *problem : QStringLiteral("%1p: cannot be written").arg(path))
+                    << '\n';
+    }
+    return context.fail(QStringLiteral("%1 of %2 files could not be converted")
+                            .arg(found.size() - written.size())
+                            .arg(found.size()));
 }
 
-int digestCommand(const QStringList& args, Context& context)
+int digestCommand(const Arguments& args, Context& context)
 {
-    if (args.size() != 1)
-        return context.fail("usage: lsn digest PASSWORD");
-    context.out << PasswordDigest(args[0]) << '\n';
+    QString password;
+    if (!args.positional.isEmpty()) {
+        password = args.positional.first();
+    } else {
+        // The first line of standard input, without its line end.
+        if (!context.io.in)
+            return context.fail("no password given and no standard input to read it from");
+        QByteArray line = context.io.in->readLine();
+        while (line.endsWith('\n') || line.endsWith('\r'))
+            line.chop(1);
+        password = QString::fromLocal8Bit(line);
+    }
+    context.out << PasswordDigest(password) << '\n';
     return kExitOk;
 }
 

@@ -95,20 +95,17 @@ void printTable(const CoursewareInspection& info, QTextStream& out)
 
 } // namespace
 
-int infoCommand(const QStringList& args, Context& context)
+int infoCommand(const Arguments& args, Context& context)
 {
-    QStringList files = args;
-    const bool json = files.removeAll("--json") > 0;
-    if (files.size() != 1)
-        return context.fail("usage: lsn info [--json] FILE");
-    const InspectionResult result = inspectCourseware(files.first());
+    const QString& path = args.positional.first();
+    const InspectionResult result = inspectCourseware(path);
     if (!result.courseware)
         return context.fail(result.error);
     for (const PageInspection& page : result.courseware->pages) {
         if (page.fault)
-            return context.fail(QStringLiteral("%1: %2").arg(files.first(), *page.fault));
+            return context.fail(QStringLiteral("%1: %2").arg(path, *page.fault));
     }
-    if (json)
+    if (args.isSet("json"))
         context.out
             << QJsonDocument(coursewareJson(*result.courseware)).toJson(QJsonDocument::Indented);
     else
@@ -116,22 +113,31 @@ int infoCommand(const QStringList& args, Context& context)
     return kExitOk;
 }
 
-int verifyCommand(const QStringList& args, Context& context)
+int verifyCommand(const Arguments& args, Context& context)
 {
-    if (args.size() != 1)
-        return context.fail("usage: lsn verify FILE");
-    const InspectionResult result = inspectCourseware(args.first());
+    const QString& path = args.positional.first();
+    const InspectionResult result = inspectCourseware(path, true);
     if (!result.courseware) {
         context.err << "lsn: " << result.error << '\n';
-        return QFile::exists(args.first()) ? kExitFault : kExitBadInput;
+        return QFile::exists(path) ? kExitFault : kExitBadInput;
     }
+    int index = 0;
+    bool faulty = false;
     for (const PageInspection& page : result.courseware->pages) {
+        ++index;
         if (page.fault) {
-            context.err << "lsn: " << args.first() << ": " << *page.fault << '\n';
+            context.err << "lsn: " << path << ": " << *page.fault << '\n';
             return kExitFault;
         }
+        // What the player would skip while playing the page.
+        for (const QString& line : page.diagnostics) {
+            context.err << "lsn: " << path << ": page " << index << ": " << line << '\n';
+            faulty = true;
+        }
     }
-    context.out << args.first() << ": ok, " << result.courseware->pageCount << " pages\n";
+    if (faulty)
+        return kExitFault;
+    context.out << path << ": ok, " << result.courseware->pageCount << " pages\n";
     return kExitOk;
 }
 

@@ -1,17 +1,31 @@
 #include "apps/cli/PageLoading.h"
 
+#include "core/format/CoursewareOpener.h"
 #include "core/format/StreamZLibListV3ListV3.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace lsn::cli {
+
+std::optional<QString> coursewareFileProblem(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QStringLiteral("%1: no such file").arg(path);
+    if (!info.isFile())
+        return QStringLiteral("%1: not a file").arg(path);
+    if (!CouldBeCoursewareFile(path))
+        return QStringLiteral("%1: not a courseware file").arg(path);
+    return std::nullopt;
+}
 
 std::optional<QString> loadOnePage(const QString& path, int pageNumber,
                                    TStreamZLibListV3ListV3& courseware)
 {
+    if (auto problem = coursewareFileProblem(path))
+        return problem;
     QFile file(path);
-    if (!file.exists())
-        return QStringLiteral("%1: no such file").arg(path);
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("%1: %2").arg(path, file.errorString());
     const int count = courseware.LoadIndex(file);

@@ -22,8 +22,6 @@ namespace lsn::cli {
 
 namespace {
 
-constexpr const char* kUsage = "usage: lsn play FILE [--page N] [--frames DIR]";
-
 struct PlayArgs
 {
     QString input;
@@ -31,29 +29,12 @@ struct PlayArgs
     QString frames;
 };
 
-std::optional<PlayArgs> parsePlayArgs(const QStringList& args)
+PlayArgs parsePlayArgs(const Arguments& args)
 {
     PlayArgs parsed;
-    bool pageGiven = false;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (arg == "--page" && hasValue && !pageGiven) {
-            bool ok = false;
-            parsed.page = args[++i].toInt(&ok);
-            if (!ok)
-                return std::nullopt;
-            pageGiven = true;
-        } else if (arg == "--frames" && hasValue && parsed.frames.isEmpty()) {
-            parsed.frames = args[++i];
-        } else if (parsed.input.isEmpty() && !arg.startsWith('-')) {
-            parsed.input = arg;
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (parsed.input.isEmpty())
-        return std::nullopt;
+    parsed.input = args.positional.first();
+    parsed.page = args.number("page").value_or(1);
+    parsed.frames = args.text("frames");
     return parsed;
 }
 
@@ -198,11 +179,9 @@ private:
 
 } // namespace
 
-int playCommand(const QStringList& args, Context& context)
+int playCommand(const Arguments& args, Context& context)
 {
     const std::optional<PlayArgs> parsed = parsePlayArgs(args);
-    if (!parsed)
-        return context.fail(kUsage);
     if (!parsed->frames.isEmpty() && !QDir().mkpath(parsed->frames))
         return context.fail(QStringLiteral("%1: cannot make the folder").arg(parsed->frames));
     TStreamZLibListV3ListV3 courseware;

@@ -1,4 +1,5 @@
 #include "apps/cli/Cli.h"
+#include "apps/cli/PageLoading.h"
 #include "core/format/StreamZLibListV3ListV3.h"
 #include "core/render/PageRenderer.h"
 
@@ -13,10 +14,6 @@ namespace lsn::cli {
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: lsn render FILE --page N [--second S] [--mode timed|instant] "
-    "-o OUT.png | lsn render FILE --all [--mode timed|instant] -o DIR";
-
 struct RenderArgs
 {
     QString input;
@@ -27,46 +24,28 @@ struct RenderArgs
     SetupMode mode = SetupMode::Timed;
 };
 
-bool takeInt(const QString& text, std::optional<int>& target)
+// The command's own rules on top of the parsed line; an error text when
+// they are broken.
+std::optional<QString> takeRenderArgs(const Arguments& args, RenderArgs& parsed)
 {
-    bool ok = false;
-    const int value = text.toInt(&ok);
-    if (!ok || target)
-        return false;
-    target = value;
-    return true;
-}
-
-std::optional<RenderArgs> parseRenderArgs(const QStringList& args)
-{
-    RenderArgs parsed;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (arg == "--all") {
-            parsed.all = true;
-        } else if (arg == "--page" && hasValue) {
-            if (!takeInt(args[++i], parsed.page))
-                return std::nullopt;
-        } else if (arg == "--second" && hasValue) {
-            if (!takeInt(args[++i], parsed.second))
-                return std::nullopt;
-        } else if (arg == "--mode" && hasValue) {
-            const QString mode = args[++i];
-            if (mode != "timed" && mode != "instant")
-                return std::nullopt;
-            parsed.mode = mode == "timed" ? SetupMode::Timed : SetupMode::Instant;
-        } else if (arg == "-o" && hasValue && parsed.output.isEmpty()) {
-            parsed.output = args[++i];
-        } else if (parsed.input.isEmpty() && !arg.startsWith('-')) {
-            parsed.input = arg;
-        } else {
-            return std::nullopt;
-        }
+    parsed.input = args.positional.first();
+    parsed.output = args.text("o");
+    parsed.page = args.number("page");
+    parsed.all = args.isSet("all");
+    parsed.second = args.number("second");
+    if (parsed.all == parsed.page.has_value())
+        return QStringLiteral("give either --page N or --all (see lsn render --help)");
+    if (parsed.output.isEmpty())
+        return QStringLiteral("give the output with -o (see lsn render --help)");
+    if (parsed.all && parsed.output == QLatin1String("-"))
+        return QStringLiteral("--all writes a folder of pictures, not standard output");
+    if (args.isSet("mode")) {
+        const QString mode = args.text("mode");
+        if (mode != "timed" && mode != "instant")
+            return QStringLiteral("--mode takes timed or instant, not '%1'").arg(mode);
+        parsed.mode = mode == "timed" ? SetupMode::Timed : SetupMode::Instant;
     }
-    if (parsed.input.isEmpty() || parsed.output.isEmpty() || parsed.all == parsed.page.has_value())
-        return std::nullopt;
-    return parsed;
+    return std::nullopt;
 }
 
 bool writePng(const QImage& image, const QString& path)
@@ -90,9 +69,9 @@ public:
     std::optional<QString> open(const QString& path)
     {
         path_ = path;
+        if (auto problem = coursewareFileProblem(path))
+            return problem;
         file_.setFileName(path);
-        if (!file_.exists())
-            return QStringLiteral("%1: no such file").arg(path);
         if (!file_.open(QIODevice::ReadOnly))
             return QStringLiteral("%1: %2").arg(path, file_.errorString());
         count_ = courseware_.LoadIndex(file_);
@@ -153,31 +132,37 @@ std::optional<QString> renderOne(PageSource& source, const RenderArgs& args, int
 
 } // namespace
 
-int renderCommand(const QStringList& args, Context& context)
+int renderCommand(const Arguments& args, Context& context)
 {
-    const std::optional<RenderArgs> parsed = parseRenderArgs(args);
-    if (!parsed)
-        return context.fail(kUsage);
-    PageSource source;
-    if (auto problem = source.open(parsed->input))
+    RenderArgs parsed;
+    if (const auto problem = takeRenderArgs(args, parsed))
         return context.fail(*problem);
-    if (!parsed->all) {
-        const int page = *parsed->page;
+    PageSource source;
+    if (auto problem = source.open(parsed.input))
+        return context.fail(*problem);
+    if (!parsed.all) {
+        const int page = *parsed.page;
         if (page < 1 || page > source.count())
             return context.fail(QStringLiteral("%1: no page %2 (the courseware has %3 pages)")
-                                    .arg(parsed->input)
+                                    .arg(parsed.input)
                                     .arg(page)
                                     .arg(source.count()));
-        if (auto problem = renderOne(source, *parsed, page - 1, parsed->output))
+        OutputFile output(parsed.output, context);
+        if (auto problem = renderOne(source, parsed, page - 1, output.path()))
             return context.fail(*problem);
-        context.out << parsed->output << '\n';
+        if (!output.finish())
+            return context.fail(QStringLiteral("%1: cannot be written").arg(output.name()));
+        if (!output.toStandardOutput())
+            context.out << parsed.output << '\n';
         return kExitOk;
     }
-    if (!QDir().mkpath(parsed->output))
-        return context.fail(QStringLiteral("%1: cannot make the folder").arg(parsed->output));
+    if (!QDir().mkpath(parsed.output))
+        return context.fail(QStringLiteral("%1: cannot make the folder").arg(parsed.output));
+    // Pages are numbered from 1 here too, as --page and `lsn info` count them.
     for (int index = 0; index < source.count(); ++index) {
-        const QString output = QDir(parsed->output).filePath(QStringLiteral("%1.png").arg(index));
-        if (auto problem = renderOne(source, *parsed, index, output))
+        const QString output =
+            QDir(parsed.output).filePath(QStringLiteral("%1.png").arg(index + 1));
+        if (auto problem = renderOne(source, parsed, index, output))
             return context.fail(*problem);
         context.out << output << '\n';
     }

@@ -23,30 +23,13 @@ struct VoiceArgs
     int page = 1; // counted from 1, as `lsn info` shows pages
 };
 
-std::optional<VoiceArgs> parseVoiceArgs(const QStringList& args)
+std::optional<VoiceArgs> parseVoiceArgs(const Arguments& args)
 {
     VoiceArgs parsed;
-    bool pageGiven = false;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        if ((arg == "--page" || arg == "-o") && i + 1 < args.size()) {
-            const QString value = args[++i];
-            if (arg == "-o") {
-                parsed.output = value;
-                continue;
-            }
-            bool ok = false;
-            parsed.page = value.toInt(&ok);
-            if (!ok || pageGiven)
-                return std::nullopt;
-            pageGiven = true;
-        } else if (parsed.input.isEmpty() && !arg.startsWith('-')) {
-            parsed.input = arg;
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (parsed.input.isEmpty() || parsed.output.isEmpty())
+    parsed.input = args.positional.first();
+    parsed.output = args.text("o");
+    parsed.page = args.number("page").value_or(1);
+    if (parsed.output.isEmpty())
         return std::nullopt;
     return parsed;
 }
@@ -75,12 +58,14 @@ bool writeVoiceWav(const VoiceTrack& track, const QString& path)
 
 } // namespace
 
-int voiceCommand(const QStringList& args, Context& context)
+int voiceCommand(const Arguments& args, Context& context)
 {
     const std::optional<VoiceArgs> parsed = parseVoiceArgs(args);
     if (!parsed)
-        return context.fail("usage: lsn voice FILE [--page N] -o OUT.wav");
-    if (QFileInfo(parsed->output).absoluteFilePath() == QFileInfo(parsed->input).absoluteFilePath())
+        return context.fail("give the output with -o (see lsn voice --help)");
+    OutputFile output(parsed->output, context);
+    if (!output.toStandardOutput() &&
+        QFileInfo(parsed->output).absoluteFilePath() == QFileInfo(parsed->input).absoluteFilePath())
         return context.fail("the output may not be the courseware itself");
     TStreamZLibListV3ListV3 courseware;
     if (const std::optional<QString> problem = loadOnePage(parsed->input, parsed->page, courseware))
@@ -88,10 +73,10 @@ int voiceCommand(const QStringList& args, Context& context)
     const TStreamZLibListV3& page = *courseware.Pages[static_cast<size_t>(parsed->page - 1)];
     static const MemoryStream noVoice;
     const VoiceTrack track(page.AudioStream ? *page.AudioStream : noVoice);
-    if (!writeVoiceWav(track, parsed->output))
-        return context.fail(QStringLiteral("%1: cannot be written").arg(parsed->output));
-    context.out << parsed->output << ": " << track.packetCount()
-                << " s of voice, 8000 Hz mono 16-bit\n";
+    if (!writeVoiceWav(track, output.path()) || !output.finish())
+        return context.fail(QStringLiteral("%1: cannot be written").arg(output.name()));
+    (output.toStandardOutput() ? context.err : context.out)
+        << output.name() << ": " << track.packetCount() << " s of voice, 8000 Hz mono 16-bit\n";
     return kExitOk;
 }
 

@@ -99,6 +99,10 @@ void TPlay2Form::createPlayback()
         env_.makeOutput ? env_.makeOutput(*soundMessages_) : createAudioOutput(*soundMessages_);
     session_ =
         std::make_unique<PlaybackSession>(*output_, env_.makeClock ? env_.makeClock() : nullptr);
+    // Faults playback goes past (a record skipped...) show in the trace.
+    if (env_.trace)
+        session_->thread().setDiagnostics(
+            [this](const Diagnostic& fault) { trace(fault.toString()); });
 }
 
 void TPlay2Form::createWidgets()

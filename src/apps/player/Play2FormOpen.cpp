@@ -102,6 +102,7 @@ void TPlay2Form::openCourseware(const QString& path)
     switch (result.status) {
     case CoursewareOpener::Status::Missing:
     case CoursewareOpener::Status::Refused:
+    case CoursewareOpener::Status::NotCourseware:
         return;
     case CoursewareOpener::Status::Opened:
     case CoursewareOpener::Status::Malformed: // the pages that could be read

@@ -19,7 +19,10 @@ struct PenPoint
 {
     static constexpr EventKind kKind = EventKind::PenPoint;
     static constexpr int kSize = 10;
-    static constexpr bool carries(quint8 kind) { return kind == 0 || kind == 4; }
+    static constexpr bool carries(quint8 kind)
+    {
+        return isKind(kind, EventKind::PenPoint) || isKind(kind, EventKind::MarkerPoint);
+    }
 
     qint16 x = 0;
     qint16 y = 0;
@@ -39,7 +42,7 @@ struct EraserPoint
 {
     static constexpr EventKind kKind = EventKind::EraserPoint;
     static constexpr int kSize = 8;
-    static constexpr bool carries(quint8 kind) { return kind == 1; }
+    static constexpr bool carries(quint8 kind) { return isKind(kind, EventKind::EraserPoint); }
 
     qint16 x = 0;
     qint16 y = 0;
@@ -56,7 +59,7 @@ struct PointerMove
 {
     static constexpr EventKind kKind = EventKind::PointerMove;
     static constexpr int kSize = 6;
-    static constexpr bool carries(quint8 kind) { return kind == 2; }
+    static constexpr bool carries(quint8 kind) { return isKind(kind, EventKind::PointerMove); }
 
     qint16 x = 0;
     qint16 y = 0;
@@ -72,7 +75,11 @@ struct LineFigure
 {
     static constexpr EventKind kKind = EventKind::LineFigure;
     static constexpr int kSize = 14;
-    static constexpr bool carries(quint8 kind) { return kind == 3 || kind == 5 || kind == 6; }
+    static constexpr bool carries(quint8 kind)
+    {
+        return isKind(kind, EventKind::LineFigure) || isKind(kind, EventKind::RectFigure) ||
+               isKind(kind, EventKind::EllipseFigure);
+    }
 
     quint8 style = 0; // line style (kind 3) or brush style (kinds 5, 6), as stored
     quint8 width = 0;
@@ -95,7 +102,7 @@ struct ImageLegacy
 {
     static constexpr EventKind kKind = EventKind::ImageLegacy;
     static constexpr int kSize = 10;
-    static constexpr bool carries(quint8 kind) { return kind == 8; }
+    static constexpr bool carries(quint8 kind) { return isKind(kind, EventKind::ImageLegacy); }
 
     quint16 resId = 0;
     qint16 x = 0;
@@ -113,7 +120,7 @@ struct SecondMark
 {
     static constexpr EventKind kKind = EventKind::SecondMark;
     static constexpr int kSize = 2;
-    static constexpr bool carries(quint8 kind) { return kind == 10; }
+    static constexpr bool carries(quint8 kind) { return isKind(kind, EventKind::SecondMark); }
 
     quint16 delay = 0;
 
@@ -127,7 +134,7 @@ struct AreaClear
 {
     static constexpr EventKind kKind = EventKind::AreaClear;
     static constexpr int kSize = 12;
-    static constexpr bool carries(quint8 kind) { return kind == 12; }
+    static constexpr bool carries(quint8 kind) { return isKind(kind, EventKind::AreaClear); }
 
     qint16 xa = 0;
     qint16 ya = 0;
@@ -146,7 +153,7 @@ struct ImageLayerOp
 {
     static constexpr EventKind kKind = EventKind::ImageLayerOp;
     static constexpr int kSize = 14;
-    static constexpr bool carries(quint8 kind) { return kind == 14; }
+    static constexpr bool carries(quint8 kind) { return isKind(kind, EventKind::ImageLayerOp); }
 
     quint16 resId = 0;
     qint16 x = 0;
@@ -166,7 +173,7 @@ struct LessonPause
 {
     static constexpr EventKind kKind = EventKind::LessonPause;
     static constexpr int kSize = 256;
-    static constexpr bool carries(quint8 kind) { return kind == 16; }
+    static constexpr bool carries(quint8 kind) { return isKind(kind, EventKind::LessonPause); }
     static constexpr int kMessageMaxBytes = 255; // keeps the terminating zero
 
     QString message;
@@ -181,7 +188,7 @@ struct TextBlock
 {
     static constexpr EventKind kKind = EventKind::TextBlock;
     static constexpr int kSize = 1096;
-    static constexpr bool carries(quint8 kind) { return kind == 17; }
+    static constexpr bool carries(quint8 kind) { return isKind(kind, EventKind::TextBlock); }
     static constexpr int kTextMaxBytes = 1024;
     static constexpr int kFontNameMaxBytes = 50;
 
@@ -210,7 +217,7 @@ struct RegionMove
 {
     static constexpr EventKind kKind = EventKind::RegionMove;
     static constexpr int kSize = 20;
-    static constexpr bool carries(quint8 kind) { return kind == 18; }
+    static constexpr bool carries(quint8 kind) { return isKind(kind, EventKind::RegionMove); }
 
     quint16 delay = 0;
     qint32 left = 0;
@@ -229,7 +236,7 @@ struct TrackCue
 {
     static constexpr EventKind kKind = EventKind::TrackCue;
     static constexpr int kSize = 12;
-    static constexpr bool carries(quint8 kind) { return kind == 19; }
+    static constexpr bool carries(quint8 kind) { return isKind(kind, EventKind::TrackCue); }
 
     quint32 trackSize = 0; // bytes of the track the cue belongs to
     qint32 trackPos = 0;   // seconds
@@ -246,7 +253,7 @@ struct MediaCue
 {
     static constexpr EventKind kKind = EventKind::MediaCue;
     static constexpr int kSize = 72;
-    static constexpr bool carries(quint8 kind) { return kind == 20; }
+    static constexpr bool carries(quint8 kind) { return isKind(kind, EventKind::MediaCue); }
     static constexpr int kFileNameMaxBytes = 50;
 
     quint16 resId = 0;
@@ -268,7 +275,7 @@ struct Figure
 {
     static constexpr EventKind kKind = EventKind::Figure;
     static constexpr int kSize = 48;
-    static constexpr bool carries(quint8 kind) { return kind == 21; }
+    static constexpr bool carries(quint8 kind) { return isKind(kind, EventKind::Figure); }
 
     quint8 figureType = 0;
     qint32 param = 0; // corners of a polygon, layer tag of a highlight, else 0
@@ -296,7 +303,7 @@ struct LinkObject
 {
     static constexpr EventKind kKind = EventKind::LinkObject;
     static constexpr int kSize = 576;
-    static constexpr bool carries(quint8 kind) { return kind == 22; }
+    static constexpr bool carries(quint8 kind) { return isKind(kind, EventKind::LinkObject); }
     static constexpr int kCaptionMaxBytes = 50;
     // Readers look at the first 513 bytes of the 516-byte field; writing at
     // most 512 keeps a terminator inside what they look at.
@@ -319,7 +326,7 @@ struct SlideStep
 {
     static constexpr EventKind kKind = EventKind::SlideStep;
     static constexpr int kSize = 12;
-    static constexpr bool carries(quint8 kind) { return kind == 23; }
+    static constexpr bool carries(quint8 kind) { return isKind(kind, EventKind::SlideStep); }
 
     quint16 delay = 0;
     qint32 slideIndex = 0; // 1-based

@@ -54,6 +54,12 @@ constexpr int BodySize(EventKind kind)
     return BodySize(static_cast<quint8>(kind));
 }
 
+// Whether a kind byte as stored names `kind`.
+constexpr bool isKind(quint8 stored, EventKind kind)
+{
+    return stored == static_cast<quint8>(kind);
+}
+
 constexpr bool isKnownEventKind(quint8 kind)
 {
     return BodySize(kind) >= 0;

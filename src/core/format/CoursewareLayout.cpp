@@ -6,9 +6,17 @@
 
 namespace lsn {
 
+namespace {
+constexpr char kSignature[4] = {3, 'l', 's', 'n'};
+}
+
+bool CoursewareHeader::hasSignature() const
+{
+    return std::memcmp(data() + 1, kSignature, 4) == 0;
+}
+
 void CoursewareHeader::setSignature()
 {
-    static constexpr char kSignature[4] = {3, 'l', 's', 'n'};
     std::memcpy(data() + 1, kSignature, 4);
 }
 

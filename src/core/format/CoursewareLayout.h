@@ -36,6 +36,20 @@ template <int N> struct RawRecord
     void assign(const char* source) { std::memcpy(bytes.data(), source, sizeof bytes); }
 };
 
+// The format versions a courseware header can name.
+namespace FormatVersion {
+// The player opens such a file and plays nothing.
+constexpr quint8 kNothingToPlay = 0;
+// 1 and 2: written by older programs, refused as too old.
+constexpr quint8 kLastTooOld = 2;
+// The oldest version read: pen styles still numbered the old way, and the
+// sound-track and attachment panels come from files of their own.
+constexpr quint8 kObjectFiles = 3;
+// Written by every save: page objects come from the media and file tables.
+constexpr quint8 kObjectTables = 4;
+constexpr quint8 kWritten = kObjectTables;
+} // namespace FormatVersion
+
 // TCoursewareHeader: the first 44 bytes of a courseware file.
 struct CoursewareHeader : RawRecord<44>
 {
@@ -45,6 +59,7 @@ struct CoursewareHeader : RawRecord<44>
     void setPageCount(quint8 v) { bytes[0] = static_cast<char>(v); }
     // Length-prefixed string of capacity 3; written as 3 "lsn", never checked.
     QByteArray signature() const { return QByteArray(data() + 1, 4); }
+    bool hasSignature() const;
     void setSignature();
     quint8 version() const { return static_cast<quint8>(bytes[5]); }
     void setVersion(quint8 v) { bytes[5] = static_cast<char>(v); }

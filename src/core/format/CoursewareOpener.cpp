@@ -15,17 +15,54 @@ const QString kTextEditorWrongPassword = QStringLiteral("对不起，课件密�
 const QString kTextPlayerWrongPassword = QStringLiteral("对不起，课件播放密码错误。");
 
 // Reads the 44-byte header; bytes missing from a short file read as zero.
-bool readHeader(const QString& fileName, CoursewareHeader& header)
+bool readHeader(const QString& fileName, CoursewareHeader& header, qint64& fileSize)
 {
     header.clear();
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return false;
+    fileSize = file.size();
     file.read(header.data(), header.kSize);
     return true;
 }
 
+bool readableVersion(quint8 version)
+{
+    return version == FormatVersion::kObjectFiles || version == FormatVersion::kObjectTables;
+}
+
 } // namespace
+
+bool CouldBeCourseware(const CoursewareHeader& header, qint64 fileSize)
+{
+    if (fileSize < header.kSize)
+        return false;
+    if (!header.hasSignature() && !readableVersion(header.version()))
+        return false;
+    const qint64 tableEnd = header.kSize + qint64(PageEntry::kSize) * header.pageCount();
+    return header.version() < FormatVersion::kObjectFiles || tableEnd <= fileSize;
+}
+
+bool CouldBeCoursewareFile(const QString& path)
+{
+    CoursewareHeader header;
+    qint64 size = 0;
+    return readHeader(path, header, size) && CouldBeCourseware(header, size);
+}
+
+bool CoursewareOpener::readRecognisedHeader(const QString& fileName, CoursewareHeader& header,
+                                            Result& result)
+{
+    qint64 size = 0;
+    if (!QFile::exists(fileName) || !readHeader(fileName, header, size))
+        return false; // Missing
+    if (!CouldBeCourseware(header, size)) {
+        result.status = Status::NotCourseware;
+        prompter_.showMessage(kTextBadFormat, MessageIcon::Error);
+        return false;
+    }
+    return true;
+}
 
 bool CoursewareOpener::askPassword(const CoursewareHeader& header, const QString& failureText,
                                    QString& typed)
@@ -71,18 +108,18 @@ CoursewareOpener::Result CoursewareOpener::OpenLocalCourseware(const QString& fi
 {
     Result result;
     CoursewareHeader header;
-    if (!QFile::exists(fileName) || !readHeader(fileName, header))
+    if (!readRecognisedHeader(fileName, header, result))
         return result;
     result.status = Status::Refused;
     if (!askPassword(header, kTextPlayerWrongPassword, result.password))
         return result;
     const quint8 version = header.version();
-    if (version == 1 || version == 2) {
-        prompter_.showMessage(kTextPlayerTooOld, MessageIcon::Warning);
+    if (version == FormatVersion::kNothingToPlay) {
+        result.status = Status::NothingToPlay;
         return result;
     }
-    if (version == 0) {
-        result.status = Status::NothingToPlay;
+    if (version <= FormatVersion::kLastTooOld) {
+        prompter_.showMessage(kTextPlayerTooOld, MessageIcon::Warning);
         return result;
     }
     return load(fileName, std::move(result), true);
@@ -92,15 +129,15 @@ CoursewareOpener::Result CoursewareOpener::OpenForEditing(const QString& fileNam
 {
     Result result;
     CoursewareHeader header;
-    if (!QFile::exists(fileName) || !readHeader(fileName, header))
+    if (!readRecognisedHeader(fileName, header, result))
         return result;
     result.status = Status::Refused;
     const quint8 version = header.version();
-    if (version < 1 || version > 4) {
+    if (version == FormatVersion::kNothingToPlay || version > FormatVersion::kObjectTables) {
         prompter_.showMessage(kTextBadFormat, MessageIcon::Error);
         return result;
     }
-    if (version <= 2) {
+    if (version <= FormatVersion::kLastTooOld) {
         prompter_.showMessage(kTextEditorTooOld, MessageIcon::Warning);
         return result;
     }

@@ -17,6 +17,9 @@ public:
         NothingToPlay, // version 0: the player opens nothing and says nothing
         Missing,       // no such file: nothing happens, nothing is shown
         Refused,       // wrong password or unsupported version; the message was shown
+        // The header cannot begin a courseware (another kind of file renamed,
+        // random bytes); the message was shown before any password question.
+        NotCourseware,
         // The file is damaged. The editor was shown the message; the player
         // keeps, silently, the pages that could be read (courseware).
         Malformed,
@@ -43,11 +46,25 @@ public:
     ProgressCallback progress;
 
 private:
+    // Reads the header; false, with the status set and the message shown,
+    // when the file is missing or cannot be a courseware.
+    bool readRecognisedHeader(const QString& fileName, CoursewareHeader& header, Result& result);
     bool askPassword(const CoursewareHeader& header, const QString& failureText, QString& typed);
     Result load(const QString& fileName, Result result, bool keepReadablePages);
 
     Prompter& prompter_;
 };
+
+// Whether a file of `fileSize` bytes beginning with `header` (bytes missing
+// from a short file read as zero) can be a courseware at all: the header is
+// whole, the signature is right or the version is one that is read (a file
+// with a wrong signature but a readable version opens as usual), and the
+// page table of a readable version lies inside the file. Every file the
+// programs write passes; other files almost never do.
+bool CouldBeCourseware(const CoursewareHeader& header, qint64 fileSize);
+
+// The same for the file at `path`; false when it cannot be read.
+bool CouldBeCoursewareFile(const QString& path);
 
 // The pages of a damaged courseware that can still be read: the header, the
 // page table and every page blob up to the first that lies outside the

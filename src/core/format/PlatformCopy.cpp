@@ -1,6 +1,7 @@
 #include "core/format/PlatformCopy.h"
 
 #include "core/format/CoursewareLayout.h"
+#include "core/format/CoursewareOpener.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,6 +26,11 @@ bool ExportPlatformCopy(const QString& sourcePath, const QString& targetPath)
         return false;
     QByteArray head = source.read(CoursewareHeader::kSize);
     if (head.size() != CoursewareHeader::kSize)
+        return false;
+    // Another kind of file named .lsn gets no copy.
+    CoursewareHeader header;
+    header.assign(head.constData());
+    if (!CouldBeCourseware(header, source.size()))
         return false;
     head[kReservedOffset] = kPlatformCopyReserved;
     std::memset(head.data() + 12, 0, CoursewareHeader::kDigestSize);

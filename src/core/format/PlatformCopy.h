@@ -10,8 +10,8 @@ namespace lsn {
 // Writes the platform copy of a courseware: the same bytes, except that the
 // header's reserved byte is the writer's and the password digest is cleared,
 // so the copy opens without a password. The target is replaced atomically.
-// False when the source is missing, shorter than a header, or the target
-// cannot be written.
+// False when the source is missing, cannot be a courseware (see
+// CouldBeCourseware), or the target cannot be written.
 bool ExportPlatformCopy(const QString& sourcePath, const QString& targetPath);
 
 // Every file under `folder` (and its sub-folders, breadth-first) whose name

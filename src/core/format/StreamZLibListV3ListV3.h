@@ -16,8 +16,8 @@ class TStreamZLibListV3ListV3
 {
 public:
     static constexpr int kMaxPages = 255;
-    static constexpr quint8 kWrittenVersion = 4;
-    static constexpr quint8 kOldestReadableVersion = 3;
+    static constexpr quint8 kWrittenVersion = FormatVersion::kWritten;
+    static constexpr quint8 kOldestReadableVersion = FormatVersion::kObjectFiles;
 
     // Results of LoadFromStream / LoadFromFile below zero.
     static constexpr int kTooOld = -1;    // version below 3

@@ -294,7 +294,10 @@ void TDrawThread::Impl::run()
         // One failing pass must not end playback for good.
         try {
             pass(passEpoch, std::move(pause));
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
+            reportDiagnostic(interpreter.diagnostics(),
+                             {DiagnosticSource::PlaybackThread, -1, std::nullopt, QString()},
+                             error);
         }
     }
 }
@@ -417,8 +420,10 @@ void TDrawThread::Impl::startAudio(int second)
     voiceEndMs = qint64(from) * 1000 + qint64(voice.size()) * 1000 / AudioPacket::kBytes;
     try {
         audioOk = output.start(voice) == 0;
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         audioOk = false;
+        reportDiagnostic(interpreter.diagnostics(),
+                         {DiagnosticSource::PlaybackThread, -1, std::nullopt, QString()}, error);
     }
 }
 
@@ -566,6 +571,12 @@ std::shared_ptr<TStreamZLibListV3> TDrawThread::page() const
 EventInterpreter& TDrawThread::interpreter()
 {
     return impl_->interpreter;
+}
+
+void TDrawThread::setDiagnostics(const DiagnosticsCallback& callback)
+{
+    impl_->interpreter.setDiagnostics(callback);
+    impl_->uiCall.setDiagnostics(callback);
 }
 
 } // namespace lsn

@@ -122,6 +122,12 @@ public:
     std::shared_ptr<TStreamZLibListV3> page() const;
     EventInterpreter& interpreter();
 
+    // Where the faults playback goes past are reported: records skipped,
+    // page set-up, failed passes of the thread and window steps. Set it
+    // before the first page is started; it is called on the thread where
+    // the fault happened.
+    void setDiagnostics(const DiagnosticsCallback& callback);
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

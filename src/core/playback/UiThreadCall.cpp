@@ -118,8 +118,10 @@ void UiThreadCall::runPending()
         bool failed = false;
         try {
             call->step(finisher(call));
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
             failed = true; // a failing step must still release the worker
+            reportDiagnostic(diagnostics_,
+                             {DiagnosticSource::UiThreadCall, -1, std::nullopt, QString()}, error);
         }
         if (!call->finishesLater || failed)
             markDone(call);

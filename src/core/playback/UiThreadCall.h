@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/events/Diagnostics.h"
+
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -48,6 +50,9 @@ public:
     // User-interface thread: runs the steps waiting there.
     void runPending();
 
+    // Where a step that fails is reported (user-interface thread).
+    void setDiagnostics(DiagnosticsCallback callback) { diagnostics_ = std::move(callback); }
+
 private:
     enum class State { Pending, Running, Done, Dropped };
     struct Call
@@ -74,6 +79,7 @@ private:
     // touches nothing (they run on the user-interface thread, as does the
     // destructor).
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    DiagnosticsCallback diagnostics_;
 };
 
 } // namespace lsn

@@ -34,14 +34,30 @@ EventInterpreter::~EventInterpreter() = default;
 
 bool EventInterpreter::atEnd() const
 {
-    return !reader_ || reader_->stopReason() != ReadStop::None || position() >= stream_->size();
+    return !stream_ || readStopped_ || readPos_ >= stream_->size();
+}
+
+bool EventInterpreter::readNext(EventRecord& record)
+{
+    if (atEnd())
+        return false;
+    EventReader reader(stream_->data() + readPos_, stream_->size() - readPos_);
+    if (!reader.next(record)) {
+        readStopped_ = true; // an unknown kind: the records after it cannot be found
+        return false;
+    }
+    record.offset += readPos_;
+    readPos_ += reader.position();
+    if (reader.stopReason() == ReadStop::ShortRecord)
+        readStopped_ = true;
+    return true;
 }
 
 std::optional<qint16> EventInterpreter::nextSecond() const
 {
     if (atEnd())
         return std::nullopt;
-    EventReader peek = *reader_;
+    EventReader peek(stream_->data() + readPos_, stream_->size() - readPos_);
     EventRecord record;
     if (!peek.next(record))
         return std::nullopt;
@@ -50,14 +66,8 @@ std::optional<qint16> EventInterpreter::nextSecond() const
 
 void EventInterpreter::rewind()
 {
-    if (stream_)
-        seatReader(0);
-}
-
-void EventInterpreter::seatReader(qint64 offset)
-{
-    reader_.emplace(stream_->data() + offset, stream_->size() - offset);
-    readerBase_ = offset;
+    readPos_ = 0;
+    readStopped_ = false;
 }
 
 std::optional<PenPoint> EventInterpreter::penPointAt(const MemoryStream& stream,
@@ -71,7 +81,7 @@ std::optional<PenPoint> EventInterpreter::penPointAt(const MemoryStream& stream,
 
 std::optional<int> EventInterpreter::applyRecord(bool fast)
 {
-    if (!reader_ || !reader_->next(record_))
+    if (!readNext(record_))
         return std::nullopt;
     apply(record_, fast);
     return record_.time == -1 ? 0 : int(record_.time);
@@ -115,27 +125,36 @@ void EventInterpreter::applyGuarded(const EventRecord& record, const Flags& flag
     // One damaged record must not end the page.
     try {
         dispatch(record, flags);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        diagnose(DiagnosticSource::Interpreter, record.offset, EventKind(record.kind), error);
     }
 }
 
-// The same for a pen point read straight from the stream.
-void EventInterpreter::applyPenGuarded(const PenPoint& point, qint16 second, const Flags& flags)
+// The same for a pen point read straight from the stream at `offset`.
+void EventInterpreter::applyPenGuarded(const PenPoint& point, qint64 offset, qint16 second,
+                                       const Flags& flags)
 {
     second_ = second;
     if (profile_.tracksEditorState)
         editorTimeIndex_ = second;
     try {
         penPoint(point, second, flags);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        diagnose(DiagnosticSource::Interpreter, offset, EventKind::PenPoint, error);
     }
+}
+
+void EventInterpreter::diagnose(DiagnosticSource source, qint64 offset,
+                                std::optional<EventKind> kind, const std::exception& error) const
+{
+    reportDiagnostic(diagnostics_, Diagnostic{source, offset, kind, QString()}, error);
 }
 
 qint64 EventInterpreter::fastForward(qint64 end)
 {
     const InkQueue::Deferral deferral(*ink_);
     qint64 applied = 0;
-    while (reader_ && position() < end) {
+    while (!atEnd() && position() < end) {
         // Pen points, most of a page, are read straight from the stream.
         qint64 at = position();
         while (at < end) {
@@ -143,12 +162,12 @@ qint64 EventInterpreter::fastForward(qint64 end)
             if (!p)
                 break;
             const qint16 second = qFromLittleEndian<qint16>(stream_->data() + at + 2);
-            applyPenGuarded(*p, second, timing(second, true));
+            applyPenGuarded(*p, at, second, timing(second, true));
             at += kEventHeaderSize + PenPoint::kSize;
             ++applied;
         }
         if (at != position()) {
-            seatReader(at);
+            readPos_ = at;
             continue;
         }
         if (!applyRecord(true))
@@ -165,8 +184,9 @@ void EventInterpreter::setInkWorkers(int workers)
 
 void EventInterpreter::renderAll()
 {
-    if (stream_)
-        renderAll(*stream_);
+    // Held for the call: the page may be set up anew meanwhile.
+    if (const std::shared_ptr<const MemoryStream> stream = stream_)
+        renderAll(*stream);
 }
 
 void EventInterpreter::renderAll(const MemoryStream& stream)
@@ -184,13 +204,14 @@ void EventInterpreter::renderAll(const MemoryStream& stream)
         while (at < stream.size()) {
             // Pen points, most of a page, are read straight from the stream.
             if (const std::optional<PenPoint> p = penPointAt(stream, at)) {
-                applyPenGuarded(*p, qFromLittleEndian<qint16>(stream.data() + at + 2), flags);
+                applyPenGuarded(*p, at, qFromLittleEndian<qint16>(stream.data() + at + 2), flags);
                 at += kEventHeaderSize + PenPoint::kSize;
                 continue;
             }
             EventReader reader(stream.data() + at, stream.size() - at);
             if (!reader.next(record))
                 break; // an unknown kind ends the stream
+            record.offset += at;
             at += reader.position();
             applyGuarded(record, flags);
         }
@@ -206,76 +227,79 @@ void EventInterpreter::dispatch(const EventRecord& record, const Flags& flags)
     // Queued pen strokes must be on the ink before anything else reads or
     // changes the surface. Pointer moves and second marks do neither; pens,
     // lines and figures queue what they can and settle before anything else.
-    switch (record.kind) {
-    case 0:
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-    case 10:
-    case 21:
+    const auto kind = static_cast<EventKind>(record.kind);
+    switch (kind) {
+    case EventKind::PenPoint:
+    case EventKind::PointerMove:
+    case EventKind::LineFigure:
+    case EventKind::MarkerPoint:
+    case EventKind::RectFigure:
+    case EventKind::EllipseFigure:
+    case EventKind::SecondMark:
+    case EventKind::Figure:
         break;
     default:
         ink_->settle();
         break;
     }
-    switch (record.kind) {
-    case 0:
+    switch (kind) {
+    case EventKind::PenPoint:
         penPoint(record, flags);
         break;
-    case 1:
+    case EventKind::EraserPoint:
         eraserPoint(record, flags);
         break;
-    case 2:
+    case EventKind::PointerMove:
         pointerMove(record, flags);
         break;
-    case 3:
+    case EventKind::LineFigure:
         lineFigure(record, flags);
         break;
-    case 4:
+    case EventKind::MarkerPoint:
         markerPoint(record, flags);
         break;
-    case 5:
-    case 6:
+    case EventKind::RectFigure:
+    case EventKind::EllipseFigure:
         boxFigure(record, flags);
         break;
-    case 8:
+    case EventKind::ImageLegacy:
         imageLegacy(record, flags);
         break;
-    case 10:
+    case EventKind::SecondMark:
         if (const auto mark = record.as<SecondMark>())
             waitFor(record, mark->delay, flags);
         break;
-    case 12:
+    case EventKind::AreaClear:
         areaClear(record, flags);
         break;
-    case 14:
+    case EventKind::ImageLayerOp:
         imageLayerOp(record, flags);
         break;
-    case 16:
+    case EventKind::LessonPause:
         lessonPause(record, flags);
         break;
-    case 17:
+    case EventKind::TextBlock:
         textBlock(record, flags);
         break;
-    case 18:
+    case EventKind::RegionMove:
         regionMove(record, flags);
         break;
-    case 19:
+    case EventKind::TrackCue:
         trackCue(record);
         break;
-    case 20:
+    case EventKind::MediaCue:
         mediaCue(record, flags);
         break;
-    case 21:
+    case EventKind::Figure:
         figure(record, flags);
         break;
-    case 23:
+    case EventKind::SlideStep:
         slideStep(record, flags);
         break;
-    default:
-        break; // 9, 11 and 22: the body is consumed
+    case EventKind::Reserved9:
+    case EventKind::Reserved11:
+    case EventKind::LinkObject:
+        break; // the body is consumed
     }
 }
 

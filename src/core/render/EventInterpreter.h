@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/events/Diagnostics.h"
 #include "core/events/EventReader.h"
 #include "core/events/EventRecord.h"
+#include "core/format/CoursewareLayout.h"
 #include "core/raster/AnimatedPictures.h"
 #include "core/raster/PointerPictures.h"
 #include "core/render/PlaybackProfile.h"
@@ -41,7 +43,8 @@ struct PageSetup
     QSize size;
     int colorIndex = 39; // palette index; 255 a slide-show page (drawn white)
     int pageIndex = 0;   // 0-based position of the page in the courseware
-    int fileVersion = 4; // the courseware's format version as the player reads it
+    // The courseware's format version as the player reads it.
+    int fileVersion = FormatVersion::kWritten;
     SetupMode mode = SetupMode::Timed;
     // Timed setup writes and announces the page's window objects.
     bool withObjects = true;
@@ -51,7 +54,7 @@ struct PageSetup
     // Size and colour from the page's entry.
     static PageSetup of(const TStreamZLibListV3& page, int pageIndex, int fileVersion,
                         SetupMode mode);
-    bool slideShowPage() const { return colorIndex == 255; }
+    bool slideShowPage() const { return colorIndex == kSlidePageColorIndex; }
 };
 
 // The fixed layers of a set-up page; null until set up (the logo only when
@@ -101,6 +104,11 @@ public:
     // The stroke index is kept unless switched off.
     void setStrokeIndexEnabled(bool enabled) { indexEnabled_ = enabled; }
     const StrokeIndex& strokeIndex() const { return index_; }
+    // Where the faults the interpreter goes past are reported (a record
+    // skipped, a part of the page set-up left out); nowhere unless set. Set
+    // it before the interpreter is used from another thread.
+    void setDiagnostics(DiagnosticsCallback callback) { diagnostics_ = std::move(callback); }
+    const DiagnosticsCallback& diagnostics() const { return diagnostics_; }
 
     // Resets the surface for `page` and keeps the page (its streams and
     // resources) for the records that follow. Timed: the page objects are
@@ -117,7 +125,7 @@ public:
     // The second of the record applyRecord would read next.
     std::optional<qint16> nextSecond() const;
     // Byte offset of the next record within the event stream.
-    qint64 position() const { return reader_ ? readerBase_ + reader_->position() : 0; }
+    qint64 position() const { return readPos_; }
     // Moves back to the first record.
     void rewind();
 
@@ -168,7 +176,9 @@ private:
     Flags timing(qint16 second, bool fast);
     // Applies one record inside its own guard: a failure loses that record only.
     void applyGuarded(const EventRecord& record, const Flags& flags);
-    void applyPenGuarded(const PenPoint& point, qint16 second, const Flags& flags);
+    void applyPenGuarded(const PenPoint& point, qint64 offset, qint16 second, const Flags& flags);
+    void diagnose(DiagnosticSource source, qint64 offset, std::optional<EventKind> kind,
+                  const std::exception& error) const;
     void dispatch(const EventRecord& record, const Flags& flags);
     void waitFor(const EventRecord& record, quint16 delay, const Flags& flags)
     {
@@ -177,8 +187,10 @@ private:
     void waitFor(quint8 kind, qint16 second, quint16 delay, const Flags& flags);
     // The record at `offset` of the stream when it is a whole pen point.
     std::optional<PenPoint> penPointAt(const MemoryStream& stream, qint64 offset) const;
-    // Continues reading the page's stream at `offset`.
-    void seatReader(qint64 offset);
+    // Reads the record at readPos_ and moves past it. The stream's bytes and
+    // size are taken afresh at every step: the stream may grow meanwhile
+    // (the editor appends while it draws), which moves its bytes.
+    bool readNext(EventRecord& record);
     void report(QPoint point, const Flags& flags, bool alsoWhenFast);
     void showPointer(PointerPicture picture, QPoint at, const Flags& flags);
     void raiseStudentLayers();
@@ -233,10 +245,11 @@ private:
 
     std::shared_ptr<TStreamZLibListV3> page_;
     PageSetup setup_;
-    const MemoryStream* stream_ = nullptr;
-    std::optional<EventReader> reader_; // reads the stream from readerBase_ on
-    qint64 readerBase_ = 0;
+    std::shared_ptr<const MemoryStream> stream_; // the page's event stream
+    qint64 readPos_ = 0;                         // offset of the next record in it
+    bool readStopped_ = false;                   // an unknown kind or a cut record ended reading
     EventRecord record_;
+    DiagnosticsCallback diagnostics_;
 
     PageLayers layers_;
     QRgb erasePixel_ = 0;

@@ -65,7 +65,8 @@ void EventInterpreter::boxFigure(const EventRecord& record, const Flags& flags)
     // Format 3 stored the style plus 1; a stored 0 there means nothing valid.
     const int style = profile_.shiftsOldBrushStyles ? quint8(f->style - 1) : f->style;
     const QRect box = figureBox(f->x1, f->y1, f->x2, f->y2);
-    const BoxShape shape = record.kind == 5 ? BoxShape::Rectangle : BoxShape::Ellipse;
+    const BoxShape shape =
+        isKind(record.kind, EventKind::RectFigure) ? BoxShape::Rectangle : BoxShape::Ellipse;
     {
         const PageSurface::Guard guard = surface_.lock();
         drawFigure(boxReach(box, f->width), [&](QPainter& painter) {
@@ -73,7 +74,8 @@ void EventInterpreter::boxFigure(const EventRecord& record, const Flags& flags)
             painter.setBrush(fillBrush(style, colour));
             paintBoxShape(painter, shape, box);
         });
-        if (record.kind == 6 && wantsOutline(profile_.ellipseOutline, style)) {
+        if (isKind(record.kind, EventKind::EllipseFigure) &&
+            wantsOutline(profile_.ellipseOutline, style)) {
             ink_->settle();
             QPainter painter(&layers_.ink->image());
             paintSmoothEllipse(painter, box, colour, f->width);

@@ -34,6 +34,7 @@ QImage renderPage(const std::shared_ptr<TStreamZLibListV3>& page, const PageRend
                                         : PlaybackProfile::instantPlayer();
     EventInterpreter interpreter(surface, pacer, observer, profile);
     interpreter.setStrokeIndexEnabled(options.strokeIndex);
+    interpreter.setDiagnostics(options.diagnostics);
     PageSetup setup = PageSetup::of(*page, options.pageIndex, options.fileVersion, options.mode);
     setup.withObjects = false;
     setup.renderStream = false;

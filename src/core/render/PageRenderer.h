@@ -19,8 +19,10 @@ struct PageRenderOptions
     // made before the recording, second -1, always are); all without it.
     std::optional<int> second;
     int pageIndex = 0;
-    int fileVersion = 4;
+    int fileVersion = FormatVersion::kWritten;
     bool strokeIndex = false;
+    // Receives the faults met while drawing (records skipped).
+    DiagnosticsCallback diagnostics;
 };
 
 // The page as the player shows it once the records are applied: in timed

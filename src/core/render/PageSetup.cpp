@@ -37,7 +37,7 @@ void EventInterpreter::setupPage(std::shared_ptr<TStreamZLibListV3> page, const 
     ink_->settle();
     page_ = std::move(page);
     setup_ = setup;
-    stream_ = page_ ? page_->EventStream.get() : nullptr;
+    stream_ = page_ ? page_->EventStream : nullptr;
     rewind();
     const bool timed = setup.mode == SetupMode::Timed;
     observer_.pageStarting(setup.size, timed);
@@ -60,7 +60,8 @@ void EventInterpreter::setupPage(std::shared_ptr<TStreamZLibListV3> page, const 
         try {
             createLayers(setup);
             loadBackground(setup);
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
+            diagnose(DiagnosticSource::PageSetup, -1, std::nullopt, error);
         }
     }
     if (timed && setup.withObjects && setup.slideShowPage())
@@ -70,7 +71,8 @@ void EventInterpreter::setupPage(std::shared_ptr<TStreamZLibListV3> page, const 
     try {
         const PageSurface::Guard guard = surface_.lock();
         loadLogo();
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        diagnose(DiagnosticSource::PageSetup, -1, std::nullopt, error);
     }
     if (timed && setup.withObjects)
         setupObjects(setup);
@@ -154,7 +156,8 @@ void EventInterpreter::setupSlideShow(const PageSetup& setup)
             if (width > surface_.size().width())
                 surface_.resizePage(QSize(width, surface_.size().height()));
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        diagnose(DiagnosticSource::PageSetup, -1, std::nullopt, error);
     }
 }
 
@@ -164,18 +167,21 @@ void EventInterpreter::setupObjects(const PageSetup& setup)
         return;
     PageObjectFiles files(*page_, setup.pageIndex, objectFolder());
     try {
-        if (setup.fileVersion == 3) {
+        // Older files keep these panels in files of their own.
+        if (setup.fileVersion == FormatVersion::kObjectFiles) {
             if (const auto track = files.soundTrack())
                 observer_.showSoundTrack(*track);
             if (const auto attachment = files.attachmentPanel())
                 observer_.showAttachmentPanel(*attachment);
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        diagnose(DiagnosticSource::PageSetup, -1, std::nullopt, error);
     }
     try {
         if (const auto movie = files.flashMovie())
             observer_.showFlashMovie(*movie);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        diagnose(DiagnosticSource::PageSetup, -1, std::nullopt, error);
     }
 }
 

@@ -1,12 +1,14 @@
 #include "core/render/PlaybackProfile.h"
 
+#include "core/format/CoursewareLayout.h"
+
 namespace lsn {
 
 PlaybackProfile PlaybackProfile::timedPlayer(int fileVersion)
 {
     PlaybackProfile p;
     p.name = "timed";
-    p.shiftsOldBrushStyles = fileVersion <= 3;
+    p.shiftsOldBrushStyles = fileVersion <= FormatVersion::kObjectFiles;
     p.lessonPause = PauseHandling::Pause;
     p.cues = CueHandling::Apply;
     p.postsSlideSteps = true;

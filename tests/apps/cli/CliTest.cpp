@@ -5,6 +5,7 @@
 #include "support/CoursewareBuilder.h"
 #include "support/TempDir.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -179,6 +180,109 @@ TEST(LsnTool, DerivedFileCommands)
 
     const CliRun digest = runLsn({"digest", "abc"});
     EXPECT_EQ(digest.out, QStringLiteral("ec0405c5aef93e771cd80e0db180b88b\n"));
+}
+
+TEST(LsnTool, CommandLineHelpVersionAndPreciseErrors)
+{
+    test::TempDir dir;
+    test::writeFile(dir.file("a.lsn"), sampleCourseware());
+    const QString file = dir.file("a.lsn");
+
+    const CliRun version = runLsn({"--version"});
+    EXPECT_EQ(version.code, 0);
+    EXPECT_TRUE(version.out.startsWith("lsn ")) << version.out.toStdString();
+    for (const char* command : {"info", "verify", "lsnp", "mkexe", "extract", "batch-lsnp",
+                                "digest", "render", "voice", "play"}) {
+        const CliRun help = runLsn({command, "--help"});
+        EXPECT_EQ(help.code, 0) << command;
+        EXPECT_TRUE(help.out.startsWith(QStringLiteral("usage: lsn %1").arg(command)))
+            << help.out.toStdString();
+        EXPECT_TRUE(help.err.isEmpty()) << command;
+    }
+
+    const struct
+    {
+        QStringList args;
+        const char* message;
+    } errors[] = {
+        {{"info"}, "usage: lsn info [options] FILE"},
+        {{"info", file, file}, "usage: lsn info"},
+        {{"info", "--frob", file}, "Unknown option 'frob' (see lsn info --help)"},
+        {{"voice", file, "--page", "x", "-o", dir.file("v.wav")},
+         "--page takes a page number counted from 1, not 'x'"},
+        {{"play", file, "--page", "2.5"}, "--page takes a page number counted from 1, not '2.5'"},
+        {{"voice", file, "--page", "1"}, "give the output with -o"},
+    };
+    for (const auto& c : errors) {
+        const CliRun run = runLsn(c.args);
+        EXPECT_EQ(run.code, 2) << c.message;
+        EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
+    }
+}
+
+TEST(LsnTool, FilesThatAreNotCoursewareAreNamedSo)
+{
+    test::TempDir dir;
+    test::writeFile(dir.file("a.lsn"), sampleCourseware());
+    test::writeFile(dir.file("passwd.lsn"), "root:x:0:0:root:/root:/bin/bash\n"
+                                            "daemon:x:1:1:daemon:/usr/sbin:/usr/sbin/nologin\n");
+    const QString bad = dir.file("passwd.lsn");
+    const struct
+    {
+        QStringList args;
+        int code;
+    } cases[] = {
+        {{"info", bad}, 2},
+        {{"verify", bad}, 1},
+        {{"render", bad, "--page", "1", "-o", dir.file("x.png")}, 2},
+        {{"voice", bad, "-o", dir.file("x.wav")}, 2},
+        {{"lsnp", bad, dir.file("x.lsnp")}, 2},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = runLsn(c.args);
+        EXPECT_EQ(run.code, c.code) << c.args.join(' ').toStdString();
+        EXPECT_EQ(run.err, QStringLiteral("lsn: %1: not a courseware file\n").arg(bad));
+    }
+    EXPECT_FALSE(QFile::exists(dir.file("x.lsnp")));
+
+    const CliRun batch = runLsn({"batch-lsnp", dir.path()});
+    EXPECT_EQ(batch.code, 2);
+    EXPECT_EQ(batch.out.trimmed(), dir.file("a.lsnp"));
+    EXPECT_TRUE(batch.err.contains(QStringLiteral("%1: not a courseware file").arg(bad)))
+        << batch.err.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.file("passwd.lsnp")));
+}
+
+TEST(LsnTool, PasswordFromStandardInputAndFilesToStandardOutput)
+{
+    test::TempDir dir;
+    test::CoursewareBuilder builder;
+    builder.page("p").password("pw");
+    test::writeFile(dir.file("a.lsn"), builder.bytes());
+
+    const auto runWithIo = [](const QStringList& args, const QByteArray& input) {
+        QByteArray inBytes = input;
+        QByteArray outBytes;
+        QBuffer in(&inBytes);
+        QBuffer out(&outBytes);
+        in.open(QIODevice::ReadOnly);
+        out.open(QIODevice::WriteOnly);
+        QString text, err;
+        QTextStream textStream(&text), errStream(&err);
+        const int code = cli::run(args, textStream, errStream, {&in, &out});
+        return std::make_tuple(code, text, outBytes);
+    };
+    const auto [digestCode, digest, digestBytes] = runWithIo({"digest"}, "abc\r\nmore\n");
+    EXPECT_EQ(digestCode, 0);
+    EXPECT_EQ(digest, QStringLiteral("ec0405c5aef93e771cd80e0db180b88b\n"));
+
+    const auto [lsnpCode, lsnpText, copy] = runWithIo({"lsnp", dir.file("a.lsn"), "-"}, {});
+    EXPECT_EQ(lsnpCode, 0);
+    const QByteArray original = test::readFile(dir.file("a.lsn"));
+    EXPECT_EQ(copy.size(), original.size());
+    EXPECT_EQ(copy.mid(12, 32), QByteArray(32, '\0'));
+    EXPECT_EQ(copy.mid(44), original.mid(44));
 }
 
 } // namespace

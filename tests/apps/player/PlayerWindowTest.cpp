@@ -350,6 +350,22 @@ TEST(PlayerWindow, DamagedFilesOpenWhatCanBeRead)
     }
 }
 
+TEST(PlayerWindow, FilesThatAreNotCoursewaresAreNamedBeforeAnyPassword)
+{
+    PlayerFixture f;
+    f.window->openCourseware(shortLesson(f.dir));
+    const int sections = f.window->sectionCount();
+    const QString text = f.dir.file(QStringLiteral("passwd.lsn"));
+    writeFile(text, "root:x:0:0:root:/root:/bin/bash\n"
+                    "daemon:x:1:1:daemon:/usr/sbin:/usr/sbin/nologin\n");
+    f.prompter.messages.clear();
+    f.window->openCourseware(text);
+    EXPECT_TRUE(f.prompter.passwordRequests.empty());
+    ASSERT_EQ(f.prompter.messages.size(), 1u);
+    EXPECT_EQ(f.prompter.messages[0].text, QStringLiteral("Lumo文件打开失败，格式不正确。"));
+    EXPECT_EQ(f.window->sectionCount(), sections); // the open lesson stays
+}
+
 TEST(PlayerWindow, PictureOpensAsOneSectionNotebook)
 {
     PlayerFixture f;

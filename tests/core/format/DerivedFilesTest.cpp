@@ -45,10 +45,12 @@ TEST(PlatformCopy, BatchFindsLsnFilesBreadthFirstInAnyCase)
     for (const char* name :
          {"top.lsn", "a/UPPER.LSN", "b/deep/nested.Lsn", "b/not.lsnp", "b/x.txt"})
         test::writeFile(dir.file(name), bytes);
+    // Named like a courseware, but another kind of file: it gets no copy.
+    test::writeFile(dir.file("b/renamed.lsn"), "root:x:0:0:root:/root:/bin/bash\n");
 
     const QStringList found = FindCoursewareFiles(dir.path());
     const QStringList expected = {dir.file("top.lsn"), dir.file("a/UPPER.LSN"),
-                                  dir.file("b/deep/nested.Lsn")};
+                                  dir.file("b/renamed.lsn"), dir.file("b/deep/nested.Lsn")};
     EXPECT_EQ(found, expected);
 
     const QStringList written = ExportPlatformCopies(found);
@@ -56,6 +58,7 @@ TEST(PlatformCopy, BatchFindsLsnFilesBreadthFirstInAnyCase)
     EXPECT_EQ(written[1], dir.file("a/UPPER.LSNp"));
     for (const QString& path : written)
         EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.file("b/renamed.lsnp")));
 }
 
 TEST(SelfPlayingExe, AppendsCoursewareAndTrailerAndReadsItBack)

@@ -311,5 +311,67 @@ TEST_F(InterpreterTest, AreaClearClearsErasesAndFrames)
     EXPECT_EQ(inkBounds(ink()), QRect());
 }
 
+// A record that fails is skipped and reported with its offset and kind; the
+// records after it still play.
+TEST(InterpreterDiagnostics, AFailingRecordIsReportedAndTheRestPlays)
+{
+    struct FailingObserver : RecordingObserver
+    {
+        void drawingAt(QPoint point) override
+        {
+            if (point.x() == 66)
+                throw std::runtime_error("the window refused");
+            RecordingObserver::drawingAt(point);
+        }
+    } observer;
+    auto page = std::make_shared<TStreamZLibListV3>();
+    page->ensureStreams();
+    page->Entry.setWidth(100);
+    page->Entry.setHeight(50);
+    page->Entry.setColorIndex(39);
+    AppendRecord(*page->EventStream, 0, moveTo(10, 10)); // bytes 0..9
+    AppendRecord(*page->EventStream, 0, pen(50, 10));    // 10..23
+    AppendRecord(*page->EventStream, 0, pen(66, 10));    // 24..37, fails
+    AppendRecord(*page->EventStream, 0, pen(90, 10));    // 38..51
+    PageSurface surface;
+    RecordingPacer pacer;
+    EventInterpreter interpreter(surface, pacer, observer, PlaybackProfile::timedPlayer(4));
+    std::vector<Diagnostic> faults;
+    interpreter.setDiagnostics([&](const Diagnostic& fault) { faults.push_back(fault); });
+    PageSetup setup = PageSetup::of(*page, 0, 4, SetupMode::Timed);
+    setup.withObjects = false;
+    interpreter.setupPage(page, setup);
+    while (interpreter.applyRecord(false)) {
+    }
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_EQ(faults[0].source, DiagnosticSource::Interpreter);
+    EXPECT_EQ(faults[0].offset, 24);
+    EXPECT_EQ(faults[0].kind, EventKind::PenPoint);
+    EXPECT_EQ(faults[0].toString(),
+              QStringLiteral("record PenPoint at byte 24: the window refused"));
+    EXPECT_EQ(observer.reports, (std::vector<QPoint>{{50, 10}, {90, 10}}));
+}
+
+// The editor appends records while the page is drawn: the interpreter reads
+// them as they come, even when the stream's bytes move to grow.
+TEST_F(InterpreterTest, RecordsAppendedWhileDrawingAreRead)
+{
+    add(moveTo(10, 10));
+    interpreter.setProfile(PlaybackProfile::timedPlayer(fileVersion));
+    interpreter.setupPage(page, PageSetup::of(*page, 0, fileVersion, SetupMode::Timed));
+    ASSERT_TRUE(interpreter.applyRecord(false));
+    EXPECT_TRUE(interpreter.atEnd());
+    for (int x = 20; x < 190; x += 10) {
+        add(pen(x, 40, 2, 16));
+        add(moveTo(x, 40));
+        page->EventStream->reserve(page->EventStream->size() * 2 + 4096); // the bytes move
+        ASSERT_TRUE(interpreter.applyRecord(false)) << x;
+        ASSERT_TRUE(interpreter.applyRecord(false)) << x;
+    }
+    EXPECT_TRUE(interpreter.atEnd());
+    EXPECT_EQ(observer.reports.size(), 17u);
+    EXPECT_EQ(ink().pixel(175, 40), kRed);
+}
+
 } // namespace
 } // namespace lsn::test

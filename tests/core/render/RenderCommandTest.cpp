@@ -2,6 +2,7 @@
 #include "apps/cli/Cli.h"
 #include "support/CoursewareBuilder.h"
 
+#include <QBuffer>
 #include <QImageReader>
 
 // The `lsn render` command end to end, in process.
@@ -52,8 +53,10 @@ TEST_F(RenderCommandTest, WritesOnePageOrAll)
     EXPECT_EQ(QImage(dir.file("early.png")).pixel(50, 10), kWhite);
 
     ASSERT_EQ(run({lesson, "--all", "--mode", "instant", "-o", dir.file("all")}), cli::kExitOk);
-    EXPECT_EQ(QImage(dir.file("all/0.png")).pixel(50, 10), kRed);
-    EXPECT_EQ(QImageReader(dir.file("all/1.png")).size(), QSize(320, 240));
+    // Pages are numbered from 1, as --page counts them.
+    EXPECT_EQ(QImage(dir.file("all/1.png")).pixel(50, 10), kRed);
+    EXPECT_EQ(QImageReader(dir.file("all/2.png")).size(), QSize(320, 240));
+    EXPECT_FALSE(QFile::exists(dir.file("all/0.png")));
 }
 
 TEST_F(RenderCommandTest, RefusesBadInputWithOneLine)
@@ -65,12 +68,39 @@ TEST_F(RenderCommandTest, RefusesBadInputWithOneLine)
         {lesson, "--page", "1", "--mode", "slow", "-o", dir.file("x.png")},
         {dir.file("missing.lsn"), "--page", "1", "-o", dir.file("x.png")},
         {lesson, "--page", "1", "-o", dir.file("no/such/folder/x.png")},
+        {lesson, "--page", "1", "--page", "2", "-o", dir.file("x.png")},
+        {lesson, "--all", "-o", "-"},
     };
     for (const QStringList& args : cases) {
         EXPECT_EQ(run(args), cli::kExitBadInput) << args.join(' ').toStdString();
         EXPECT_EQ(err.count('\n'), 1) << err.toStdString();
     }
     EXPECT_FALSE(QFile::exists(dir.file("x.png")));
+
+    EXPECT_EQ(run({lesson, "--page", "one", "-o", dir.file("x.png")}), cli::kExitBadInput);
+    EXPECT_TRUE(err.contains("--page takes a page number counted from 1, not 'one'"))
+        << err.toStdString();
+    EXPECT_EQ(run({lesson, "--page", "1", "--second", "2s", "-o", dir.file("x.png")}),
+              cli::kExitBadInput);
+    EXPECT_TRUE(err.contains("--second takes a whole number of seconds, not '2s'"))
+        << err.toStdString();
+}
+
+TEST_F(RenderCommandTest, DashWritesThePictureToStandardOutput)
+{
+    const QString lesson = lessonPath();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QTextStream o(&out);
+    QTextStream e(&err);
+    ASSERT_EQ(cli::run({"render", lesson, "--page", "1", "-o", "-"}, o, e, {nullptr, &buffer}),
+              cli::kExitOk)
+        << err.toStdString();
+    EXPECT_TRUE(out.isEmpty()); // nothing but the picture on standard output
+    const QImage image = QImage::fromData(bytes, "PNG");
+    EXPECT_EQ(image.size(), QSize(300, 200));
+    EXPECT_EQ(image.pixel(50, 10), kRed);
 }
 
 } // namespace
