@@ -1,6 +1,7 @@
 #include "apps/cli/Cli.h"
 #include "core/format/StreamZLibListV3ListV3.h"
 #include "core/render/PageRenderer.h"
+#include "core/raster/PageSurface.h"
 
 #include <QDir>
 #include <QFile>
@@ -102,6 +103,7 @@ public:
     }
 
     int count() const { return count_; }
+    const QString& path() const { return path_; }
     int fileVersion() const { return courseware_.Header.version(); }
 
     // Loads and parses one page (0-based); only one page is kept at a time.
@@ -133,11 +135,17 @@ private:
 };
 
 std::optional<QString> renderOne(PageSource& source, const RenderArgs& args, int index,
-                                 const QString& output)
+                                 const QString& output, Context& context)
 {
     std::shared_ptr<TStreamZLibListV3> page;
     if (auto problem = source.load(index, page))
         return problem;
+    const QSize stored(page->Entry.width(), page->Entry.height());
+    const QSize shown = PageSurface::fittedPageSize(stored);
+    if (stored.isValid() && shown != stored)
+        context.err << "lsn: " << source.path() << ": page " << index + 1 << " of "
+                    << stored.width() << " x " << stored.height() << " pixels is shown at "
+                    << shown.width() << " x " << shown.height() << '\n';
     PageRenderOptions options;
     options.mode = args.mode;
     options.second = args.second;
@@ -168,7 +176,7 @@ int renderCommand(const QStringList& args, Context& context)
                                     .arg(parsed->input)
                                     .arg(page)
                                     .arg(source.count()));
-        if (auto problem = renderOne(source, *parsed, page - 1, parsed->output))
+        if (auto problem = renderOne(source, *parsed, page - 1, parsed->output, context))
             return context.fail(*problem);
         context.out << parsed->output << '\n';
         return kExitOk;
@@ -177,7 +185,7 @@ int renderCommand(const QStringList& args, Context& context)
         return context.fail(QStringLiteral("%1: cannot make the folder").arg(parsed->output));
     for (int index = 0; index < source.count(); ++index) {
         const QString output = QDir(parsed->output).filePath(QStringLiteral("%1.png").arg(index));
-        if (auto problem = renderOne(source, *parsed, index, output))
+        if (auto problem = renderOne(source, *parsed, index, output, context))
             return context.fail(*problem);
         context.out << output << '\n';
     }

@@ -11,7 +11,9 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QImage>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -245,6 +247,9 @@ private:
     PointerPicture pointer_ = PointerPicture::None;
     AreaFrame areaFrame_;
     AnimatedPictures animations_;
+    // Decoded pictures of this page by resource number, each one shown by
+    // some layer (a re-inserted picture shares them).
+    std::map<quint16, QImage> decodedPictures_;
     std::unique_ptr<InkQueue> ink_; // every pen segment on the ink layer goes through it
     StrokeIndex index_;
     bool indexEnabled_ = true;
