@@ -37,9 +37,9 @@ public:
     using Guard = std::unique_lock<std::recursive_mutex>;
 
     static constexpr int maxPageSide = 10000;
-    static constexpr qint64 maxPageArea = 4096LL * 4096;
-    static constexpr qint64 layerBudgetBytes = qint64(512) << 20;
-    static constexpr int maxLayers = 4096;
+    static constexpr qint64 maxPageArea = 4096LL * 2048;
+    static constexpr qint64 layerBudgetBytes = qint64(256) << 20;
+    static constexpr int maxLayers = 1024;
 
     // The size a page of `requested` gets: sides clamped to 0..maxPageSide,
     // then scaled down, keeping its aspect, to at most maxPageArea pixels.

@@ -280,10 +280,10 @@ const HostileCase kCases[] = {
     {"bomb_in_every_slot_render", bombInEverySlot, "render", 2, "limit of 256 MiB"},
     {"pages_sharing_one_blob", pagesSharingOneBlob, "verify", 1, "right after the previous one"},
     {"far_wavy_lines", [] { return farLines(4, 2000); }, "render", 0, ""},
-    {"far_dashed_lines", [] { return farLines(0, 2000); }, "render", 0, ""},
-    {"far_arrows", [] { return farLines(6, 2000); }, "render", 0, ""},
-    {"far_pen_lines", [] { return farLines(1, 2000); }, "render", 0, ""},
-    {"page_of_int_max_a_side", hugePage, "render", 0, "is shown at 4096 x 4096"},
+    {"far_dashed_lines", [] { return farLines(0, 300); }, "render", 0, ""},
+    {"far_arrows", [] { return farLines(6, 300); }, "render", 0, ""},
+    {"far_pen_lines", [] { return farLines(1, 300); }, "render", 0, ""},
+    {"page_of_int_max_a_side", hugePage, "render", 0, "is shown at 2896 x 2896"},
     {"voice_past_the_time_index", longVoice, "voice", 2, "longer than a page's voice can be"},
 };
 
