@@ -1,7 +1,7 @@
 #include "apps/cli/Cli.h"
 #include "core/format/StreamZLibListV3ListV3.h"
-#include "core/render/PageRenderer.h"
 #include "core/raster/PageSurface.h"
+#include "core/render/PageRenderer.h"
 
 #include <QDir>
 #include <QFile>

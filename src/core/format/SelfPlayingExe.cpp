@@ -90,8 +90,7 @@ bool ExtractEmbeddedCourseware(const QString& programPath, const QString& target
     QSaveFile out(targetPath);
     if (!out.open(QIODevice::WriteOnly))
         return false;
-    if (ownerOnly &&
-        !out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+    if (ownerOnly && !out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         out.cancelWriting();
         return false;
     }

@@ -74,8 +74,8 @@ qint64 DecompressInto(MemoryStream& target, const char* data, qint64 size, qint6
             break;
         }
         if (produced == result.size())
-            result.resize(
-                std::min(room, result.size() + std::max<qint64>(result.size() / 2, kZLibChunkSize)));
+            result.resize(std::min(room, result.size() +
+                                             std::max<qint64>(result.size() / 2, kZLibChunkSize)));
         const qint64 inStep = std::min(size - consumed, kMaxZlibStep);
         const qint64 outStep = std::min(result.size() - produced, kMaxZlibStep);
         zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data + consumed));

@@ -120,7 +120,10 @@ private:
     bool fail(qint64 offset, QString message);
     qint64 blobSizeBound() const;
 
-    qint64 expandBudgetLeft() const { return std::max<qint64>(0, kPageExpandBudget - expandedBytes_); }
+    qint64 expandBudgetLeft() const
+    {
+        return std::max<qint64>(0, kPageExpandBudget - expandedBytes_);
+    }
 
     std::vector<std::unique_ptr<TStreamZLibV3>> resources_;
     PageParseError parseError_;

@@ -111,8 +111,7 @@ bool AnimatedPictures::add(int resId, const QByteArray& bytes, Layer* layer)
     Entry* raw = entry.get();
     QObject::connect(&raw->movie, &QMovie::frameChanged, &raw->movie,
                      [this, raw](int) { showFrame(*raw); });
-    QObject::connect(&raw->movie, &QMovie::finished, &raw->movie,
-                     [this, raw] { finished(*raw); });
+    QObject::connect(&raw->movie, &QMovie::finished, &raw->movie, [this, raw] { finished(*raw); });
     entries_.push_back(std::move(entry));
     // Starting shows the first frame at once; later ones follow from the event loop.
     raw->movie.start();

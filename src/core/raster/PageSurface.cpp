@@ -191,8 +191,7 @@ bool PageSurface::admits(const QImage& image, qint64 newBytes) const
     return layerBytes() + newBytes <= layerBudgetBytes;
 }
 
-Layer* PageSurface::tryCreateLayer(int tag, QSize bitmapSize, const QRectF& location,
-                                   DrawMode mode)
+Layer* PageSurface::tryCreateLayer(int tag, QSize bitmapSize, const QRectF& location, DrawMode mode)
 {
     Guard guard = lock();
     const QSize capped = cappedBitmapSize(bitmapSize);

@@ -147,8 +147,8 @@ void WavyLine(QPainter& canvas, QPoint a, QPoint b)
 {
     double skipped = 0.0;
     const QRectF area = penReach(canvas);
-    const QPolygon points = area.isEmpty() ? wavyLinePoints(a, b)
-                                           : wavyLinePoints(a, b, area, &skipped);
+    const QPolygon points =
+        area.isEmpty() ? wavyLinePoints(a, b) : wavyLinePoints(a, b, area, &skipped);
     if (points.size() < 2)
         return;
     canvas.setRenderHint(QPainter::Antialiasing, false);

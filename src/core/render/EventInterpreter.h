@@ -8,10 +8,10 @@
 #include "core/render/StrokeIndex.h"
 
 #include <QColor>
+#include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
-#include <QImage>
 #include <functional>
 #include <map>
 #include <memory>

@@ -59,8 +59,7 @@ Layer* EventInterpreter::placePicture(quint16 resId, const QRect& location, bool
         // Forget pictures no layer shows any more, so the cache never holds
         // pixels of its own beyond the picture being placed.
         std::erase_if(decodedPictures_, [](const auto& kept) { return kept.second.isDetached(); });
-        const QImage picture =
-            surface_.layerImage(decodePicture(bytes, surface_.layerPixelCap()));
+        const QImage picture = surface_.layerImage(decodePicture(bytes, surface_.layerPixelCap()));
         layer = surface_.tryCreateLayer(resId, picture, QRectF(location));
         if (layer && !picture.isNull())
             decodedPictures_[resId] = layer->image();

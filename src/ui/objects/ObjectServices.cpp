@@ -57,9 +57,8 @@ bool mayRunCode(const QString& path)
     QMimeDatabase database;
     // Both readings: a script may hide behind a harmless name and the
     // other way round, and the opener may go by either.
-    for (const QMimeType& type :
-         {database.mimeTypeForFile(info, QMimeDatabase::MatchExtension),
-          database.mimeTypeForFile(info, QMimeDatabase::MatchContent)}) {
+    for (const QMimeType& type : {database.mimeTypeForFile(info, QMimeDatabase::MatchExtension),
+                                  database.mimeTypeForFile(info, QMimeDatabase::MatchContent)}) {
         if (!type.isValid())
             continue;
         for (const QString& name : runnable) {
@@ -68,8 +67,7 @@ bool mayRunCode(const QString& path)
         }
         // Every interpreted language: text/x-python, application/x-perl, ...
         const QString name = type.name();
-        if (name.contains(QLatin1String("script")) ||
-            name.contains(QLatin1String("executable")) ||
+        if (name.contains(QLatin1String("script")) || name.contains(QLatin1String("executable")) ||
             type.allAncestors().contains(QStringLiteral("application/x-executable")))
             return true;
         for (const char* language : {"python", "perl", "ruby", "php", "tcl", "lua"}) {

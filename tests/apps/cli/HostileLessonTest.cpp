@@ -220,17 +220,64 @@ struct ToolRun
     QString err;
 };
 
-ToolRun runLimited(const QStringList& args)
+void limitMemory(QProcess& process)
 {
-    QProcess process;
     process.setChildProcessModifier([] {
         const rlimit limit{kMemoryLimit, kMemoryLimit};
         setrlimit(RLIMIT_AS, &limit);
     });
+}
+
+ToolRun runLimited(const QStringList& args)
+{
+    QProcess process;
+    limitMemory(process);
     process.start(QStringLiteral(LSN_TOOL), args);
     process.waitForFinished(-1);
-    return {process.exitStatus(), process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
+    return {process.exitStatus(), process.exitCode(),
+            QString::fromUtf8(process.readAllStandardError())};
 }
+
+#ifdef LSN_PLAYER
+// The player opens the lesson and plays its first section for two seconds
+// by its own clock (the trace reports the time twice a second); it must
+// still be running then, and is stopped by us.
+void playLimited(const QString& lesson, const test::TempDir& dir)
+{
+    QProcess player;
+    limitMemory(player);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* folder : {"run", "config", "data", "home"}) {
+        QDir().mkpath(dir.file(QString::fromLatin1(folder)));
+        QFile::setPermissions(dir.file(QString::fromLatin1(folder)),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    env.insert("XDG_RUNTIME_DIR", dir.file("run"));
+    env.insert("LSN_CONFIG_DIR", dir.file("config"));
+    env.insert("XDG_DATA_HOME", dir.file("data"));
+    env.insert("HOME", dir.file("home"));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("LSN_PLAYER_AUDIO", "silent");
+    env.insert("LSN_PLAYER_TRACE", "1");
+    player.setProcessEnvironment(env);
+    player.setProcessChannelMode(QProcess::MergedChannels);
+    player.start(QStringLiteral(LSN_PLAYER), {lesson});
+    player.waitForStarted(-1);
+    QByteArray trace;
+    const auto played = [&trace] {
+        const qsizetype drawn = trace.indexOf("drawn from second");
+        return drawn >= 0 && trace.mid(drawn).count("elapsed") >= 4;
+    };
+    while (!played() && player.state() == QProcess::Running) {
+        player.waitForReadyRead(-1);
+        trace += player.readAll();
+    }
+    EXPECT_EQ(player.state(), QProcess::Running) << trace.constData();
+    EXPECT_TRUE(trace.contains("section 1 of")) << trace.constData();
+    player.kill();
+    player.waitForFinished(-1);
+}
+#endif
 
 struct HostileCase
 {
@@ -239,11 +286,11 @@ struct HostileCase
     const char* command; // render, info, verify or voice
     int exitCode;
     const char* message; // part of the line on standard error; empty for none
+    bool player = true;  // the player opens it and plays it through too
 };
 
 class HostileLesson : public ::testing::TestWithParam<HostileCase>
-{
-};
+{};
 
 TEST_P(HostileLesson, EndsCleanlyWithinBoundedMemory)
 {
@@ -257,7 +304,8 @@ TEST_P(HostileLesson, EndsCleanlyWithinBoundedMemory)
     const QString command = QString::fromLatin1(c.command);
     QStringList args{command, lesson};
     if (command == "render")
-        args << "--all" << "-o" << dir.file("pages");
+        args << "--all"
+             << "-o" << dir.file("pages");
     else if (command == "voice")
         args << "-o" << dir.file("voice.wav");
     const ToolRun run = runLimited(args);
@@ -267,6 +315,10 @@ TEST_P(HostileLesson, EndsCleanlyWithinBoundedMemory)
     if (command == "render" && c.exitCode == 0) {
         EXPECT_FALSE(QImage(dir.file("pages/0.png")).isNull());
     }
+#ifdef LSN_PLAYER
+    if (c.player)
+        playLimited(lesson, dir);
+#endif
 }
 
 const HostileCase kCases[] = {
@@ -277,12 +329,12 @@ const HostileCase kCases[] = {
     {"large_gif_inserted_50_times", [] { return picturesInsertedTimes(twoFrameGif(2000), 50); },
      "render", 0, ""},
     {"bomb_in_every_slot_info", bombInEverySlot, "info", 2, "limit of 256 MiB"},
-    {"bomb_in_every_slot_render", bombInEverySlot, "render", 2, "limit of 256 MiB"},
+    {"bomb_in_every_slot_render", bombInEverySlot, "render", 2, "limit of 256 MiB", false},
     {"pages_sharing_one_blob", pagesSharingOneBlob, "verify", 1, "right after the previous one"},
     {"far_wavy_lines", [] { return farLines(4, 2000); }, "render", 0, ""},
-    {"far_dashed_lines", [] { return farLines(0, 300); }, "render", 0, ""},
-    {"far_arrows", [] { return farLines(6, 300); }, "render", 0, ""},
-    {"far_pen_lines", [] { return farLines(1, 300); }, "render", 0, ""},
+    {"far_dashed_lines", [] { return farLines(0, 300); }, "render", 0, "", false},
+    {"far_arrows", [] { return farLines(6, 300); }, "render", 0, "", false},
+    {"far_pen_lines", [] { return farLines(1, 300); }, "render", 0, "", false},
     {"page_of_int_max_a_side", hugePage, "render", 0, "is shown at 2896 x 2896"},
     {"voice_past_the_time_index", longVoice, "voice", 2, "longer than a page's voice can be"},
 };

@@ -51,7 +51,12 @@ TEST(ObjectServices, AttachmentsThatCanRunCodeAreRecognised)
         {"readme.txt", "#!/bin/sh\necho hi\n", true}, // a script behind a harmless name
         {"tool.py", "print(1)\n", true},
         {"game.exe", "MZ\x90\x00\x03\x00\x00\x00", true},
-        {"lib", QByteArray("\x7f" "ELF\x02\x01\x01\x00", 8) + QByteArray(56, '\0'), true},
+        {"lib",
+         QByteArray("\x7f"
+                    "ELF\x02\x01\x01\x00",
+                    8) +
+             QByteArray(56, '\0'),
+         true},
         {"worksheet.doc", QByteArray(300, 'a'), false},
         {"photo.png", "\x89PNG\r\n\x1a\n", false},
         {"notes.txt", "plain words\n", false},
