@@ -1,8 +1,10 @@
 // Feeds arbitrary bytes to the interpreter as a page's event stream, with a
 // small picture resource and a logo, in the player's timed replay (the first
 // half as a seek), its instant rendering and the editor's rebuild, with and
-// without ink workers. Nothing may read or write outside a buffer, and no
-// layer may grow past the surface's cap.
+// without ink workers. Nothing may read or write outside a buffer, no layer
+// may grow past the surface's cap, and the page must keep within its
+// resource budget: layer count and layer memory, page area, and the bytes the
+// page expanded.
 #include "core/format/StreamZLibListV3.h"
 #include "core/raster/PageSurface.h"
 #include "core/render/EventInterpreter.h"
@@ -49,6 +51,13 @@ void render(const std::shared_ptr<lsn::TStreamZLibListV3>& page,
         if (qint64(bitmap.width()) * bitmap.height() > surface.layerPixelCap())
             std::abort();
     }
+    // The resource budget: a run past any of these is a finding.
+    const QSize size = surface.size();
+    if (qint64(size.width()) * size.height() > lsn::PageSurface::maxPageArea ||
+        surface.layerCount() > lsn::PageSurface::maxLayers ||
+        surface.layerBytes() > lsn::PageSurface::layerBudgetBytes ||
+        page->expandedBytes() > lsn::kPageExpandBudget)
+        std::abort();
     interpreter.composite();
 }
 

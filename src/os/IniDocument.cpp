@@ -8,6 +8,10 @@ namespace {
 
 QString decodedLine(const QByteArray& raw)
 {
+    // A line holding a zero byte is damaged: it names no section and no key,
+    // and is written back as it was, so the lines around it still count.
+    if (raw.contains('\0'))
+        return {};
     QByteArrayView view(raw);
     if (view.endsWith('\r'))
         view.chop(1);

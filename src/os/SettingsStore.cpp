@@ -44,7 +44,7 @@ SettingsStore::Read SettingsStore::readFile(QByteArray* bytes) const
     *bytes = file.read(kMaxFileBytes + 1);
     if (file.error() != QFileDevice::NoError)
         return Read::Unreadable;
-    if (bytes->size() > kMaxFileBytes || bytes->contains('\0')) {
+    if (bytes->size() > kMaxFileBytes) {
         bytes->clear();
         return Read::Damaged;
     }
@@ -93,6 +93,15 @@ template <typename Edit> bool SettingsStore::update(Edit edit)
     const Change change = edit(document);
     if (change != Change::Made)
         return change == Change::None;
+    if (read == Read::Damaged) {
+        // Kept for whoever wants to recover it rather than overwritten.
+        const QString aside = filePath_ + QStringLiteral(".damaged");
+        QFile::remove(aside);
+        if (!QFile::rename(filePath_, aside))
+            return false;
+        qWarning("%s is too large to be a settings file; it was moved to %s and a new one started",
+                 qPrintable(filePath_), qPrintable(aside));
+    }
     QSaveFile file(filePath_);
     if (!file.open(QIODevice::WriteOnly))
         return false;

@@ -17,9 +17,11 @@ namespace lsn {
 // UTF-8 with its own escapes, and reads the '\' that ends characters such as
 // 乗 in code page 936 as the start of an escape.
 //
-// A damaged file (holding zero bytes, or larger than kMaxFileBytes) reads as
-// all defaults and is left alone until a write replaces it with a fresh file.
-// A file that exists but cannot be read is never replaced.
+// Lines holding zero bytes are damaged: they are ignored and written back as
+// they were, so the other lines keep their keys. A file larger than
+// kMaxFileBytes reads as all defaults; the next write moves it aside to
+// "lsnProjects.ini.damaged" (saying so) and starts a fresh file. A file that
+// exists but cannot be read is never replaced.
 class SettingsStore
 {
 public:

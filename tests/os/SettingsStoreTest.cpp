@@ -82,26 +82,42 @@ TEST_F(SettingsStoreTest, RefusedValueLeavesTheFileAlone)
     EXPECT_EQ(test::readFile(store.filePath()), before);
 }
 
-TEST_F(SettingsStoreTest, DamagedFileReadsAsDefaultsUntilAWriteReplacesIt)
+// A damaged line costs only itself: the keys around it read and survive
+// the next write, and the damaged bytes are written back as they were.
+TEST_F(SettingsStoreTest, DamagedLinesKeepTheOthers)
 {
-    const QByteArray damaged[] = {
-        QByteArray("[lsn_v1]\nPenSize=9\n") + QByteArray(4096, '\0'),
-        "[lsn_v1]\nPenSize=9\n" + QByteArray(SettingsStore::kMaxFileBytes, ';'),
-    };
-    for (const QByteArray& bytes : damaged) {
-        SettingsStore store;
-        ASSERT_TRUE(QDir().mkpath(store.directory()));
-        test::writeFile(store.filePath(), bytes);
+    SettingsStore store;
+    ASSERT_TRUE(QDir().mkpath(store.directory()));
+    const QByteArray damaged = QByteArray("[lsn_v1]\nPenSize=9\nPlayUI") + '\0' +
+                               QByteArray("Top=5\nAutoScrollScreen=0\n");
+    test::writeFile(store.filePath(), damaged);
 
-        EXPECT_EQ(store.intValue(QStringLiteral("PenSize"), 3), 3);
-        EXPECT_FALSE(store.contains(QStringLiteral("PenSize")));
-        EXPECT_TRUE(store.remove(QStringLiteral("PenSize")));
-        EXPECT_EQ(test::readFile(store.filePath()), bytes);
+    EXPECT_EQ(store.intValue(QStringLiteral("PenSize"), 3), 9);
+    EXPECT_FALSE(store.contains(QStringLiteral("PlayUITop")));
+    EXPECT_EQ(store.value(QStringLiteral("AutoScrollScreen")), QStringLiteral("0"));
 
-        ASSERT_TRUE(store.setValue(QStringLiteral("ColorType"), QStringLiteral("13")));
-        EXPECT_EQ(test::readFile(store.filePath()), QByteArray("[lsn_v1]\nColorType=13\n"));
-        QFile::remove(store.filePath());
-    }
+    ASSERT_TRUE(store.setValue(QStringLiteral("ColorType"), QStringLiteral("13")));
+    EXPECT_EQ(test::readFile(store.filePath()), damaged + "ColorType=13\n");
+    EXPECT_EQ(store.intValue(QStringLiteral("PenSize"), 3), 9);
+}
+
+// A file too large to be settings reads as defaults; the next write moves
+// it aside instead of dropping what it holds.
+TEST_F(SettingsStoreTest, OversizedFileIsMovedAsideByTheNextWrite)
+{
+    SettingsStore store;
+    ASSERT_TRUE(QDir().mkpath(store.directory()));
+    const QByteArray oversized =
+        "[lsn_v1]\nPenSize=9\n" + QByteArray(SettingsStore::kMaxFileBytes, ';');
+    test::writeFile(store.filePath(), oversized);
+
+    EXPECT_EQ(store.intValue(QStringLiteral("PenSize"), 3), 3);
+    EXPECT_TRUE(store.remove(QStringLiteral("PenSize")));
+    EXPECT_EQ(test::readFile(store.filePath()), oversized);
+
+    ASSERT_TRUE(store.setValue(QStringLiteral("ColorType"), QStringLiteral("13")));
+    EXPECT_EQ(test::readFile(store.filePath()), QByteArray("[lsn_v1]\nColorType=13\n"));
+    EXPECT_EQ(test::readFile(store.filePath() + QStringLiteral(".damaged")), oversized);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "apps/cli/Cli.h"
 #include "apps/cli/PageLoading.h"
 #include "core/format/StreamZLibListV3ListV3.h"
+#include "core/raster/PageSurface.h"
 #include "core/render/PageRenderer.h"
 
 #include <QDir>
@@ -81,6 +82,7 @@ public:
     }
 
     int count() const { return count_; }
+    const QString& path() const { return path_; }
     int fileVersion() const { return courseware_.Header.version(); }
 
     // Loads and parses one page (0-based); only one page is kept at a time.
@@ -112,11 +114,17 @@ private:
 };
 
 std::optional<QString> renderOne(PageSource& source, const RenderArgs& args, int index,
-                                 const QString& output)
+                                 const QString& output, Context& context)
 {
     std::shared_ptr<TStreamZLibListV3> page;
     if (auto problem = source.load(index, page))
         return problem;
+    const QSize stored(page->Entry.width(), page->Entry.height());
+    const QSize shown = PageSurface::fittedPageSize(stored);
+    if (stored.isValid() && shown != stored)
+        context.err << "lsn: " << source.path() << ": page " << index + 1 << " of "
+                    << stored.width() << " x " << stored.height() << " pixels is shown at "
+                    << shown.width() << " x " << shown.height() << '\n';
     PageRenderOptions options;
     options.mode = args.mode;
     options.second = args.second;
@@ -148,7 +156,7 @@ int renderCommand(const Arguments& args, Context& context)
                                     .arg(page)
                                     .arg(source.count()));
         OutputFile output(parsed.output, context);
-        if (auto problem = renderOne(source, parsed, page - 1, output.path()))
+        if (auto problem = renderOne(source, parsed, page - 1, output.path(), context))
             return context.fail(*problem);
         if (!output.finish())
             return context.fail(QStringLiteral("%1: cannot be written").arg(output.name()));
@@ -162,7 +170,7 @@ int renderCommand(const Arguments& args, Context& context)
     for (int index = 0; index < source.count(); ++index) {
         const QString output =
             QDir(parsed.output).filePath(QStringLiteral("%1.png").arg(index + 1));
-        if (auto problem = renderOne(source, parsed, index, output))
+        if (auto problem = renderOne(source, parsed, index, output, context))
             return context.fail(*problem);
         context.out << output << '\n';
     }

@@ -290,7 +290,8 @@ void TPlay2Form::restoreWindowRect()
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect desktop = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     const QRect fallback = PlayerSettings::defaultWindowRect(desktop);
-    setGeometry(settings_.windowRect(fallback).value_or(fallback));
+    setGeometry(PlayerSettings::clampedWindowRect(settings_.windowRect(fallback).value_or(fallback),
+                                                  desktop));
 }
 
 void TPlay2Form::listenForCommands()

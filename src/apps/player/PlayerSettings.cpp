@@ -45,6 +45,21 @@ QRect PlayerSettings::defaultWindowRect(const QRect& desktop)
                  std::max(desktop.height() - 90, 150));
 }
 
+QRect PlayerSettings::clampedWindowRect(const QRect& stored, const QRect& desktop)
+{
+    if (desktop.isEmpty())
+        return stored;
+    // In 64 bits: a stored side of 2^31 - 1 must not wrap while it is cut.
+    const auto within = [](qint64 at, qint64 length, qint64 start, qint64 room) {
+        return std::clamp(at, start, start + room - length);
+    };
+    const qint64 width = std::clamp<qint64>(stored.width(), 1, desktop.width());
+    const qint64 height = std::clamp<qint64>(stored.height(), 1, desktop.height());
+    return QRect(int(within(stored.left(), width, desktop.left(), desktop.width())),
+                 int(within(stored.top(), height, desktop.top(), desktop.height())), int(width),
+                 int(height));
+}
+
 bool PlayerSettings::autoScroll() const
 {
     return store_.flag(kAutoScroll, true);

@@ -24,6 +24,10 @@ public:
     // Where the window opens when nothing is stored: 30 pixels in from the
     // top left, 60 narrower and 90 lower than the desktop.
     static QRect defaultWindowRect(const QRect& desktop);
+    // A stored rectangle brought within the available desktop: no larger
+    // than it and moved onto it, so a damaged or edited settings file can
+    // neither ask the display for an absurd window nor hide it off screen.
+    static QRect clampedWindowRect(const QRect& stored, const QRect& desktop);
 
     bool autoScroll() const; // AutoScrollScreen, default on
     void setAutoScroll(bool on);

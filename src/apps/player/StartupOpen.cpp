@@ -32,11 +32,15 @@ StartupPlan planStartup(const QString& argument, const QString& programPath, con
 
 QString extractEmbeddedToTemp(const QString& programPath)
 {
-    QString folder = QDir::tempPath();
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
+    // The user's private runtime folder, not the shared temporary one: the
+    // lesson may be password-protected, and a copy left behind by a crash
+    // must be neither readable by others nor outlive the session.
+    QString folder = runtimeDirectory();
+    if (folder.isEmpty())
+        return {};
+    folder += QLatin1Char('/');
     const QString target = folder + QUuid::createUuid().toString() + QStringLiteral(".lsn");
-    if (!ExtractEmbeddedCourseware(programPath, target))
+    if (!ExtractEmbeddedCourseware(programPath, target, true))
         return {};
     return target;
 }

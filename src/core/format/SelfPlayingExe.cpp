@@ -78,7 +78,8 @@ std::optional<EmbeddedCourseware> FindEmbeddedCourseware(const QString& programP
     return EmbeddedCourseware{fileSize - length, length - kTrailerSize};
 }
 
-bool ExtractEmbeddedCourseware(const QString& programPath, const QString& targetPath)
+bool ExtractEmbeddedCourseware(const QString& programPath, const QString& targetPath,
+                               bool ownerOnly)
 {
     const auto embedded = FindEmbeddedCourseware(programPath);
     if (!embedded)
@@ -89,6 +90,10 @@ bool ExtractEmbeddedCourseware(const QString& programPath, const QString& target
     QSaveFile out(targetPath);
     if (!out.open(QIODevice::WriteOnly))
         return false;
+    if (ownerOnly && !out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        out.cancelWriting();
+        return false;
+    }
     if (!appendFrom(program, embedded->size, out)) {
         out.cancelWriting();
         return false;

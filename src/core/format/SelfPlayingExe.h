@@ -29,6 +29,9 @@ std::optional<EmbeddedCourseware> FindEmbeddedCourseware(const QString& programP
 
 // Writes the embedded courseware to `targetPath` (atomically). False when
 // nothing is embedded or the target cannot be written.
-bool ExtractEmbeddedCourseware(const QString& programPath, const QString& targetPath);
+// With `ownerOnly` the file is readable and writable by its owner alone from
+// the moment it is made.
+bool ExtractEmbeddedCourseware(const QString& programPath, const QString& targetPath,
+                               bool ownerOnly = false);
 
 } // namespace lsn

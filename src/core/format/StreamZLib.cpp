@@ -48,12 +48,13 @@ qint64 CompressStream(MemoryStream* source, MemoryStream* target)
     return target->position() - start;
 }
 
-qint64 DecompressInto(MemoryStream& target, const char* data, qint64 size)
+qint64 DecompressInto(MemoryStream& target, const char* data, qint64 size, qint64 limit)
 {
     if (size <= 0) {
         target.clear();
         return 0;
     }
+    limit = std::clamp<qint64>(limit, 0, kMaxExpandedSize);
     z_stream zs{};
     if (inflateInit(&zs) != Z_OK)
         return -1;
@@ -61,20 +62,20 @@ qint64 DecompressInto(MemoryStream& target, const char* data, qint64 size)
     // Expand straight into the result: large buffers grow and shrink by
     // remapping, so the expanded bytes are written once and never copied.
     QByteArray result;
-    result.resize(std::clamp<qint64>(size * 4, kZLibChunkSize, kMaxExpandedSize));
+    // One byte more than the limit is room to notice data that goes past it.
+    const qint64 room = limit + 1;
+    result.resize(std::min(std::max<qint64>(size * 4, kZLibChunkSize), room));
     qint64 produced = 0;
     qint64 consumed = 0;
     int rc = Z_OK;
     for (;;) {
-        if (produced == result.size()) {
-            if (produced >= kMaxExpandedSize) {
-                rc = Z_MEM_ERROR;
-                break;
-            }
-            result.resize(
-                std::min(kMaxExpandedSize,
-                         result.size() + std::max<qint64>(result.size() / 2, kZLibChunkSize)));
+        if (produced > limit) {
+            rc = Z_MEM_ERROR;
+            break;
         }
+        if (produced == result.size())
+            result.resize(std::min(room, result.size() +
+                                             std::max<qint64>(result.size() / 2, kZLibChunkSize)));
         const qint64 inStep = std::min(size - consumed, kMaxZlibStep);
         const qint64 outStep = std::min(result.size() - produced, kMaxZlibStep);
         zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data + consumed));
@@ -93,6 +94,8 @@ qint64 DecompressInto(MemoryStream& target, const char* data, qint64 size)
         }
     }
     inflateEnd(&zs);
+    if (produced > limit)
+        return kExpandTooLarge;
     if (rc != Z_STREAM_END)
         return -1;
     // No oversized guess is left behind.

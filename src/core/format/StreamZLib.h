@@ -17,6 +17,9 @@ constexpr qint64 kZLibChunkSize = 16534;
 // exhaust memory.
 constexpr qint64 kMaxExpandedSize = qint64(1) << 30;
 
+// What DecompressInto returns for data that expands past its limit.
+constexpr qint64 kExpandTooLarge = -2;
+
 // Called during long copies so a caller can keep its window responsive or
 // report progress. May be empty.
 using ProgressCallback = std::function<void()>;
@@ -33,10 +36,12 @@ qint64 CompressStream(MemoryStream* source, MemoryStream* target);
 qint64 DecompressStream(MemoryStream* stream);
 
 // Expands the zlib stream in data[0, size) into `target`, replacing its
-// content (position 0). Returns the expanded size, or -1 when the data is not
-// a complete zlib stream or would expand beyond kMaxExpandedSize; `target`
-// is then left untouched. No input means an empty result.
-qint64 DecompressInto(MemoryStream& target, const char* data, qint64 size);
+// content (position 0). Returns the expanded size; -1 when the data is not
+// a complete zlib stream, kExpandTooLarge when it would expand beyond `limit`
+// bytes (at most kMaxExpandedSize); `target` is then left untouched. No input
+// means an empty result.
+qint64 DecompressInto(MemoryStream& target, const char* data, qint64 size,
+                      qint64 limit = kMaxExpandedSize);
 
 // Copies `count` bytes from `source`'s position to `target`'s position and
 // advances both. Never reads past the end of `source`: returns the number of

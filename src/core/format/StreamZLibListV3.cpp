@@ -68,6 +68,7 @@ TStreamZLibListV3::TStreamZLibListV3() = default;
 void TStreamZLibListV3::Clear()
 {
     resources_.clear();
+    expandedBytes_ = 0;
     for (PageStreamPtr* slot : {&LogoStream, &EventStream, &AudioStream, &BackgroundStream,
                                 &MediaTable, &FlashStream, &FileTable}) {
         if (*slot)
@@ -112,8 +113,12 @@ TStreamZLibV3* TStreamZLibListV3::GetResource(qint32 id)
         }
         if (resource->State == ResourceState::Compressed ||
             resource->State == ResourceState::Legacy) {
-            if (DecompressStream(resource.get()) < 0)
+            resource->setPosition(0);
+            const qint64 expanded =
+                DecompressInto(*resource, resource->data(), resource->size(), expandBudgetLeft());
+            if (expanded < 0)
                 return nullptr;
+            expandedBytes_ += expanded;
             resource->State = ResourceState::Plain;
         }
         return resource.get();
@@ -262,13 +267,35 @@ bool TStreamZLibListV3::parseRecord(MemoryStream& source, const PageRecordHeader
         const qint64 size = header.size();
         const char* payload = source.data() + source.position();
         source.setPosition(source.position() + size);
-        if (DecompressInto(stream, payload, size) < 0) {
+        const bool voice = kind == quint8(PageRecordKind::Audio);
+        const qint64 limit =
+            voice ? std::min(expandBudgetLeft(), kMaxPageVoiceBytes) : expandBudgetLeft();
+        const qint64 expanded = DecompressInto(stream, payload, size, limit);
+        if (expanded == kExpandTooLarge && voice && limit == kMaxPageVoiceBytes) {
+            stream.clear();
+            return fail(recordOffset,
+                        QStringLiteral("the voice at byte %1 is longer than a page's voice can be "
+                                       "(%2 seconds)")
+                            .arg(recordOffset)
+                            .arg(kMaxPageVoiceBytes / 1625));
+        }
+        if (expanded == kExpandTooLarge) {
+            stream.clear();
+            return fail(recordOffset,
+                        QStringLiteral("compressed data of page record kind %1 at byte %2 expands "
+                                       "past the page's limit of %3 MiB")
+                            .arg(kind)
+                            .arg(recordOffset)
+                            .arg(kPageExpandBudget >> 20));
+        }
+        if (expanded < 0) {
             stream.clear();
             return fail(recordOffset, QStringLiteral("compressed data of page record kind %1 at "
                                                      "byte %2 does not expand")
                                           .arg(kind)
                                           .arg(recordOffset));
         }
+        expandedBytes_ += expanded;
         return true;
     };
     const auto addResource = [&](ResourceState state) {

@@ -4,6 +4,7 @@
 #include "core/format/StreamZLib.h"
 #include "core/format/StreamZLibV3.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -25,6 +26,17 @@ enum class PageRecordKind : quint8 {
 
 // Resource number of the drawing made on a page before its recording began.
 constexpr qint32 kPagePictureResourceId = 65534;
+
+// All the bytes one page may expand to: its event, voice, background and
+// logo streams and the resources expanded so far together. Far above what a
+// recorded page holds; past it the page is taken as damaged, so four
+// compression bombs in one page cost no more than one.
+constexpr qint64 kPageExpandBudget = qint64(256) << 20;
+
+// The most voice a page can hold: the time index that stamps every record
+// with its second is a signed 16-bit counter, so no page records more than
+// 32768 one-second packets.
+constexpr qint64 kMaxPageVoiceBytes = qint64(32768) * 1625;
 
 // Where and why a page blob could not be read.
 struct PageParseError
@@ -72,11 +84,15 @@ public:
     void AddResource(std::unique_ptr<TStreamZLibV3> resource);
 
     // The resource with that Id, expanded in place on first request when it
-    // is held compressed; nullptr when there is none or it does not expand.
+    // is held compressed; nullptr when there is none or it does not expand
+    // (within what is left of the page's expansion budget).
     TStreamZLibV3* GetResource(qint32 id);
 
     // Removes (and releases) the first resource with that Id.
     void RemoveResource(qint32 id);
+
+    // Bytes expanded since the page was last cleared (parsing and GetResource).
+    qint64 expandedBytes() const { return expandedBytes_; }
 
     int resourceCount() const { return static_cast<int>(resources_.size()); }
     const TStreamZLibV3& resourceAt(int index) const
@@ -104,8 +120,14 @@ private:
     bool fail(qint64 offset, QString message);
     qint64 blobSizeBound() const;
 
+    qint64 expandBudgetLeft() const
+    {
+        return std::max<qint64>(0, kPageExpandBudget - expandedBytes_);
+    }
+
     std::vector<std::unique_ptr<TStreamZLibV3>> resources_;
     PageParseError parseError_;
+    qint64 expandedBytes_ = 0;
 };
 
 } // namespace lsn

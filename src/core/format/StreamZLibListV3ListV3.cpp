@@ -191,10 +191,17 @@ int TStreamZLibListV3ListV3::readIndex(const char* bytes, qint64 size)
         return malformed(QStringLiteral("the page table ends after %1 of %2 entries")
                              .arg((size - Header.kSize) / PageEntry::kSize)
                              .arg(count));
+    laidOutPages_ = 0;
+    qint64 expected = firstBlobOffset(count);
+    bool inPlace = true;
     for (int i = 0; i < count; ++i) {
         auto page = std::make_shared<TStreamZLibListV3>();
         page->Entry.assign(bytes + Header.kSize + qint64(PageEntry::kSize) * i);
         page->progress = progress;
+        inPlace = inPlace && page->Entry.blobOffset() == expected;
+        if (inPlace)
+            ++laidOutPages_;
+        expected += page->Entry.blobSize();
         Pages.push_back(std::move(page));
     }
     return count;
@@ -211,6 +218,18 @@ QString TStreamZLibListV3ListV3::blobOutOfRange(int index, qint64 fileSize) cons
         .arg(fileSize);
 }
 
+QString TStreamZLibListV3ListV3::blobOutOfPlace(int index) const
+{
+    qint64 expected = firstBlobOffset(pageCount());
+    for (int i = 0; i < index; ++i)
+        expected += Pages[static_cast<size_t>(i)]->Entry.blobSize();
+    return QStringLiteral("page %1: blob at byte %2 should begin at byte %3, right after the "
+                          "previous one")
+        .arg(index + 1)
+        .arg(Pages[static_cast<size_t>(index)]->Entry.blobOffset())
+        .arg(expected);
+}
+
 int TStreamZLibListV3ListV3::loadIndex(QIODevice& source)
 {
     // Header and table only: at most 44 + 76 x 255 bytes, whatever the file's size.
@@ -225,6 +244,10 @@ bool TStreamZLibListV3ListV3::loadBlob(QIODevice& source, TStreamZLibListV3& pag
     page.PageBlob.clear();
     const qint64 offset = page.Entry.blobOffset();
     const qint64 size = page.Entry.blobSize();
+    if (index >= laidOutPages_) {
+        error_ = blobOutOfPlace(index);
+        return false;
+    }
     if (offset + size > source.size() || !source.seek(offset)) {
         error_ = blobOutOfRange(index, source.size());
         return false;
@@ -246,6 +269,8 @@ int TStreamZLibListV3ListV3::loadImage(std::shared_ptr<const QByteArray> image)
         TStreamZLibListV3& page = *Pages[static_cast<size_t>(i)];
         const qint64 offset = page.Entry.blobOffset();
         const qint64 blobSize = page.Entry.blobSize();
+        if (i >= laidOutPages_)
+            return malformed(blobOutOfPlace(i));
         if (offset + blobSize > size)
             return malformed(blobOutOfRange(i, size));
         // The blob is a view of the file image: loading copies nothing.

@@ -50,7 +50,9 @@ public:
     // Reads header, page table and page blobs; the blobs are not parsed
     // (ParseBlob on each page when it is needed). Returns the page count,
     // kTooOld, or kMalformed with errorString(). The blobs share the
-    // source's bytes rather than copying them.
+    // source's bytes rather than copying them. Blobs must follow the page
+    // table one after another, without gaps or overlaps, as they are
+    // written; any other layout is malformed.
     int LoadFromStream(MemoryStream& source);
     int LoadFromDevice(QIODevice& source);
 
@@ -72,12 +74,17 @@ private:
     bool writeImage(QIODevice& target);
     int readIndex(const char* bytes, qint64 size);
     QString blobOutOfRange(int index, qint64 fileSize) const;
+    QString blobOutOfPlace(int index) const;
     int loadIndex(QIODevice& source);
     int loadImage(std::shared_ptr<const QByteArray> image);
     bool loadBlob(QIODevice& source, TStreamZLibListV3& page, int index);
     int malformed(QString message);
 
     QString error_;
+    // The leading pages whose blobs lie where the layout puts them: the
+    // first right after the page table, each next one right after the one
+    // before. Blobs elsewhere (overlapping, with gaps) are refused.
+    int laidOutPages_ = 0;
 };
 
 } // namespace lsn

@@ -44,12 +44,22 @@ QImage clearedBitmap(QSize size)
 
 PageSurface::~PageSurface() = default;
 
+QSize PageSurface::fittedPageSize(QSize requested)
+{
+    QSize size(std::clamp(requested.width(), 0, maxPageSide),
+               std::clamp(requested.height(), 0, maxPageSide));
+    const qint64 area = qint64(size.width()) * size.height();
+    if (area <= maxPageArea)
+        return size;
+    const double scale = std::sqrt(double(maxPageArea) / double(area));
+    return {std::max(1, int(size.width() * scale)), std::max(1, int(size.height() * scale))};
+}
+
 void PageSurface::reset(QSize size, const QColor& colour)
 {
     Guard guard = lock();
     layers_.clear();
-    size_ =
-        QSize(std::clamp(size.width(), 0, maxPageSide), std::clamp(size.height(), 0, maxPageSide));
+    size_ = fittedPageSize(size);
     colour_ = colour;
     base_ = clearedBitmap(size_);
     if (!base_.isNull())
@@ -61,8 +71,7 @@ void PageSurface::reset(QSize size, const QColor& colour)
 void PageSurface::resizePage(QSize size)
 {
     Guard guard = lock();
-    size_ =
-        QSize(std::clamp(size.width(), 0, maxPageSide), std::clamp(size.height(), 0, maxPageSide));
+    size_ = fittedPageSize(size);
     base_ = clearedBitmap(size_);
     if (!base_.isNull())
         base_.fill(colour_);
@@ -139,6 +148,68 @@ Layer* PageSurface::createLayer(int tag, QSize bitmapSize, const QRectF& locatio
     layer->image_ = clearedBitmap(cappedBitmapSize(bitmapSize));
     layers_.push_back(std::move(layer));
     return layers_.back().get();
+}
+
+QImage PageSurface::layerImage(const QImage& image) const
+{
+    Guard guard = lock();
+    return image.isNull() ? QImage() : fitToCap(image);
+}
+
+qint64 PageSurface::layerBytes() const
+{
+    Guard guard = lock();
+    // Shallow copies of one bitmap share its cache key; the stack is short
+    // (at most maxLayers), so a plain scan is enough.
+    std::vector<qint64> seen;
+    seen.reserve(layers_.size());
+    qint64 total = 0;
+    for (const auto& layer : layers_) {
+        const QImage& image = layer->image_;
+        if (image.isNull())
+            continue;
+        const qint64 key = image.cacheKey();
+        if (std::find(seen.begin(), seen.end(), key) != seen.end())
+            continue;
+        seen.push_back(key);
+        total += image.sizeInBytes();
+    }
+    return total;
+}
+
+bool PageSurface::admits(const QImage& image, qint64 newBytes) const
+{
+    if (layers_.size() >= size_t(maxLayers))
+        return false;
+    if (!image.isNull()) {
+        const qint64 key = image.cacheKey();
+        for (const auto& layer : layers_) {
+            if (!layer->image_.isNull() && layer->image_.cacheKey() == key)
+                return true;
+        }
+    }
+    return layerBytes() + newBytes <= layerBudgetBytes;
+}
+
+Layer* PageSurface::tryCreateLayer(int tag, QSize bitmapSize, const QRectF& location, DrawMode mode)
+{
+    Guard guard = lock();
+    const QSize capped = cappedBitmapSize(bitmapSize);
+    if (!admits(QImage(), 4 * qint64(capped.width()) * capped.height()))
+        return nullptr;
+    return createLayer(tag, bitmapSize, location, mode);
+}
+
+Layer* PageSurface::tryCreateLayer(int tag, const QImage& image, const QRectF& location,
+                                   DrawMode mode)
+{
+    Guard guard = lock();
+    const QImage bitmap = image.isNull() ? QImage() : fitToCap(image);
+    if (!admits(bitmap, bitmap.sizeInBytes()))
+        return nullptr;
+    Layer* layer = createLayer(tag, QSize(), location, mode);
+    layer->image_ = bitmap;
+    return layer;
 }
 
 bool PageSurface::resizeLayer(Layer* layer, QSize bitmapSize)

@@ -18,18 +18,32 @@ namespace lsn {
 // draw into it, restack it) holds lock() around them. Layer pointers and
 // bitmaps may only be touched while the lock is held.
 //
-// Sizes are in pixels. Page sides are clamped to 0..maxPageSide. Layer
-// bitmaps never exceed layerPixelCap() pixels (four times the page area, at
-// least 2048 x 2048) nor 32767 pixels a side: a larger request gets a bitmap
-// scaled down to fit, keeping its aspect, and it is still stretched over the
-// layer's location, so an absurd rectangle in a file costs no more memory
-// than a few pages.
+// Sizes are in pixels. Page sides are clamped to 0..maxPageSide and the
+// page's area to maxPageArea (a page over it is shrunk, keeping its aspect).
+// Layer bitmaps never exceed layerPixelCap() pixels (four times the page
+// area, at least 2048 x 2048) nor 32767 pixels a side: a larger request gets
+// a bitmap scaled down to fit, keeping its aspect, and it is still stretched
+// over the layer's location, so an absurd rectangle in a file costs no more
+// memory than a few pages.
+//
+// All layers of a page together hold at most layerBudgetBytes of bitmaps
+// (a bitmap shared by several layers counts once) and there are at most
+// maxLayers of them: tryCreateLayer refuses past that, so a lesson that
+// stacks thousands of pictures or highlights plays on without them instead
+// of taking the machine's memory.
 class PageSurface
 {
 public:
     using Guard = std::unique_lock<std::recursive_mutex>;
 
     static constexpr int maxPageSide = 10000;
+    static constexpr qint64 maxPageArea = 4096LL * 2048;
+    static constexpr qint64 layerBudgetBytes = qint64(256) << 20;
+    static constexpr int maxLayers = 1024;
+
+    // The size a page of `requested` gets: sides clamped to 0..maxPageSide,
+    // then scaled down, keeping its aspect, to at most maxPageArea pixels.
+    static QSize fittedPageSize(QSize requested);
 
     PageSurface() = default;
     PageSurface(const PageSurface&) = delete;
@@ -60,6 +74,21 @@ public:
     // and sized under the cap; an empty size gives a null bitmap. Never null.
     Layer* createLayer(int tag, QSize bitmapSize, const QRectF& location,
                        DrawMode mode = DrawMode::Blend);
+    // The same, or null (and nothing is created) when the page already has
+    // maxLayers layers or the new bitmap would take the layers past
+    // layerBudgetBytes.
+    Layer* tryCreateLayer(int tag, QSize bitmapSize, const QRectF& location,
+                          DrawMode mode = DrawMode::Blend);
+    // A new layer showing `image` (as setLayerImage gives it), under the
+    // same limits; an image that is already some layer's bitmap (see
+    // layerImage) is shared and costs nothing more.
+    Layer* tryCreateLayer(int tag, const QImage& image, const QRectF& location,
+                          DrawMode mode = DrawMode::Blend);
+    // `image` as a layer bitmap: premultiplied ARGB within the cap. Giving
+    // the result to several layers shares its pixels.
+    QImage layerImage(const QImage& image) const;
+    // Bytes held by the layers' bitmaps, each shared bitmap once.
+    qint64 layerBytes() const;
     // Replace the bitmap with a cleared one of the size, or with a copy of
     // the image converted to premultiplied ARGB; both keep to the cap. False
     // when the layer is not on this surface.
@@ -94,6 +123,7 @@ public:
 private:
     QSize cappedBitmapSize(QSize requested) const;
     QImage fitToCap(const QImage& image) const;
+    bool admits(const QImage& image, qint64 newBytes) const;
     std::vector<std::unique_ptr<Layer>>::iterator find(const Layer* layer);
     void drawBase(QImage& target) const;
 

@@ -79,9 +79,20 @@ QPen DashedPen(int width, const QColor& colour);
 // amplitude 2, period about 15 pixels, to the other one's x. Consecutive
 // duplicates are dropped. Spans longer than 65535 pixels stop there.
 QPolygon wavyLinePoints(QPoint a, QPoint b);
+// Only the part of that line that can touch `area`: the vertices left and
+// right of it are never generated (those inside are the same as above, up
+// to a rounding step where the cut begins). Empty when the line's height
+// lies outside the area. `skipped` receives the x distance cut off at the
+// start.
+QPolygon wavyLinePoints(QPoint a, QPoint b, const QRectF& area, double* skipped = nullptr);
 
-// Draws wavyLinePoints(a, b) as one aliased polyline with the painter's pen.
+// Draws wavyLinePoints(a, b) as one aliased polyline with the painter's pen,
+// leaving out what lies farther off the device than the pen reaches.
 void WavyLine(QPainter& canvas, QPoint a, QPoint b);
+
+// Draws a straight line with the painter's pen, cut first to what can reach
+// the device; a dashed pen keeps its dashes where they were on the whole line.
+void ClippedLine(QPainter& canvas, QPoint a, QPoint b);
 
 // The two wing points of a filled arrow head at `tip` on a line coming from
 // `other`: 10 pixels back, 25 degrees to each side, rounded to pixels.

@@ -78,31 +78,100 @@ QPen DashedPen(int width, const QColor& colour)
 
 QPolygon wavyLinePoints(QPoint a, QPoint b)
 {
+    return wavyLinePoints(a, b, QRectF(), nullptr);
+}
+
+QPolygon wavyLinePoints(QPoint a, QPoint b, const QRectF& area, double* skipped)
+{
+    constexpr double kStep = 0.1256;
+    constexpr double kPhaseStep = 0.052333333333333333334;
     const QPoint start = b.x() < a.x() ? b : a;
     const QPoint end = b.x() < a.x() ? a : b;
-    const double endX = std::min(double(end.x()), start.x() + 65535.0);
-    QPolygon points;
-    points << start;
+    double endX = std::min(double(end.x()), start.x() + 65535.0);
     double x = start.x();
     double phase = 0.0;
+    QPolygon points;
+    if (skipped)
+        *skipped = 0.0;
+    if (!area.isNull()) {
+        // The wave never strays more than 2 pixels from its height.
+        if (start.y() + 3.0 < area.top() || start.y() - 3.0 > area.bottom())
+            return points;
+        endX = std::min(endX, area.right() + 1.0);
+        // Jump to a few steps before the area's left edge.
+        const double steps = std::floor((area.left() - x) / kStep) - 2.0;
+        if (steps > 0.0) {
+            x += steps * kStep;
+            phase = steps * kPhaseStep;
+            if (skipped)
+                *skipped = steps * kStep;
+        }
+        if (x > endX)
+            return points;
+    }
+    points << QPoint(strokes::truncateToInt(x), start.y());
     do {
         const int y = strokes::truncateToInt(start.y() - 2.0 * std::sin(phase));
-        x += 0.1256;
+        x += kStep;
         const QPoint next(strokes::truncateToInt(x), y);
         if (next != points.last())
             points << next;
-        phase += 0.052333333333333333334;
+        phase += kPhaseStep;
     } while (!(x > endX));
     return points;
 }
 
+namespace {
+
+// The part of the painter's plane that its pen can reach the device from.
+QRectF penReach(const QPainter& canvas)
+{
+    const double reach = std::max(1.0, canvas.pen().widthF()) + 2.0;
+    return strokes::paintableArea(canvas).adjusted(-reach, -reach, reach, reach);
+}
+
+// A dashed pen started `distance` pixels further along its pattern.
+void advanceDashes(QPainter& canvas, double distance)
+{
+    QPen pen = canvas.pen();
+    if (pen.style() == Qt::SolidLine || pen.style() == Qt::NoPen || distance <= 0.0)
+        return;
+    // Dash offsets count in pen widths.
+    pen.setDashOffset(pen.dashOffset() + distance / std::max(1.0, pen.widthF()));
+    canvas.setPen(pen);
+}
+
+} // namespace
+
 void WavyLine(QPainter& canvas, QPoint a, QPoint b)
 {
-    const QPolygon points = wavyLinePoints(a, b);
+    double skipped = 0.0;
+    const QRectF area = penReach(canvas);
+    const QPolygon points =
+        area.isEmpty() ? wavyLinePoints(a, b) : wavyLinePoints(a, b, area, &skipped);
     if (points.size() < 2)
         return;
     canvas.setRenderHint(QPainter::Antialiasing, false);
+    const QPen pen = canvas.pen();
+    advanceDashes(canvas, skipped);
     canvas.drawPolyline(points);
+    canvas.setPen(pen);
+}
+
+void ClippedLine(QPainter& canvas, QPoint a, QPoint b)
+{
+    const QRectF area = penReach(canvas);
+    if (area.isEmpty() || (area.contains(a) && area.contains(b))) {
+        canvas.drawLine(a, b);
+        return;
+    }
+    QLineF line{QPointF(a), QPointF(b)};
+    if (!strokes::clipLine(line, area))
+        return;
+    const QPen pen = canvas.pen();
+    advanceDashes(canvas, QLineF(QPointF(a), line.p1()).length());
+    canvas.drawLine(line);
+    canvas.setPen(pen);
 }
 
 std::array<QPoint, 2> arrowWings(QPoint tip, QPoint other)
@@ -120,8 +189,12 @@ void ArrowLine(QPainter& canvas, QPoint start, QPoint end, bool headAtEnd, bool 
     if (start == end)
         return;
     canvas.setRenderHint(QPainter::Antialiasing, false);
-    canvas.drawLine(start, end);
-    const auto head = [&canvas](QPoint tip, QPoint other) {
+    ClippedLine(canvas, start, end);
+    // A head spans 10 pixels back from its tip; one farther off cannot show.
+    const QRectF reach = penReach(canvas).adjusted(-12, -12, 12, 12);
+    const auto head = [&canvas, &reach](QPoint tip, QPoint other) {
+        if (!reach.isEmpty() && !reach.contains(tip))
+            return;
         const std::array<QPoint, 2> wings = arrowWings(tip, other);
         const QPoint triangle[3] = {tip, wings[0], wings[1]};
         canvas.drawPolygon(triangle, 3);

@@ -10,10 +10,12 @@
 #include "core/render/StrokeIndex.h"
 
 #include <QColor>
+#include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -258,6 +260,9 @@ private:
     PointerPicture pointer_ = PointerPicture::None;
     AreaFrame areaFrame_;
     AnimatedPictures animations_;
+    // Decoded pictures of this page by resource number, each one shown by
+    // some layer (a re-inserted picture shares them).
+    std::map<quint16, QImage> decodedPictures_;
     std::unique_ptr<InkQueue> ink_; // every pen segment on the ink layer goes through it
     StrokeIndex index_;
     bool indexEnabled_ = true;

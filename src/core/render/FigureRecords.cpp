@@ -121,7 +121,9 @@ void EventInterpreter::highlight(const Figure& f)
         // A solid colour looks the same stretched, so the bitmap never needs
         // to be larger than the page, whatever the box.
         const QSize bitmap = box.size().boundedTo(surface_.size().expandedTo(QSize(1, 1)));
-        Layer* layer = surface_.createLayer(f.param, bitmap, QRectF(box), DrawMode::Blend);
+        Layer* layer = surface_.tryCreateLayer(f.param, bitmap, QRectF(box), DrawMode::Blend);
+        if (!layer)
+            return; // the page has no room for another layer: skipped
         layer->setBlend(kHighlightAlpha);
         if (!layer->image().isNull())
             layer->image().fill(Palette::color(f.color));

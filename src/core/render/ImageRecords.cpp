@@ -24,14 +24,48 @@ QByteArray EventInterpreter::resourceBytes(quint16 resId)
 }
 
 // A picture that is missing or does not decode still gets its (empty) layer,
-// so later records that move or delete it find it.
+// so later records that move or delete it find it. A picture placed again
+// shares the pixels of its earlier placements. Null when the page has no
+// room left for another layer: the record is skipped and the page plays on.
 Layer* EventInterpreter::placePicture(quint16 resId, const QRect& location, bool legacy)
 {
-    const QByteArray bytes = resourceBytes(resId);
-    MemoryStream probe(bytes);
-    Layer* layer = surface_.createLayer(resId, QSize(), QRectF(location), DrawMode::Blend);
-    if (ImageKind(probe) != QLatin1String(".GIF") || !animations_.add(resId, bytes, layer))
-        surface_.setLayerImage(layer, decodePicture(bytes, surface_.layerPixelCap()));
+    Layer* layer = nullptr;
+    if (animations_.contains(resId)) {
+        if ((layer = surface_.tryCreateLayer(resId, QImage(), QRectF(location))))
+            animations_.share(resId, layer);
+    } else if (const auto decoded = decodedPictures_.find(resId);
+               decoded != decodedPictures_.end()) {
+        layer = surface_.tryCreateLayer(resId, decoded->second, QRectF(location));
+    } else {
+        const QByteArray bytes = resourceBytes(resId);
+        MemoryStream probe(bytes);
+        if (ImageKind(probe) == QLatin1String(".GIF")) {
+            const QSize frame = animations_.frameSize(bytes);
+            if (!frame.isEmpty()) {
+                if (!(layer = surface_.tryCreateLayer(resId, frame, QRectF(location))))
+                    return nullptr;
+                surface_.setLayerImage(layer, QImage());
+                if (!animations_.add(resId, bytes, layer)) {
+                    surface_.deleteLayer(layer);
+                    layer = nullptr;
+                } else {
+                    if (legacy)
+                        layer->setLocation(QRectF(location.topLeft(), QSizeF(frame)));
+                    surface_.bringToFront(layers_.ink);
+                    return layer;
+                }
+            }
+        }
+        // Forget pictures no layer shows any more, so the cache never holds
+        // pixels of its own beyond the picture being placed.
+        std::erase_if(decodedPictures_, [](const auto& kept) { return kept.second.isDetached(); });
+        const QImage picture = surface_.layerImage(decodePicture(bytes, surface_.layerPixelCap()));
+        layer = surface_.tryCreateLayer(resId, picture, QRectF(location));
+        if (layer && !picture.isNull())
+            decodedPictures_[resId] = layer->image();
+    }
+    if (!layer)
+        return nullptr;
     if (legacy)
         layer->setLocation(QRectF(location.topLeft(), QSizeF(layer->image().size())));
     surface_.bringToFront(layers_.ink);
@@ -49,12 +83,12 @@ void EventInterpreter::imageLegacy(const EventRecord& record, const Flags& flags
         const PageSurface::Guard guard = surface_.lock();
         if (op->op == 0) {
             const Layer* placed = placePicture(op->resId, QRect(at, QSize()), true);
-            if (indexEnabled_)
+            if (placed && indexEnabled_)
                 index_.addArea(placed->location().toAlignedRect(), second_);
         } else if (Layer* layer = taggedLayer(op->resId)) {
             if (op->op == 1) {
+                animations_.remove(op->resId, layer);
                 surface_.deleteLayer(layer);
-                animations_.remove(op->resId);
             } else if (op->op == 2) {
                 layer->setLocation(QRectF(at, layer->location().size()));
                 surface_.bringToFront(layer);
@@ -84,6 +118,8 @@ void EventInterpreter::imageLayerOp(const EventRecord& record, const Flags& flag
         case 0:
         case 6:
             layer = placePicture(op->resId, location, false);
+            if (!layer)
+                break;
             if (op->op == 6)
                 layer->setKey(layer->image().isNull() ? 0 : layer->image().pixel(0, 0));
             if (indexEnabled_)
@@ -91,8 +127,8 @@ void EventInterpreter::imageLayerOp(const EventRecord& record, const Flags& flag
             break;
         case 1:
             if ((layer = taggedLayer(op->resId))) {
+                animations_.remove(op->resId, layer);
                 surface_.deleteLayer(layer);
-                animations_.remove(op->resId);
             }
             break;
         case 2:

@@ -148,7 +148,7 @@ void EventInterpreter::lineFigure(const EventRecord& record, const Flags& flags)
                 painter.setPen(DashedPen(width, colour));
                 painter.setBrush(colour);
                 if (l->style == 0)
-                    painter.drawLine(a, b);
+                    ClippedLine(painter, a, b);
                 else
                     WavyLine(painter, a, b);
             });
@@ -166,7 +166,7 @@ void EventInterpreter::lineFigure(const EventRecord& record, const Flags& flags)
             switch (l->style) {
             case 0:
                 painter.setPen(DashedPen(width, colour));
-                painter.drawLine(a, b);
+                ClippedLine(painter, a, b);
                 break;
             case 4:
                 painter.setPen(plain);

@@ -43,6 +43,7 @@ void EventInterpreter::setupPage(std::shared_ptr<TStreamZLibListV3> page, const 
     observer_.pageStarting(setup.size, timed);
 
     animations_.clear();
+    decodedPictures_.clear();
     currentPoint_ = QPoint();
     lineRgb_ = Palette::rgb(0);
     pointer_ = PointerPicture::None;

@@ -87,6 +87,15 @@ bool AttachmentPanel::openAttachment()
 {
     if (!QFileInfo::exists(view_.path))
         return false;
+    // An attachment comes with the lesson, from whoever made it: one the
+    // desktop would run rather than show is opened only when the user says so.
+    if (!services_.locked() && mayRunCode(view_.path) &&
+        !(services_.prompter &&
+          services_.prompter->askYesNo(QStringLiteral("附件“%1”是程序或脚本，打开它会在本机上运行"
+                                                      "其中的代码。确定要打开吗？\n只想保存请用“附"
+                                                      "件另存为...”。")
+                                           .arg(view_.name))))
+        return false;
     return services_.open(QUrl::fromLocalFile(view_.path));
 }
 

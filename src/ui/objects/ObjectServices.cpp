@@ -4,6 +4,8 @@
 
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QMimeDatabase>
 #include <QRegularExpression>
 
 namespace lsn {
@@ -29,6 +31,51 @@ bool ObjectServices::open(const QUrl& url) const
         return false;
     }
     return openUrl && url.isValid() && openUrl(url);
+}
+
+bool mayRunCode(const QString& path)
+{
+    static const QStringList runnable = {
+        QStringLiteral("application/x-executable"),
+        QStringLiteral("application/x-pie-executable"),
+        QStringLiteral("application/x-sharedlib"),
+        QStringLiteral("application/x-desktop"),
+        QStringLiteral("application/x-shellscript"),
+        QStringLiteral("application/x-ms-dos-executable"),
+        QStringLiteral("application/x-msdownload"),
+        QStringLiteral("application/x-msi"),
+        QStringLiteral("application/x-ms-shortcut"),
+        QStringLiteral("application/x-java-archive"),
+        QStringLiteral("application/vnd.appimage"),
+        QStringLiteral("application/x-deb"),
+        QStringLiteral("application/x-rpm"),
+        QStringLiteral("application/javascript"),
+    };
+    const QFileInfo info(path);
+    if (info.isExecutable())
+        return true;
+    QMimeDatabase database;
+    // Both readings: a script may hide behind a harmless name and the
+    // other way round, and the opener may go by either.
+    for (const QMimeType& type : {database.mimeTypeForFile(info, QMimeDatabase::MatchExtension),
+                                  database.mimeTypeForFile(info, QMimeDatabase::MatchContent)}) {
+        if (!type.isValid())
+            continue;
+        for (const QString& name : runnable) {
+            if (type.inherits(name))
+                return true;
+        }
+        // Every interpreted language: text/x-python, application/x-perl, ...
+        const QString name = type.name();
+        if (name.contains(QLatin1String("script")) || name.contains(QLatin1String("executable")) ||
+            type.allAncestors().contains(QStringLiteral("application/x-executable")))
+            return true;
+        for (const char* language : {"python", "perl", "ruby", "php", "tcl", "lua"}) {
+            if (name.contains(QLatin1String(language)))
+                return true;
+        }
+    }
+    return false;
 }
 
 std::optional<QUrl> webLinkUrl(const QString& target)

@@ -35,6 +35,11 @@ struct ObjectServices
     bool open(const QUrl& url) const;
 };
 
+// Whether handing the file to the desktop's opener may run code: programs,
+// shared libraries, scripts and desktop entries, told by MIME type (from the
+// name and the content) or by the file being executable.
+bool mayRunCode(const QString& path);
+
 // The address a link panel opens: web and mail addresses only, with "http://"
 // put in front of an address without a scheme ("www.example.org"). Anything
 // else (local files, programs, other schemes) is refused: a link comes from

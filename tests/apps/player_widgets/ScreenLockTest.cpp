@@ -199,6 +199,18 @@ TEST_F(ScreenLockTest, MasterPasswordIsASettingAndOffByDefault)
     EXPECT_FALSE(passwords.accepts(master));
 }
 
+// A stored lock password that cannot be unsealed never falls back to the
+// initial password printed on the dialog; the master password still opens.
+TEST_F(ScreenLockTest, UnreadableLockPasswordOpensOnlyWithTheMaster)
+{
+    ASSERT_TRUE(store.setValue(LockPasswords::kPasswordKey, QStringLiteral("bm90IHNlYWxlZA==")));
+    EXPECT_FALSE(passwords.password().has_value());
+    EXPECT_FALSE(passwords.accepts(LockPasswords::initialPassword()));
+    const QString master = QStringLiteral("a15charsMaster!");
+    ASSERT_TRUE(ProtectedSecrets(store).store(LockPasswords::kMasterKey, master));
+    EXPECT_TRUE(passwords.accepts(master));
+}
+
 TEST_F(ScreenLockTest, LockedWindowRefusesCloseAndOpeningAndSwallowsSwitchingKeys)
 {
     QLineEdit field;

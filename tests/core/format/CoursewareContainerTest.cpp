@@ -95,6 +95,14 @@ TEST(CoursewareContainer, MalformedFilesAreRejected)
                              offsetPastEnd.data() + 44 + 76 + 64);
     QByteArray sizePastEnd = image;
     qToLittleEndian<quint32>(0xFFFFFFF0u, sizePastEnd.data() + 44 + 68);
+    // Blobs lie one after another: the second may neither reuse the first's
+    // bytes nor leave a gap.
+    const quint32 firstBlob = qFromLittleEndian<quint32>(image.constData() + 44 + 64);
+    const quint32 secondBlob = qFromLittleEndian<quint32>(image.constData() + 44 + 76 + 64);
+    QByteArray overlapping = image;
+    qToLittleEndian<quint32>(firstBlob, overlapping.data() + 44 + 76 + 64);
+    QByteArray gap = image + "pad";
+    qToLittleEndian<quint32>(secondBlob + 3, gap.data() + 44 + 76 + 64);
 
     const struct
     {
@@ -107,6 +115,8 @@ TEST(CoursewareContainer, MalformedFilesAreRejected)
         {"blob offset past the end", offsetPastEnd},
         {"blob size past the end", sizePastEnd},
         {"last blob cut short", image.left(image.size() - 1)},
+        {"second blob over the first", overlapping},
+        {"gap before the second blob", gap},
     };
     for (const auto& c : cases) {
         MemoryStream source(c.bytes);

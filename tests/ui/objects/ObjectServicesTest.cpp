@@ -1,5 +1,8 @@
 #include "ui/objects/ObjectServices.h"
 
+#include "support/TempDir.h"
+
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace lsn {
@@ -32,6 +35,43 @@ TEST(ObjectServices, LinkTargetsOpenOnlyAsWebAddresses)
         else
             EXPECT_EQ(url.value_or(QUrl()).toString(), QString::fromUtf8(c.url)) << c.target;
     }
+}
+
+// Attachments the desktop would run rather than show, by name or content.
+TEST(ObjectServices, AttachmentsThatCanRunCodeAreRecognised)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray content;
+        bool runs;
+    } cases[] = {
+        {"notes.desktop", "[Desktop Entry]\nType=Application\nExec=sh -c x\n", true},
+        {"setup.sh", "#!/bin/sh\necho hi\n", true},
+        {"readme.txt", "#!/bin/sh\necho hi\n", true}, // a script behind a harmless name
+        {"tool.py", "print(1)\n", true},
+        {"game.exe", "MZ\x90\x00\x03\x00\x00\x00", true},
+        {"lib",
+         QByteArray("\x7f"
+                    "ELF\x02\x01\x01\x00",
+                    8) +
+             QByteArray(56, '\0'),
+         true},
+        {"worksheet.doc", QByteArray(300, 'a'), false},
+        {"photo.png", "\x89PNG\r\n\x1a\n", false},
+        {"notes.txt", "plain words\n", false},
+    };
+    test::TempDir dir;
+    for (const auto& c : cases) {
+        const QString path = dir.file(QString::fromUtf8(c.name));
+        test::writeFile(path, c.content);
+        EXPECT_EQ(mayRunCode(path), c.runs) << c.name;
+    }
+    // The executable bit alone is enough.
+    const QString marked = dir.file(QStringLiteral("marked.doc"));
+    test::writeFile(marked, QByteArray(300, 'a'));
+    QFile::setPermissions(marked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_TRUE(mayRunCode(marked));
 }
 
 } // namespace

@@ -189,6 +189,25 @@ TEST_F(PageObjectLayerTest, AttachmentsOpenAndSaveThroughTheDesktopUnlessLocked)
     EXPECT_EQ(prompter.messages.size(), 2u); // the failed copy is reported
 }
 
+// An attachment that would run code is opened only after the user agrees.
+TEST_F(PageObjectLayerTest, AttachmentThatCanRunCodeAsksFirst)
+{
+    RebuiltObjects objects;
+    const QString entry = folder.file(QStringLiteral("lsn0_3start.desktop"));
+    test::writeFile(entry, "[Desktop Entry]\nType=Application\nExec=sh -c x\n");
+    objects.attachments.push_back({3, {300, 40}, entry, QStringLiteral("start.desktop"), 40});
+    layer->showRebuilt(objects);
+    AttachmentPanel* attachment = layer->attachmentControls()[0];
+
+    prompter.yesNoAnswers = {false, true};
+    EXPECT_FALSE(attachment->openAttachment());
+    EXPECT_TRUE(opened.isEmpty());
+    ASSERT_EQ(prompter.questions.size(), 1);
+    EXPECT_TRUE(prompter.questions[0].contains(QStringLiteral("start.desktop")));
+    EXPECT_TRUE(attachment->openAttachment());
+    EXPECT_EQ(opened.value(0), QUrl::fromLocalFile(entry));
+}
+
 TEST_F(PageObjectLayerTest, AttachmentPanelCanBeDraggedWithoutOpening)
 {
     layer->showRebuilt(pageObjects());

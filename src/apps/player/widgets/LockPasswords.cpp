@@ -15,20 +15,21 @@ QString LockPasswords::initialPassword()
     return QStringLiteral(LSN_LOCK_DEFAULT_PASSWORD);
 }
 
-QString LockPasswords::password() const
+std::optional<QString> LockPasswords::password() const
 {
-    // A value that cannot be unsealed (another user's key, a damaged file)
-    // counts as unset: the initial password, printed on the dialog, is the
-    // way back in.
     const QString stored = ProtectedSecrets(store_).load(kPasswordKey);
-    return stored.isEmpty() ? initialPassword() : stored;
+    if (!stored.isEmpty())
+        return stored;
+    if (!store_.value(kPasswordKey).trimmed().isEmpty())
+        return std::nullopt; // stored, but unreadable
+    return initialPassword();
 }
 
 bool LockPasswords::accepts(const QString& typed) const
 {
     if (typed.isEmpty())
         return false;
-    if (typed == password())
+    if (const auto lockPassword = password(); lockPassword && typed == *lockPassword)
         return true;
     const QString master = ProtectedSecrets(store_).load(kMasterKey);
     return !master.isEmpty() && typed == master;

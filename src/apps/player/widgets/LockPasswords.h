@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace lsn {
 
@@ -31,8 +32,11 @@ public:
     // The build's initial password, shown on the lock dialog.
     static QString initialPassword();
 
-    // The lock password in force.
-    QString password() const;
+    // The lock password in force: the initial one while none is stored;
+    // nothing when one is stored but cannot be unsealed (another user's key,
+    // a damaged file), since falling back to the initial password, printed
+    // on the dialog, would open the lock to anyone who damages the file.
+    std::optional<QString> password() const;
 
     // Whether `typed` opens the lock: the lock password, or the master
     // password when one is set.
