@@ -220,8 +220,19 @@ struct ToolRun
     QString err;
 };
 
+// A sanitizer build reserves terabytes of address space for its shadow
+// memory at start, so an address-space limit would stop the tool before it
+// runs; there the sanitizer's own checks stand in for the limit.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kCanLimitAddressSpace = false;
+#else
+constexpr bool kCanLimitAddressSpace = true;
+#endif
+
 void limitMemory(QProcess& process)
 {
+    if (!kCanLimitAddressSpace)
+        return;
     process.setChildProcessModifier([] {
         const rlimit limit{kMemoryLimit, kMemoryLimit};
         setrlimit(RLIMIT_AS, &limit);
@@ -313,7 +324,7 @@ TEST_P(HostileLesson, EndsCleanlyWithinBoundedMemory)
     EXPECT_EQ(run.code, c.exitCode) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message))) << run.err.toStdString();
     if (command == "render" && c.exitCode == 0) {
-        EXPECT_FALSE(QImage(dir.file("pages/0.png")).isNull());
+        EXPECT_FALSE(QImage(dir.file("pages/1.png")).isNull());
     }
 #ifdef LSN_PLAYER
     if (c.player)
