@@ -26,6 +26,7 @@
 #include "MonitorRecorder.h"
 #include "PulseTestServer.h"
 #include "SoundTestSupport.h"
+#include "StrokeClock.h"
 #include "core/playback/DrawThread.h"
 #include "core/prompt/Prompter.h"
 #include "core/raster/PageSurface.h"
@@ -50,41 +51,6 @@
 using namespace lsn;
 
 namespace {
-
-class StrokeClock : public PlaybackHost
-{
-public:
-    StrokeClock(const test::MonitorRecorder& monitor, size_t strokes)
-        : monitor_(monitor), drawnUs_(strokes, -1)
-    {}
-
-    void drawingAt(QPoint point) override
-    {
-        const qint64 now = monitor_.nowUsecs();
-        if (latencyUs)
-            latencies.push_back(double(latencyUs()) / 1000.0);
-        const int index = test::BeepLesson::strokeIndexOf(point);
-        const std::lock_guard lock(mutex_);
-        if (index >= 0 && size_t(index) < drawnUs_.size() && drawnUs_[size_t(index)] < 0)
-            drawnUs_[size_t(index)] = now;
-    }
-    void pageEnded() override { ended = true; }
-
-    std::vector<qint64> drawnUs() const
-    {
-        const std::lock_guard lock(mutex_);
-        return drawnUs_;
-    }
-
-    std::atomic<bool> ended{false};
-    std::function<qint64()> latencyUs; // the output's reported latency, when it has one
-    std::vector<double> latencies;     // playback thread only, until the page ends
-
-private:
-    const test::MonitorRecorder& monitor_;
-    mutable std::mutex mutex_;
-    std::vector<qint64> drawnUs_;
-};
 
 struct Figures
 {
@@ -118,7 +84,7 @@ Figures measure(const test::BeepLesson& lesson, bool qtOutput, int latencyMs)
     else
         output = std::make_unique<PulseAudioOutput>(prompter);
     PageSurface surface;
-    StrokeClock host(monitor, lesson.beepSeconds.size());
+    test::StrokeClock host(monitor, lesson.beepSeconds.size());
     if (auto* pulse = dynamic_cast<PulseAudioOutput*>(output.get()))
         host.latencyUs = [pulse] { return pulse->latencyUsecs(); };
     {

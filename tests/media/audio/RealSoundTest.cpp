@@ -1,4 +1,4 @@
-#include "PulseTestServer.h"
+#include "SoundServerTest.h"
 #include "SoundTestSupport.h"
 #include "core/audio/AudioTestSignals.h"
 #include "core/audio/VoiceFormat.h"
@@ -14,25 +14,9 @@ namespace {
 
 // Plays and records through a real sound server whose null sink's monitor
 // is the default source: what the output plays, the capture hears.
-class RealSound : public ::testing::Test
+class RealSound : public test::SoundServerTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        server_ = new test::PulseTestServer;
-        unavailable_ = new QString(test::useTestSoundServer(*server_));
-    }
-    static void TearDownTestSuite()
-    {
-        delete server_;
-        delete unavailable_;
-    }
-    void SetUp() override
-    {
-        if (!unavailable_->isEmpty())
-            GTEST_SKIP() << unavailable_->toStdString();
-    }
-
     // Decodes captured packets as one continuous stretch, one vector per second.
     static std::vector<std::vector<qint16>> decodeSeconds(const std::vector<QByteArray>& packets)
     {
@@ -49,12 +33,6 @@ protected:
     {
         return test::rms(second) > 1000 && std::abs(test::toneFrequency(second) - 440.0) < 10.0;
     }
-
-    test::ScriptedPrompter prompter;
-
-private:
-    static inline test::PulseTestServer* server_ = nullptr;
-    static inline QString* unavailable_ = nullptr;
 };
 
 TEST_F(RealSound, PositionAdvancesWithTheQueuedSecond)

@@ -1,7 +1,8 @@
 #include "BeepLesson.h"
 #include "MonitorRecorder.h"
-#include "PulseTestServer.h"
+#include "SoundServerTest.h"
 #include "SoundTestSupport.h"
+#include "StrokeClock.h"
 #include "core/audio/AudioTestSignals.h"
 #include "core/playback/DrawThread.h"
 #include "core/raster/PageSurface.h"
@@ -16,31 +17,8 @@
 namespace lsn {
 namespace {
 
-class VoiceSync : public ::testing::Test
-{
-protected:
-    static void SetUpTestSuite()
-    {
-        server_ = new test::PulseTestServer;
-        unavailable_ = new QString(test::useTestSoundServer(*server_));
-    }
-    static void TearDownTestSuite()
-    {
-        delete server_;
-        delete unavailable_;
-    }
-    void SetUp() override
-    {
-        if (!unavailable_->isEmpty())
-            GTEST_SKIP() << unavailable_->toStdString();
-    }
-
-    test::ScriptedPrompter prompter;
-
-private:
-    static inline test::PulseTestServer* server_ = nullptr;
-    static inline QString* unavailable_ = nullptr;
-};
+class VoiceSync : public test::SoundServerTest
+{};
 
 // The heard position only grows, passes through the voice in fine steps and
 // stops at its very end.
@@ -69,37 +47,6 @@ TEST_F(VoiceSync, HeardPositionRunsThroughTheVoice)
 
 // Writes down where the monitor's recording is when each marked stroke is
 // drawn.
-class StrokeClock : public PlaybackHost
-{
-public:
-    explicit StrokeClock(const test::MonitorRecorder& monitor, size_t strokes)
-        : monitor_(monitor), drawnUs_(strokes, -1)
-    {}
-
-    void drawingAt(QPoint point) override
-    {
-        const qint64 now = monitor_.nowUsecs();
-        const int index = test::BeepLesson::strokeIndexOf(point);
-        const std::lock_guard lock(mutex_);
-        if (index >= 0 && size_t(index) < drawnUs_.size() && drawnUs_[size_t(index)] < 0)
-            drawnUs_[size_t(index)] = now;
-    }
-    void pageEnded() override { ended = true; }
-
-    std::vector<qint64> drawnUs() const
-    {
-        const std::lock_guard lock(mutex_);
-        return drawnUs_;
-    }
-
-    std::atomic<bool> ended{false};
-
-private:
-    const test::MonitorRecorder& monitor_;
-    mutable std::mutex mutex_;
-    std::vector<qint64> drawnUs_;
-};
-
 // Strokes stamped at the seconds of four beeps show with the beeps as the
 // sink plays them: both are placed in the monitor's recording, the beep by
 // its first loud sample, the stroke by the recording's position at the
@@ -115,7 +62,7 @@ TEST_F(VoiceSync, MarkedStrokesShowWithTheirBeeps)
     PulseAudioOutput output(prompter);
     ASSERT_TRUE(output.isConnected());
     PageSurface surface;
-    StrokeClock host(monitor, lesson.beepSeconds.size());
+    test::StrokeClock host(monitor, lesson.beepSeconds.size());
     {
         TDrawThread thread(surface, output, host);
         thread.startPage(lesson.page, lesson.setup(), 0);
