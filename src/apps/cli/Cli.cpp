@@ -10,7 +10,7 @@ namespace lsn::cli {
 
 namespace {
 
-struct OptionSpec
+struct OptionEntry
 {
     QStringList names;     // long name first
     const char* valueName; // nullptr for a flag
@@ -20,28 +20,28 @@ struct OptionSpec
     const char* number = nullptr;
 };
 
-struct PositionalSpec
+struct PositionalEntry
 {
     const char* name;
     const char* help;
     bool optional = false;
 };
 
-struct CommandSpec
+struct CommandEntry
 {
     const char* name;
     Command command;
     const char* summary;
-    std::vector<PositionalSpec> positional;
-    std::vector<OptionSpec> options;
+    std::vector<PositionalEntry> positional;
+    std::vector<OptionEntry> options;
 };
 
 constexpr const char* kPageNumber = "a page number counted from 1";
 constexpr const char* kStdoutNote = " (- for standard output)";
 
-const std::vector<CommandSpec>& commands()
+const std::vector<CommandEntry>& commands()
 {
-    static const std::vector<CommandSpec> table = {
+    static const std::vector<CommandEntry> table = {
         {"info",
          infoCommand,
          "Pages, streams and records of a courseware.",
@@ -115,21 +115,21 @@ const std::vector<CommandSpec>& commands()
     return table;
 }
 
-const CommandSpec* findCommand(const QString& name)
+const CommandEntry* findCommand(const QString& name)
 {
-    for (const CommandSpec& spec : commands()) {
-        if (name == QLatin1String(spec.name))
-            return &spec;
+    for (const CommandEntry& entry : commands()) {
+        if (name == QLatin1String(entry.name))
+            return &entry;
     }
     return nullptr;
 }
 
-QString synopsis(const CommandSpec& spec)
+QString synopsis(const CommandEntry& entry)
 {
-    QString line = QStringLiteral("lsn %1").arg(QLatin1String(spec.name));
-    if (!spec.options.empty())
+    QString line = QStringLiteral("lsn %1").arg(QLatin1String(entry.name));
+    if (!entry.options.empty())
         line += QStringLiteral(" [options]");
-    for (const PositionalSpec& positional : spec.positional)
+    for (const PositionalEntry& positional : entry.positional)
         line += positional.optional ? QStringLiteral(" [%1]").arg(QLatin1String(positional.name))
                                     : QStringLiteral(" %1").arg(QLatin1String(positional.name));
     return line;
@@ -140,25 +140,25 @@ void printUsage(QTextStream& stream)
     stream << "usage: lsn COMMAND [options] ARGS...\n"
               "       lsn COMMAND --help | lsn --help | lsn --version\n\n"
               "commands:\n";
-    for (const CommandSpec& spec : commands())
+    for (const CommandEntry& entry : commands())
         stream << QStringLiteral("  %1  %2\n")
-                      .arg(QLatin1String(spec.name), -11)
-                      .arg(QLatin1String(spec.summary));
+                      .arg(QLatin1String(entry.name), -11)
+                      .arg(QLatin1String(entry.summary));
     stream << "\nexit codes: 0 ok, 1 a fault was found, 2 bad input or command line\n";
 }
 
-void setUp(QCommandLineParser& parser, const CommandSpec& spec)
+void setUp(QCommandLineParser& parser, const CommandEntry& entry)
 {
-    parser.setApplicationDescription(QString::fromUtf8(spec.summary));
+    parser.setApplicationDescription(QString::fromUtf8(entry.summary));
     parser.addOption(QCommandLineOption({"h", "help"}, QStringLiteral("Show this help.")));
-    for (const OptionSpec& option : spec.options) {
+    for (const OptionEntry& option : entry.options) {
         if (option.valueName)
             parser.addOption(QCommandLineOption(option.names, QString::fromUtf8(option.help),
                                                 QString::fromLatin1(option.valueName)));
         else
             parser.addOption(QCommandLineOption(option.names, QString::fromUtf8(option.help)));
     }
-    for (const PositionalSpec& positional : spec.positional)
+    for (const PositionalEntry& positional : entry.positional)
         parser.addPositionalArgument(
             QString::fromLatin1(positional.name), QString::fromUtf8(positional.help),
             positional.optional ? QStringLiteral("[%1]").arg(QLatin1String(positional.name))
@@ -166,15 +166,15 @@ void setUp(QCommandLineParser& parser, const CommandSpec& spec)
 }
 
 // The parser's help with our own first line.
-QString helpText(const QCommandLineParser& parser, const CommandSpec& spec)
+QString helpText(const QCommandLineParser& parser, const CommandEntry& entry)
 {
     QString text = parser.helpText();
     const qsizetype firstLineEnd = text.indexOf(QLatin1Char('\n'));
-    return QStringLiteral("usage: ") + synopsis(spec) + QLatin1Char('\n') + text.mid(firstLineEnd);
+    return QStringLiteral("usage: ") + synopsis(entry) + QLatin1Char('\n') + text.mid(firstLineEnd);
 }
 
 // Parses the command's line into `parsed`; an error text when it is wrong.
-std::optional<QString> parse(const CommandSpec& spec, const QStringList& args,
+std::optional<QString> parse(const CommandEntry& entry, const QStringList& args,
                              QCommandLineParser& parser, Arguments& parsed)
 {
     if (!parser.parse(QStringList{QStringLiteral("lsn")} + args)) {
@@ -185,12 +185,12 @@ std::optional<QString> parse(const CommandSpec& spec, const QStringList& args,
     }
     parsed.positional = parser.positionalArguments();
     qsizetype required = 0;
-    for (const PositionalSpec& positional : spec.positional)
+    for (const PositionalEntry& positional : entry.positional)
         required += positional.optional ? 0 : 1;
     if (parsed.positional.size() < required ||
-        parsed.positional.size() > qsizetype(spec.positional.size()))
-        return QStringLiteral("usage: ") + synopsis(spec);
-    for (const OptionSpec& option : spec.options) {
+        parsed.positional.size() > qsizetype(entry.positional.size()))
+        return QStringLiteral("usage: ") + synopsis(entry);
+    for (const OptionEntry& option : entry.options) {
         const QString name = option.names.first();
         if (!parser.isSet(name))
             continue;
@@ -273,23 +273,23 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err, Io io)
         out.flush();
         return kExitOk;
     }
-    const CommandSpec* spec = findCommand(args.first());
-    if (!spec)
+    const CommandEntry* entry = findCommand(args.first());
+    if (!entry)
         return context.fail(
             QStringLiteral("unknown command '%1' (see lsn --help)").arg(args.first()));
     QCommandLineParser parser;
-    setUp(parser, *spec);
+    setUp(parser, *entry);
     Arguments parsed;
-    const std::optional<QString> problem = parse(*spec, args.mid(1), parser, parsed);
+    const std::optional<QString> problem = parse(*entry, args.mid(1), parser, parsed);
     if (parser.isSet(QStringLiteral("help"))) {
-        out << helpText(parser, *spec);
+        out << helpText(parser, *entry);
         out.flush();
         return kExitOk;
     }
     if (problem)
         return context.fail(
-            QStringLiteral("%1 (see lsn %2 --help)").arg(*problem, QLatin1String(spec->name)));
-    const int code = spec->command(parsed, context);
+            QStringLiteral("%1 (see lsn %2 --help)").arg(*problem, QLatin1String(entry->name)));
+    const int code = entry->command(parsed, context);
     out.flush();
     err.flush();
     return code;

@@ -12,7 +12,7 @@ namespace lsn {
 
 namespace {
 
-constexpr pa_sample_spec kVoiceSpec{PA_SAMPLE_S16LE, AudioPacket::kSampleRate, 1};
+constexpr pa_sample_spec kVoiceSampleFormat{PA_SAMPLE_S16LE, AudioPacket::kSampleRate, 1};
 constexpr qint64 kBlocksPerStep = 5; // 200 ms decoded at a time
 
 qint64 steadyUsecs()
@@ -141,7 +141,7 @@ int PulseAudioOutput::start(const QByteArray& voice)
     triggered_ = false;
     drainedAt_.reset();
 
-    stream_ = pa_stream_new(context_, "voice", &kVoiceSpec, nullptr);
+    stream_ = pa_stream_new(context_, "voice", &kVoiceSampleFormat, nullptr);
     if (stream_ == nullptr)
         return fail(audioerror::kDeviceBusy);
     pa_stream_set_state_callback(stream_, &PulseAudioOutput::streamStateChanged, this);
@@ -152,8 +152,8 @@ int PulseAudioOutput::start(const QByteArray& voice)
     // moves smoothly between the server's updates.
     pa_buffer_attr attributes{};
     attributes.maxlength = static_cast<uint32_t>(-1);
-    attributes.tlength =
-        static_cast<uint32_t>(pa_usec_to_bytes(kTargetLatencyMs * PA_USEC_PER_MSEC, &kVoiceSpec));
+    attributes.tlength = static_cast<uint32_t>(
+        pa_usec_to_bytes(kTargetLatencyMs * PA_USEC_PER_MSEC, &kVoiceSampleFormat));
     attributes.prebuf = static_cast<uint32_t>(-1);
     attributes.minreq = static_cast<uint32_t>(-1);
     attributes.fragsize = static_cast<uint32_t>(-1);
