@@ -6,6 +6,7 @@
 #include "apps/player/CoursewareLoading.h"
 #include "apps/player/Play2Form.h"
 #include "core/audio/VoiceFormat.h"
+#include "core/format/CoursewareLayout.h"
 #include "core/render/PageObjects.h"
 #include "ui/BusyIndicator.h"
 #include "ui/PageView.h"
@@ -110,7 +111,7 @@ void TPlay2Form::aboutToStart(int index)
     closeLessonPause();
     showSlideNotice(false);
     objects_->beginTimedSetup();
-    if (session_->fileVersion() == 4) {
+    if (session_->fileVersion() == FormatVersion::kObjectTables) {
         PageObjectFiles files(*session_->section(index), index, defaultObjectFolder());
         objects_->showRebuilt(files.rebuild());
     }

@@ -3,6 +3,7 @@
 #include "core/audio/AudioOutput.h"
 #include "core/audio/VoiceTrack.h"
 #include "core/events/EventReader.h"
+#include "core/format/CoursewareLayout.h"
 #include "core/format/StreamZLibListV3.h"
 #include "core/playback/UiThreadCall.h"
 #include "core/raster/Layer.h"
@@ -62,7 +63,8 @@ struct TDrawThread::Impl final : PlaybackPacer
     Impl(PageSurface& pageSurface, AudioOutput& soundOutput, PlaybackHost& window,
          std::unique_ptr<PlaybackClock> tickSource, PlaybackProfileFor profile)
         : surface(pageSurface), output(soundOutput), host(window), clock(std::move(tickSource)),
-          profileFor(std::move(profile)), interpreter(pageSurface, *this, window, profileFor(4)),
+          profileFor(std::move(profile)),
+          interpreter(pageSurface, *this, window, profileFor(FormatVersion::kWritten)),
           uiThread(std::this_thread::get_id()), uiCall(mutex, changed)
     {}
 

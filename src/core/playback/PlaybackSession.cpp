@@ -2,6 +2,7 @@
 
 #include "core/audio/AudioOutput.h"
 #include "core/audio/VoiceFormat.h"
+#include "core/format/CoursewareLayout.h"
 #include "core/render/PageRenderer.h"
 
 #include <QDir>
@@ -54,7 +55,7 @@ void PlaybackSession::open(std::unique_ptr<TStreamZLibListV3ListV3> courseware, 
     decoded_.clear();
     current_ = -1;
     fileVersion_ = fileVersion;
-    if (fileVersion_ >= 3 && courseware) {
+    if (fileVersion_ >= FormatVersion::kObjectFiles && courseware) {
         courseware_ = std::move(courseware);
         decoded_.assign(static_cast<size_t>(courseware_->pageCount()), false);
     }
@@ -96,6 +97,14 @@ int PlaybackSession::sectionSeconds() const
     return static_cast<int>(page->AudioStream->size() / AudioPacket::kBytes);
 }
 
+void PlaybackSession::ensureDecoded(int index)
+{
+    if (decoded_[static_cast<size_t>(index)])
+        return;
+    decodeSection(*section(index));
+    decoded_[static_cast<size_t>(index)] = true;
+}
+
 bool PlaybackSession::select(int index)
 {
     if (!load(index))
@@ -112,12 +121,9 @@ bool PlaybackSession::load(int index)
         return false;
     stop();
     current_ = index;
-    if (fileVersion_ < 3)
+    if (fileVersion_ < FormatVersion::kObjectFiles)
         return false;
-    if (!decoded_[static_cast<size_t>(index)]) {
-        decodeSection(*page);
-        decoded_[static_cast<size_t>(index)] = true;
-    }
+    ensureDecoded(index);
     for (const PageStreamPtr& stream :
          {page->EventStream, page->AudioStream, page->BackgroundStream, page->LogoStream,
           page->MediaTable, page->FlashStream, page->FileTable})
@@ -130,7 +136,8 @@ bool PlaybackSession::load(int index)
 void PlaybackSession::play(int second)
 {
     const auto page = section(current_);
-    if (!page || fileVersion_ < 3 || !decoded_[static_cast<size_t>(current_)])
+    if (!page || fileVersion_ < FormatVersion::kObjectFiles ||
+        !decoded_[static_cast<size_t>(current_)])
         return;
     pauseRunOut_.stop();
     setState(State::Playing);
@@ -202,16 +209,12 @@ int PlaybackSession::exportImages(const QString& folder)
     stop();
     int written = 0;
     for (int i = 0; i < sectionCount(); ++i) {
-        const auto page = section(i);
-        if (!decoded_[static_cast<size_t>(i)]) {
-            decodeSection(*page);
-            decoded_[static_cast<size_t>(i)] = true;
-        }
+        ensureDecoded(i);
         PageRenderOptions options;
         options.mode = SetupMode::Timed;
         options.pageIndex = i;
         options.fileVersion = fileVersion_;
-        const QImage image = renderPage(page, options);
+        const QImage image = renderPage(section(i), options);
         if (!image.isNull() &&
             image.convertToFormat(QImage::Format_RGB32)
                 .save(QDir(folder).filePath(QStringLiteral("%1.bmp").arg(i)), "BMP"))

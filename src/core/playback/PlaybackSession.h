@@ -109,6 +109,8 @@ signals:
 
 private:
     void setState(State state);
+    // Decodes section `index` the first time it is needed.
+    void ensureDecoded(int index);
     void pageEnded();
     void holdPause();
 
