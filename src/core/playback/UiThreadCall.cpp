@@ -56,7 +56,9 @@ bool UiThreadCall::runCall(const std::shared_ptr<Call>& call,
         call->state = State::Running;
         try {
             call->step(finisher(call));
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
+            reportDiagnostic(diagnostics_,
+                             {DiagnosticSource::UiThreadCall, -1, std::nullopt, QString()}, error);
         }
         return true;
     }

@@ -10,29 +10,38 @@
 namespace lsn {
 namespace {
 
-// A window step that fails still releases the worker, and the failure is
-// reported on the user-interface thread.
-TEST(UiThreadCallFaults, AFailingStepIsReportedAndReleasesTheWorker)
+// A window step that fails still releases its caller, and the failure is
+// reported on the user-interface thread: from a worker, and when the step is
+// asked for on the user-interface thread itself (it then runs at once).
+TEST(UiThreadCallFaults, AFailingStepIsReportedAndReleasesTheCaller)
 {
-    std::mutex mutex;
-    std::condition_variable changed;
-    UiThreadCall call(mutex, changed);
-    std::vector<Diagnostic> faults;
-    call.setDiagnostics([&](const Diagnostic& fault) { faults.push_back(fault); });
+    for (const bool fromWorker : {true, false}) {
+        SCOPED_TRACE(fromWorker ? "from a worker" : "on the user-interface thread");
+        std::mutex mutex;
+        std::condition_variable changed;
+        UiThreadCall call(mutex, changed);
+        std::vector<Diagnostic> faults;
+        call.setDiagnostics([&](const Diagnostic& fault) { faults.push_back(fault); });
+        const auto failing = [] { throw std::runtime_error("no window"); };
 
-    std::atomic<bool> ran{false};
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-        ran = call.run([] { throw std::runtime_error("no window"); }, [] { return false; });
-        done = true;
-    });
-    while (!done)
-        QCoreApplication::processEvents();
-    worker.join();
-    EXPECT_TRUE(ran);
-    ASSERT_EQ(faults.size(), 1u);
-    EXPECT_EQ(faults[0].source, DiagnosticSource::UiThreadCall);
-    EXPECT_EQ(faults[0].toString(), QStringLiteral("window step: no window"));
+        bool ran = false;
+        if (fromWorker) {
+            std::atomic<bool> done{false};
+            std::thread worker([&] {
+                ran = call.run(failing, [] { return false; });
+                done = true;
+            });
+            while (!done)
+                QCoreApplication::processEvents();
+            worker.join();
+        } else {
+            ran = call.run(failing, [] { return false; });
+        }
+        EXPECT_TRUE(ran);
+        ASSERT_EQ(faults.size(), 1u);
+        EXPECT_EQ(faults[0].source, DiagnosticSource::UiThreadCall);
+        EXPECT_EQ(faults[0].toString(), QStringLiteral("window step: no window"));
+    }
 }
 
 } // namespace
