@@ -1,0 +1,90 @@
+#include "apps/authoring/DocumentFiles.h"
+
+#include "core/format/CoursewareOpener.h"
+#include "core/format/PasswordDigest.h"
+#include "core/format/StreamZLibListV3ListV3.h"
+#include "core/prompt/Prompter.h"
+
+#include <algorithm>
+
+namespace lsn::authoring {
+
+QString DocumentFiles::openFilter()
+{
+    return QStringLiteral("All Lumo文件(*.lsn) (*.lsn)");
+}
+
+QString DocumentFiles::saveFilter()
+{
+    return QStringLiteral("(Lumo文件)*.lsn (*.lsn)");
+}
+
+QString DocumentFiles::proposedName(const QDateTime& now)
+{
+    return QStringLiteral("课件") + now.toString(QStringLiteral("yyyy_MM_dd_hh_mm_ss")) +
+           QStringLiteral(".lsn");
+}
+
+QString DocumentFiles::saveFailedText(const QString& reason)
+{
+    return QStringLiteral("课件保存失败，原有文件未被改动。\n\n") + reason;
+}
+
+void DocumentFiles::reset()
+{
+    fileName_.clear();
+    password_.clear();
+}
+
+std::vector<std::shared_ptr<TStreamZLibListV3>> DocumentFiles::open(const QString& path)
+{
+    CoursewareOpener opener(prompter_);
+    CoursewareOpener::Result result = opener.OpenForEditing(path);
+    if (result.status != CoursewareOpener::Status::Opened || !result.courseware ||
+        result.courseware->Pages.empty())
+        return {};
+    // Every page is expanded before the open document is given up, so a
+    // damaged page refuses the whole file instead of leaving half a lesson
+    // that a save would then write over the whole one.
+    for (const auto& page : result.courseware->Pages) {
+        if (!page || page->ParseBlob() < 0) {
+            prompter_.showMessage(QStringLiteral("Lumo文件打开失败，格式不正确。"),
+                                  MessageIcon::Error);
+            return {};
+        }
+    }
+    fileName_ = path;
+    password_ = result.password;
+    return result.courseware->Pages;
+}
+
+bool DocumentFiles::save(const QString& path,
+                         const std::vector<std::shared_ptr<TStreamZLibListV3>>& pages,
+                         const CanvasProperty& canvas)
+{
+    if (path.trimmed().isEmpty())
+        return false;
+    TStreamZLibListV3ListV3 courseware;
+    courseware.Header.setCanvasColorIndex(static_cast<quint8>(canvas.colorIndex));
+    courseware.Header.setCanvasWidth(
+        static_cast<quint16>(std::clamp(canvas.size.width(), 0, 65535)));
+    courseware.Header.setCanvasHeight(
+        static_cast<quint16>(std::clamp(canvas.size.height(), 0, 65535)));
+    courseware.Header.setPasswordDigest(PasswordDigest(password_));
+    for (const auto& page : pages) {
+        if (page && courseware.AddPage(page) < 0)
+            break;
+    }
+    const bool saved = courseware.SaveToFile(path);
+    // The container only borrowed the pages: forget them without
+    // ClearPages, which would empty the canvases' streams.
+    courseware.Pages.clear();
+    if (!saved) {
+        prompter_.showMessage(saveFailedText(courseware.errorString()), MessageIcon::Error);
+        return false;
+    }
+    fileName_ = path;
+    return true;
+}
+
+} // namespace lsn::authoring

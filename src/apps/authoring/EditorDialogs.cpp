@@ -1,0 +1,25 @@
+#include "apps/authoring/EditorDialogs.h"
+
+#include <QFileDialog>
+
+namespace lsn::authoring {
+
+QString QtEditorDialogs::openFile(const QString& filter)
+{
+    QFileDialog dialog(parent_, QString(), QString(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(QStringLiteral("lsn"));
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+
+QString QtEditorDialogs::saveFile(const QString& proposedName, const QString& filter)
+{
+    QFileDialog dialog(parent_, QString(), QString(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("lsn"));
+    dialog.selectFile(proposedName);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+
+} // namespace lsn::authoring

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace lsn::authoring {
+
+// The editor's file dialogs behind one seam, so the window runs in tests
+// with scripted answers. An empty path means the dialog was cancelled.
+// `filter` is in Qt's form ("text (*.lsn)").
+class EditorDialogs
+{
+public:
+    virtual ~EditorDialogs() = default;
+    virtual QString openFile(const QString& filter) = 0;
+    virtual QString saveFile(const QString& proposedName, const QString& filter) = 0;
+};
+
+// Qt's dialogs over `parent`.
+class QtEditorDialogs : public EditorDialogs
+{
+public:
+    explicit QtEditorDialogs(QWidget* parent = nullptr) : parent_(parent) {}
+    QString openFile(const QString& filter) override;
+    QString saveFile(const QString& proposedName, const QString& filter) override;
+
+private:
+    QWidget* parent_;
+};
+
+} // namespace lsn::authoring

@@ -1,0 +1,240 @@
+#include "apps/authoring/MainForm.h"
+
+#include "apps/authoring/EditorDialogs.h"
+#include "apps/authoring/RecordingSession.h"
+#include "apps/authoring/StartupRules.h"
+#include "apps/authoring/widgets/CanvasView.h"
+#include "apps/authoring/widgets/ColorBox.h"
+#include "core/format/StreamZLibListV3.h"
+#include "core/record/TickSource.h"
+#include "media/audio/QtAudioCapture.h"
+#include "ui/BusyIndicator.h"
+#include "ui/NoticePopup.h"
+#include "ui/QtPrompter.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QStatusBar>
+
+namespace lsn::authoring {
+
+QString TmainForm::closeQuestion()
+{
+    return QStringLiteral("退出软件吗？");
+}
+
+TmainForm::TmainForm(EditorEnvironment environment, QWidget* parent)
+    : QMainWindow(parent), env_(std::move(environment)),
+      ownPrompter_(env_.prompter ? nullptr : std::make_unique<QtPrompter>(this)),
+      prompter_(env_.prompter ? env_.prompter : ownPrompter_.get()), files_(*prompter_)
+{
+    setObjectName(QStringLiteral("TmainForm"));
+    setWindowTitle(authoring::windowTitle(env_.version));
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(12);
+    setFont(font);
+    if (!env_.dialogs)
+        ownDialogs_ = std::make_unique<QtEditorDialogs>(this);
+    dialogs_ = env_.dialogs ? env_.dialogs : ownDialogs_.get();
+    notices_ = new NoticePopup(applicationTitle(), this);
+    busy_ = new BusyIndicator(this);
+    // The password of a courseware opened last time is not this session's.
+    settings_.clearPassword();
+
+    createSession();
+    createWidgets();
+    createActions();
+    createToolBars();
+    createStatusBar();
+    connectSession();
+    newDocument();
+    // Key preview: the window sees keys before the control that has the focus.
+    qApp->installEventFilter(this);
+}
+
+TmainForm::~TmainForm()
+{
+    qApp->removeEventFilter(this);
+}
+
+void TmainForm::createSession()
+{
+    if (!env_.ticks)
+        ownTicks_ = systemTickSource();
+    ticks_ = env_.ticks ? env_.ticks : ownTicks_.get();
+    if (env_.makeCapture)
+        capture_ = env_.makeCapture(*prompter_);
+    else
+        capture_ = std::make_unique<QtAudioCapture>(*prompter_);
+    session_ = std::make_unique<RecordingSession>(*ticks_, capture_.get());
+    ToolState& tools = session_->canvas().tools();
+    tools.penWidth = static_cast<quint8>(settings_.penSize());
+    tools.colorIndex = static_cast<quint8>(settings_.colorType());
+    tools.polygonSides = settings_.polygonSides();
+    tools.brushStyle = static_cast<quint8>(settings_.shapeBrushStyle());
+    tools.toolCode = ToolCode::DefaultMouse;
+}
+
+void TmainForm::createWidgets()
+{
+    view_ = new CanvasView(session_->canvas());
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("DockPanel"));
+    scroll_->setWidget(view_);
+    scroll_->setBackgroundRole(QPalette::Dark);
+    setCentralWidget(scroll_);
+    connect(view_, &CanvasView::toolMayHaveChanged, this, &TmainForm::toolChanged);
+}
+
+void TmainForm::createStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("mainStatusBar"));
+    auto label = [this, bar](const QString& text, int width) {
+        auto* panel = new QLabel(text, this);
+        panel->setFixedWidth(width);
+        bar->addWidget(panel);
+        statusPanels_.push_back(panel);
+        return panel;
+    };
+    label(RecordingSession::readyStatusText(), 150);
+    label(QString(), 30)->setToolTip(QStringLiteral("录制指示"));
+    label(QStringLiteral("时间：00:00:00"), 160);
+    label(QString(), 160); // the page size, set with the page
+    label(QStringLiteral("坐标："), 120);
+    auto* progress = new QProgressBar(this);
+    progress->setMaximum(2047);
+    progress->setValue(0);
+    progress->setTextVisible(false);
+    progress->setFixedWidth(120);
+    bar->addWidget(progress);
+    statusPanels_.push_back(progress);
+    // The file name panel is narrow and takes what room is left.
+    auto* file = new QLabel(this);
+    file->setMinimumWidth(50);
+    bar->addWidget(file, 1);
+    statusPanels_.push_back(file);
+}
+
+// A new courseware: one empty page of the default size and colour.
+void TmainForm::newDocument()
+{
+    canvasProperty_.size = settings_.pageSize();
+    canvasProperty_.colorIndex = settings_.pageColorIndex();
+    session_->canvas().setupPage(canvasProperty_.size, canvasProperty_.colorIndex);
+    session_->canvas().page()->Entry.setTitle(QStringLiteral("第 1 节"));
+    pages_ = {session_->canvas().page()};
+    files_.reset();
+    showPage();
+}
+
+void TmainForm::showPage()
+{
+    view_->refresh();
+    view_->adjustSize();
+    showPageSize();
+    showFileName();
+    updateActions();
+    updateRecordControl();
+}
+
+DrawCanvas& TmainForm::canvas()
+{
+    return session_->canvas();
+}
+
+QAction* TmainForm::makeAction(const QString& name, const QString& text, std::function<void()> slot)
+{
+    auto* action = new QAction(text, this);
+    action->setObjectName(name);
+    connect(action, &QAction::triggered, this, [slot = std::move(slot)] { slot(); });
+    actions_[name] = action;
+    addAction(action);
+    return action;
+}
+
+QAction* TmainForm::action(const QString& name) const
+{
+    const auto found = actions_.find(name);
+    return found == actions_.end() ? nullptr : found->second;
+}
+
+QString TmainForm::statusPanelText(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(statusPanels_.size()))
+        return {};
+    if (const auto* label = qobject_cast<const QLabel*>(statusPanels_[size_t(index)]))
+        return label->text();
+    return statusPanels_[size_t(index)]->toolTip();
+}
+
+bool TmainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == this && handleKey(static_cast<QKeyEvent*>(event)))
+            return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// The window's keys: "1" ballpoint, "2" eraser, "3" select, "5" area
+// eraser, "r" record and "s" stop. While the text box is open every key
+// is the teacher's text; the tool keys also give way to any other text
+// field, so that typing a digit never changes the tool.
+bool TmainForm::handleKey(QKeyEvent* event)
+{
+    if (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))
+        return false;
+    if (view_->textBoxVisible())
+        return false;
+    QWidget* focus = QApplication::focusWidget();
+    if (qobject_cast<QLineEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus))
+        return false;
+    switch (event->key()) {
+    case Qt::Key_1:
+        action(QStringLiteral("actsbLine"))->trigger();
+        return true;
+    case Qt::Key_2:
+        action(QStringLiteral("actsbEraser"))->trigger();
+        return true;
+    case Qt::Key_3:
+        action(QStringLiteral("ButtonDefaultMouse"))->trigger();
+        return true;
+    case Qt::Key_5:
+        action(QStringLiteral("actsbEraserRect"))->trigger();
+        return true;
+    case Qt::Key_R:
+        if (!session_->isRecording())
+            recordOrStop();
+        return true;
+    case Qt::Key_S:
+        if (session_->isRecording())
+            recordOrStop();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TmainForm::closeEvent(QCloseEvent* event)
+{
+    if (!prompter_->askYesNo(closeQuestion())) {
+        event->ignore();
+        return;
+    }
+    settings_.clearPassword();
+    session_->stop();
+    if (colorBox_)
+        colorBox_->close();
+    event->accept();
+}
+
+} // namespace lsn::authoring

@@ -1,0 +1,170 @@
+#pragma once
+
+#include "apps/authoring/AuthoringSettings.h"
+#include "apps/authoring/DocumentFiles.h"
+#include "core/record/CanvasTools.h"
+
+#include <QMainWindow>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QScrollArea;
+class QToolBar;
+class QToolButton;
+
+namespace lsn {
+class AudioCapture;
+class BusyIndicator;
+class DrawCanvas;
+class NoticePopup;
+class Prompter;
+class TickSource;
+class TStreamZLibListV3;
+} // namespace lsn
+
+namespace lsn::authoring {
+
+class CanvasView;
+class ColorBox;
+class EditorDialogs;
+class RecordingSession;
+
+// What the window is given instead of reaching for the desktop itself, so
+// tests run it offscreen with scripted dialogs, a virtual clock and no
+// sound device. Null members take the real thing.
+struct EditorEnvironment
+{
+    Prompter* prompter = nullptr;     // null: Qt dialogs over the window
+    EditorDialogs* dialogs = nullptr; // null: Qt file dialogs
+    TickSource* ticks = nullptr;      // null: the system's monotonic clock
+    // Null: Qt Multimedia capture from the default input device.
+    std::function<std::unique_ptr<AudioCapture>(Prompter&)> makeCapture;
+    // Null: whether Qt knows a stylus device.
+    std::function<bool()> hasTablet;
+    QString version; // the program's version, for the title
+};
+
+// The authoring program's main window: one page of the lesson on the
+// recording canvas, the tool bars around it, the record control and the
+// status bar. Its collaborators do the work: the recording session (canvas,
+// capture, timer) and the document files (open, save).
+class TmainForm : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    static QString closeQuestion(); // "退出软件吗？"
+    static QString tabletMissingText();
+
+    explicit TmainForm(EditorEnvironment environment = {}, QWidget* parent = nullptr);
+    ~TmainForm() override;
+
+    // The command line's file: opened for editing when it exists, else the
+    // name the first save writes to.
+    void startupOpen(const QString& path);
+
+    // Files.
+    bool openCourseware(const QString& path);
+    void openClicked();
+    bool saveCourseware(); // Ctrl+S: the open file, or a name asked for
+    bool saveCoursewareAs();
+    QString fileName() const { return files_.fileName(); }
+
+    // Recording.
+    void recordOrStop(); // the record control
+    void record();
+    void stop();
+    QString recordCaption() const;
+
+    // Tools.
+    void chooseTool(ToolCode code, quint8 subKind = 0);
+    void choosePen(PenKind kind);
+    void chooseColor(int paletteIndex);
+    void choosePenWidth(int pixels);
+    void clearScreen();
+
+    RecordingSession& session() { return *session_; }
+    DrawCanvas& canvas();
+    CanvasView* canvasView() const { return view_; }
+    QAction* action(const QString& name) const;
+    // The text of status panel `index` (0..6); the image and progress
+    // panels give their hint.
+    QString statusPanelText(int index) const;
+    QString pageTimeText() const;
+    AuthoringSettings& settings() { return settings_; }
+    const std::vector<std::shared_ptr<TStreamZLibListV3>>& pages() const { return pages_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Construction (MainForm.cpp).
+    void createSession();
+    void createWidgets();
+    void createStatusBar();
+    void newDocument();
+    void showPage();
+    QAction* makeAction(const QString& name, const QString& text, std::function<void()> slot);
+    bool handleKey(QKeyEvent* event);
+
+    // Tool bars and their rules (MainFormTools.cpp).
+    void createActions();
+    void createToolBars();
+    QToolBar* createPenBar();
+    QToolBar* createShapeBar();
+    QMenu* lineMenu();
+    QMenu* shapeMenu();
+    QMenu* fillMenu();
+    QMenu* polygonMenu();
+    QMenu* widthMenu();
+    QMenu* symbolMenu();
+    void updateActions();
+    void toolChanged();
+    void tabletCheck(PenKind kind);
+
+    // Recording and the status bar (MainFormRecord.cpp).
+    void connectSession();
+    void updateRecordControl();
+    void showIndicator(bool on);
+    void showFileName();
+    void showPageSize();
+
+    // Files (MainFormFile.cpp).
+    bool saveTo(const QString& path);
+
+    EditorEnvironment env_;
+    AuthoringSettings settings_;
+    std::unique_ptr<Prompter> ownPrompter_;
+    std::unique_ptr<EditorDialogs> ownDialogs_;
+    std::unique_ptr<TickSource> ownTicks_;
+    Prompter* prompter_ = nullptr;
+    EditorDialogs* dialogs_ = nullptr;
+    TickSource* ticks_ = nullptr;
+    std::unique_ptr<AudioCapture> capture_;
+    std::unique_ptr<RecordingSession> session_; // ends before the capture
+    DocumentFiles files_;
+    std::vector<std::shared_ptr<TStreamZLibListV3>> pages_;
+    CanvasProperty canvasProperty_;
+
+    // Widgets.
+    CanvasView* view_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    QToolButton* recordButton_ = nullptr;
+    QAction* recordItem_ = nullptr;
+    QLabel* pageTime_ = nullptr;
+    std::vector<QWidget*> statusPanels_;
+    ColorBox* colorBox_ = nullptr;
+    NoticePopup* notices_ = nullptr;
+    BusyIndicator* busy_ = nullptr;
+    std::map<QString, QAction*> actions_;
+    std::vector<QAction*> drawingActions_;
+};
+
+} // namespace lsn::authoring

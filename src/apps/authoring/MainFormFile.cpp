@@ -1,0 +1,97 @@
+// Opening and saving the courseware.
+#include "apps/authoring/EditorDialogs.h"
+#include "apps/authoring/MainForm.h"
+#include "apps/authoring/RecordingSession.h"
+#include "apps/authoring/widgets/CanvasView.h"
+#include "core/format/PageSaveSteps.h"
+#include "core/format/StreamZLibListV3.h"
+#include "ui/BusyIndicator.h"
+
+#include <QFileInfo>
+#include <QLabel>
+
+namespace lsn::authoring {
+
+void TmainForm::startupOpen(const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    if (QFileInfo::exists(path)) {
+        openCourseware(path);
+        return;
+    }
+    // A name that does not exist yet is where the new lesson will be saved.
+    files_.adoptFileName(QFileInfo(path).absoluteFilePath());
+    showFileName();
+}
+
+void TmainForm::openClicked()
+{
+    const QString path = dialogs_->openFile(DocumentFiles::openFilter());
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists() ||
+        info.suffix().compare(QLatin1String("lsn"), Qt::CaseInsensitive) != 0)
+        return;
+    openCourseware(path);
+}
+
+bool TmainForm::openCourseware(const QString& path)
+{
+    auto pages = files_.open(path);
+    if (pages.empty())
+        return false; // refused and said so; the open document stays as it was
+    session_->stop();
+    // The window edits the first page; the others are kept as they were read
+    // and written back with it.
+    pages_ = std::move(pages);
+    canvas().loadPage(pages_.front());
+    canvas().tools().toolCode = ToolCode::DefaultMouse;
+    showPage();
+    qobject_cast<QLabel*>(statusPanels_[0])->setText(QStringLiteral("状态：打开完毕."));
+    return true;
+}
+
+bool TmainForm::saveCourseware()
+{
+    if (files_.fileName().isEmpty())
+        return saveCoursewareAs();
+    return saveTo(files_.fileName());
+}
+
+bool TmainForm::saveCoursewareAs()
+{
+    const QString path = dialogs_
+                             ->saveFile(DocumentFiles::proposedName(QDateTime::currentDateTime()),
+                                        DocumentFiles::saveFilter())
+                             .trimmed();
+    if (path.isEmpty())
+        return false;
+    return saveTo(path);
+}
+
+// A running recording stops around the save and goes on afterwards, so
+// the file holds whole seconds.
+bool TmainForm::saveTo(const QString& path)
+{
+    const bool wasRecording = session_->isRecording();
+    if (wasRecording)
+        session_->stop();
+    canvas().commitPendingEdits();
+    view_->refresh();
+    QAction* save = action(QStringLiteral("actSave"));
+    save->setEnabled(false);
+    bool saved = false;
+    {
+        const BusyIndicator::Scope busy(busy_);
+        SetPageDuration(*canvas().page(), canvas().pageTimeMs() / 1000);
+        saved = files_.save(path, pages_, canvasProperty_);
+    }
+    save->setEnabled(true);
+    showFileName();
+    if (wasRecording)
+        session_->start();
+    updateActions();
+    return saved;
+}
+
+} // namespace lsn::authoring

@@ -1,0 +1,141 @@
+// The record control and the status bar.
+#include "apps/authoring/MainForm.h"
+#include "apps/authoring/RecordingSession.h"
+#include "apps/authoring/widgets/CanvasView.h"
+#include "core/format/StreamZLibListV3.h"
+#include "ui/DisplayTexts.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QStyle>
+#include <QToolButton>
+
+namespace lsn::authoring {
+namespace {
+
+QIcon recordGlyph()
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(220, 30, 30));
+    painter.drawEllipse(QRectF(2, 2, 12, 12));
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+void TmainForm::connectSession()
+{
+    auto* status = qobject_cast<QLabel*>(statusPanels_[0]);
+    connect(session_.get(), &RecordingSession::statusChanged, status, &QLabel::setText);
+    connect(session_.get(), &RecordingSession::indicatorChanged, this, &TmainForm::showIndicator);
+    connect(session_.get(), &RecordingSession::totalTimeMoved, this, [this](qint64 ms) {
+        qobject_cast<QLabel*>(statusPanels_[2])
+            ->setText(QStringLiteral("时间：") + hoursMinutesSeconds(ms));
+    });
+    connect(session_.get(), &RecordingSession::pageTimeMoved, this,
+            [this](qint64 ms) { pageTime_->setText(hoursMinutesSeconds(ms)); });
+    connect(session_.get(), &RecordingSession::cursorMoved, this, [this](QPoint at) {
+        qobject_cast<QLabel*>(statusPanels_[4])
+            ->setText(QStringLiteral("坐标：%1,%2").arg(at.x()).arg(at.y()));
+    });
+    connect(session_.get(), &RecordingSession::recordingChanged, this, [this] {
+        updateRecordControl();
+        updateActions();
+    });
+    // The recording timer moves the page to "recorded": drawing tools follow.
+    connect(session_.get(), &RecordingSession::totalTimeMoved, this, &TmainForm::updateActions);
+}
+
+// Only page recording is built; the screen demonstration ("FLV") and any
+// other setting leave the control without effect.
+void TmainForm::recordOrStop()
+{
+    if (settings_.recordFileType() != QLatin1String("LSN"))
+        return;
+    if (session_->isRecording())
+        stop();
+    else
+        record();
+}
+
+void TmainForm::record()
+{
+    if (session_->isRecording())
+        return;
+    canvas().commitPendingEdits();
+    session_->start();
+    switch (canvas().tools().penKind) {
+    case PenKind::FountainPen:
+    case PenKind::MediumBrush:
+    case PenKind::SmallBrush:
+        choosePen(canvas().tools().penKind);
+        break;
+    default:
+        choosePen(PenKind::Ballpoint);
+        break;
+    }
+    view_->setFocus(Qt::OtherFocusReason);
+}
+
+void TmainForm::stop()
+{
+    if (!session_->isRecording())
+        return;
+    session_->stop();
+    chooseTool(ToolCode::DefaultMouse);
+}
+
+QString TmainForm::recordCaption() const
+{
+    return recordButton_->text();
+}
+
+void TmainForm::updateRecordControl()
+{
+    const bool recording = session_->isRecording();
+    recordButton_->setText(recording ? QStringLiteral("停止录制") : QStringLiteral("开始录制"));
+    recordButton_->setIcon(recording ? style()->standardIcon(QStyle::SP_MediaPause)
+                                     : recordGlyph());
+    recordItem_->setText(recording ? QStringLiteral("停止录制 (快捷键S)")
+                                   : QStringLiteral("开始录制 (快捷键R)"));
+    recordItem_->setIcon(recordButton_->icon());
+}
+
+void TmainForm::showIndicator(bool on)
+{
+    auto* panel = qobject_cast<QLabel*>(statusPanels_[1]);
+    if (!on) {
+        panel->setPixmap(QPixmap());
+        return;
+    }
+    panel->setPixmap(recordGlyph().pixmap(16, 16));
+}
+
+void TmainForm::showFileName()
+{
+    auto* panel = qobject_cast<QLabel*>(statusPanels_[6]);
+    const QString path = files_.fileName();
+    panel->setText(QFileInfo(path).fileName());
+    panel->setToolTip(path);
+}
+
+void TmainForm::showPageSize()
+{
+    const auto& entry = canvas().page()->Entry;
+    qobject_cast<QLabel*>(statusPanels_[3])
+        ->setText(QStringLiteral("画布：%1 x %2").arg(entry.width()).arg(entry.height()));
+}
+
+QString TmainForm::pageTimeText() const
+{
+    return pageTime_->text();
+}
+
+} // namespace lsn::authoring

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+namespace lsn {
+class Prompter;
+class SingleInstance;
+} // namespace lsn
+
+namespace lsn::authoring {
+
+// "Lumo课件制作平台".
+QString applicationTitle();
+// The window title: the application title, "V" and the program's version
+// as four numbers ("0.1.0" reads "0.1.0.0").
+QString windowTitle(const QString& version);
+
+// One editor per user: true when `instance` is taken; otherwise the warning
+// was shown and the program is to end.
+bool claimOnlyInstance(SingleInstance& instance, Prompter& prompter);
+QString secondInstanceText();
+
+} // namespace lsn::authoring

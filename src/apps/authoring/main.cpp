@@ -1,0 +1,38 @@
+#include "apps/authoring/MainForm.h"
+#include "apps/authoring/StartupRules.h"
+#include "os/SingleInstance.h"
+#include "ui/QtPrompter.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QTimer>
+
+using namespace lsn;
+using namespace lsn::authoring;
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("lsnProject"));
+    app.setApplicationDisplayName(applicationTitle());
+    app.setApplicationVersion(QStringLiteral(LSN_VERSION));
+
+    SingleInstance instance;
+    {
+        QtPrompter prompter;
+        if (!claimOnlyInstance(instance, prompter))
+            return 0;
+    }
+
+    EditorEnvironment environment;
+    environment.version = QStringLiteral(LSN_VERSION);
+    TmainForm window(std::move(environment));
+    // Maximized; without a window manager (a virtual display) the size
+    // asked for is all there is, so ask for the whole screen first.
+    if (const QScreen* screen = window.screen())
+        window.resize(screen->availableGeometry().size());
+    window.showMaximized();
+    const QString argument = app.arguments().value(1).trimmed();
+    QTimer::singleShot(0, &window, [&window, argument] { window.startupOpen(argument); });
+    return app.exec();
+}

@@ -1,0 +1,284 @@
+#include "apps/authoring/widgets/CanvasView.h"
+
+#include "apps/authoring/widgets/CanvasRubberBand.h"
+#include "apps/authoring/widgets/TextFontBar.h"
+#include "core/events/Palette.h"
+#include "core/format/StreamZLibListV3.h"
+#include "core/raster/TextBlockRenderer.h"
+#include "core/record/DrawCanvas.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QTabletEvent>
+#include <algorithm>
+#include <cmath>
+
+namespace lsn::authoring {
+namespace {
+
+constexpr int kMaxTextBoxChars = 1024;
+
+PointerButton buttonOf(Qt::MouseButton button)
+{
+    return button == Qt::RightButton ? PointerButton::Right : PointerButton::Left;
+}
+
+bool drawingButton(Qt::MouseButton button)
+{
+    return button == Qt::LeftButton || button == Qt::RightButton;
+}
+
+QFont boxFont(const TextBox& box)
+{
+    TextBlock block;
+    block.fontName = box.fontName;
+    block.fontSize = box.fontSize;
+    block.bold = box.bold ? 1 : 0;
+    block.italic = box.italic ? 1 : 0;
+    block.underline = box.underline ? 1 : 0;
+    return textBlockFont(block);
+}
+
+} // namespace
+
+CanvasView::CanvasView(DrawCanvas& canvas, QWidget* parent) : PageView(parent), canvas_(canvas)
+{
+    setObjectName(QStringLiteral("PaintBox"));
+    setMouseTracking(true);
+    setAttribute(Qt::WA_TabletTracking);
+
+    editor_ = new QPlainTextEdit(this);
+    editor_->setObjectName(QStringLiteral("InputMemo"));
+    editor_->setFrameStyle(QFrame::NoFrame);
+    editor_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    editor_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    editor_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    editor_->document()->setDocumentMargin(0);
+    editor_->hide();
+    connect(editor_, &QPlainTextEdit::textChanged, this, &CanvasView::editorTextChanged);
+
+    fontBar_ = new TextFontBar(this);
+    fontBar_->hide();
+    connect(fontBar_, &TextFontBar::fontChanged, this, &CanvasView::fontChosen);
+    connect(fontBar_, &TextFontBar::colorClicked, this, &CanvasView::textColorRequested);
+    connect(fontBar_, &TextFontBar::commitClicked, this, &CanvasView::commitText);
+    connect(fontBar_, &TextFontBar::cancelClicked, this, &CanvasView::cancelText);
+    refresh();
+}
+
+int CanvasView::tabletPressure(qreal pressure)
+{
+    return static_cast<int>(std::lround(std::clamp<qreal>(pressure, 0, 1) * 1023));
+}
+
+void CanvasView::refresh()
+{
+    // The whole page for now; the canvas's damage rectangles will narrow it.
+    updateImage(canvas_.composite(), rect());
+    syncTextBox();
+    updateCursorShape();
+}
+
+bool CanvasView::textBoxVisible() const
+{
+    return canvas_.textBox().visible;
+}
+
+// The editor follows the canvas's box: place, size, font and colours.
+void CanvasView::syncTextBox()
+{
+    const TextBox& box = canvas_.textBox();
+    const bool wasVisible = editor_->isVisible();
+    if (!box.visible) {
+        if (wasVisible) {
+            editor_->hide();
+            fontBar_->hide();
+            emit toolMayHaveChanged();
+        }
+        return;
+    }
+    syncing_ = true;
+    if (editor_->toPlainText() != box.text)
+        editor_->setPlainText(box.text);
+    editor_->setFont(boxFont(box));
+    QPalette colours = editor_->palette();
+    colours.setColor(QPalette::Base,
+                     QColor::fromRgb(Palette::pageRgb(canvas_.page()->Entry.colorIndex())));
+    colours.setColor(QPalette::Text, QColor::fromRgb(Palette::rgbFromValue(box.fontColor)));
+    editor_->setPalette(colours);
+    // A little room to the right keeps the caret inside while typing.
+    editor_->setGeometry(QRect(box.at, box.size + QSize(8, 4)));
+    fontBar_->showFont(box);
+    fontBar_->adjustSize();
+    const int barTop = box.at.y() - fontBar_->height() - 2;
+    fontBar_->move(std::max(0, box.at.x()),
+                   barTop >= 0 ? barTop : box.at.y() + box.size.height() + 6);
+    syncing_ = false;
+    if (!wasVisible) {
+        editor_->show();
+        fontBar_->show();
+        fontBar_->raise();
+        editor_->setFocus(Qt::OtherFocusReason);
+        emit toolMayHaveChanged();
+    }
+}
+
+void CanvasView::editorTextChanged()
+{
+    if (syncing_)
+        return;
+    QString text = editor_->toPlainText();
+    if (text.size() > kMaxTextBoxChars) {
+        text.truncate(kMaxTextBoxChars);
+        editor_->setPlainText(text);
+        editor_->moveCursor(QTextCursor::End);
+        return; // setPlainText came back here with the cut text
+    }
+    canvas_.setTextBoxText(text);
+    syncTextBox();
+}
+
+void CanvasView::fontChosen(const QString& name, int size, bool bold, bool italic, bool underline)
+{
+    canvas_.setTextBoxFont(name, size, bold, italic, underline);
+    syncTextBox();
+    editor_->setFocus(Qt::OtherFocusReason);
+}
+
+void CanvasView::commitText()
+{
+    canvas_.commitTextBox();
+    refresh();
+    setFocus(Qt::OtherFocusReason);
+}
+
+void CanvasView::cancelText()
+{
+    canvas_.cancelTextBox();
+    canvas_.tools().toolCode = ToolCode::DefaultMouse;
+    refresh();
+    setFocus(Qt::OtherFocusReason);
+}
+
+void CanvasView::updateCursorShape()
+{
+    switch (canvas_.tools().toolCode) {
+    case ToolCode::Text:
+        setCursor(Qt::IBeamCursor);
+        break;
+    case ToolCode::DefaultMouse:
+    case ToolCode::Select:
+        setCursor(Qt::ArrowCursor);
+        break;
+    case ToolCode::Pen:
+        setCursor(Qt::CrossCursor);
+        break;
+    case ToolCode::Eraser:
+    case ToolCode::AreaEraser:
+        setCursor(Qt::PointingHandCursor);
+        break;
+    default:
+        setCursor(Qt::CrossCursor);
+        break;
+    }
+}
+
+bool CanvasView::grabsRegion(QPoint point) const
+{
+    const auto& region = canvas_.floatingRegion();
+    return region && region->contains(point) && canvas_.tools().toolCode == ToolCode::DefaultMouse;
+}
+
+void CanvasView::paintEvent(QPaintEvent* event)
+{
+    PageView::paintEvent(event);
+    QPainter painter(this);
+    if (const auto& preview = canvas_.shapePreview())
+        paintRubberBand(painter, *preview);
+    if (const auto& region = canvas_.floatingRegion()) {
+        // The frame that moves the lifted region; where it would go while dragged.
+        painter.setPen(QPen(Qt::blue, 1, Qt::DashLine));
+        painter.setBrush(Qt::NoBrush);
+        const QRect frame = draggingRegion_ ? regionTarget_ : *region;
+        painter.drawRect(frame.adjusted(0, 0, -1, -1));
+    }
+}
+
+void CanvasView::mousePressEvent(QMouseEvent* event)
+{
+    if (!drawingButton(event->button()))
+        return;
+    const QPoint point = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && grabsRegion(point)) {
+        draggingRegion_ = true;
+        grabbedAt_ = point;
+        regionTarget_ = *canvas_.floatingRegion();
+        return;
+    }
+    canvas_.mousePress(point, buttonOf(event->button()));
+    refresh();
+}
+
+void CanvasView::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint point = event->position().toPoint();
+    if (draggingRegion_) {
+        regionTarget_ = canvas_.floatingRegion()->translated(point - grabbedAt_);
+        update();
+        return;
+    }
+    canvas_.mouseMove(point);
+    refresh();
+}
+
+void CanvasView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!drawingButton(event->button()))
+        return;
+    const QPoint point = event->position().toPoint();
+    if (draggingRegion_) {
+        draggingRegion_ = false;
+        if (regionTarget_ != *canvas_.floatingRegion())
+            canvas_.moveFloatingRegion(regionTarget_);
+        refresh();
+        return;
+    }
+    canvas_.mouseRelease(point, buttonOf(event->button()));
+    refresh();
+    emit toolMayHaveChanged();
+}
+
+void CanvasView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // A double click drops a lifted region where it stands.
+    if (canvas_.floatingRegion()) {
+        canvas_.commitPendingEdits();
+        refresh();
+        emit toolMayHaveChanged();
+        return;
+    }
+    mousePressEvent(event);
+}
+
+// A brush follows the tablet itself: the event is taken, so Qt makes no
+// mouse event of it and the stroke is drawn once. For the other pens the
+// tablet only gives pressure; the mouse event Qt makes from it draws.
+void CanvasView::tabletEvent(QTabletEvent* event)
+{
+    const ToolState& tools = canvas_.tools();
+    const bool brush = tools.toolCode == ToolCode::Pen && isBrush(tools.penKind);
+    const bool tipDown =
+        event->type() != QEvent::TabletRelease && event->buttons().testFlag(Qt::LeftButton);
+    canvas_.tabletPacket(event->position().toPoint(), tabletPressure(event->pressure()), tipDown);
+    if (!brush) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    refresh();
+    if (event->type() == QEvent::TabletRelease)
+        emit toolMayHaveChanged();
+}
+
+} // namespace lsn::authoring

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "ui/PageView.h"
+
+#include <QRect>
+
+class QPlainTextEdit;
+
+namespace lsn {
+class DrawCanvas;
+}
+
+namespace lsn::authoring {
+
+class TextFontBar;
+
+// The page being recorded, as the teacher draws on it: the shared page view
+// showing the canvas's picture, with the rubber band of a gesture in
+// progress, the frame of a floating region and the text box over it. It
+// turns mouse and tablet input into canvas calls and draws nothing itself.
+class CanvasView : public PageView
+{
+    Q_OBJECT
+
+public:
+    // `canvas` must outlive the view.
+    explicit CanvasView(DrawCanvas& canvas, QWidget* parent = nullptr);
+
+    // Tablet pressure (0..1) in the tablet's normal-pressure range, 0..1023,
+    // which the pens' divisors expect.
+    static int tabletPressure(qreal pressure);
+
+    // Shows the canvas as it is now. The one place the view repaints from
+    // the canvas.
+    void refresh();
+
+    // The text box (`InputMemo`) and its font bar.
+    QPlainTextEdit* textEditor() const { return editor_; }
+    TextFontBar* fontBar() const { return fontBar_; }
+    bool textBoxVisible() const;
+
+signals:
+    // A gesture ended or the text box came or went: the tool may have
+    // changed (most one-shot tools end in the default mouse).
+    void toolMayHaveChanged();
+    // "颜色" on the font bar.
+    void textColorRequested();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void tabletEvent(QTabletEvent* event) override;
+
+private:
+    void syncTextBox();
+    void editorTextChanged();
+    void fontChosen(const QString& name, int size, bool bold, bool italic, bool underline);
+    void commitText();
+    void cancelText();
+    void updateCursorShape();
+    bool grabsRegion(QPoint point) const;
+
+    DrawCanvas& canvas_;
+    QPlainTextEdit* editor_ = nullptr;
+    TextFontBar* fontBar_ = nullptr;
+    bool syncing_ = false;
+    // Dragging the floating region: where it was grabbed and where it would go.
+    bool draggingRegion_ = false;
+    QPoint grabbedAt_;
+    QRect regionTarget_;
+};
+
+} // namespace lsn::authoring
