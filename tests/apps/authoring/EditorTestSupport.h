@@ -1,0 +1,64 @@
+#pragma once
+
+#include "apps/authoring/EditorDialogs.h"
+#include "apps/authoring/MainForm.h"
+#include "core/events/EventRecord.h"
+#include "core/record/TickSource.h"
+#include "os/UserFoldersGuard.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TempDir.h"
+
+#include <QPoint>
+#include <deque>
+#include <memory>
+#include <vector>
+
+class QWidget;
+
+namespace lsn {
+class MemoryStream;
+}
+
+namespace lsn::test {
+
+// Points the sound client at a server that does not exist, once per
+// process: the real capture then fails as it does without a microphone.
+void useNoSoundServer();
+
+// File dialogs answered from a script; an unscripted one is cancelled.
+class ScriptedDialogs : public authoring::EditorDialogs
+{
+public:
+    QString openFile(const QString& filter) override;
+    QString saveFile(const QString& proposedName, const QString& filter) override;
+
+    std::deque<QString> answers;
+    QStringList filters;
+    QStringList proposedNames;
+};
+
+std::vector<EventRecord> recordsOf(const MemoryStream& stream);
+std::vector<int> kindsOf(const std::vector<EventRecord>& records);
+
+// A left-button drag through `points` on `widget`, as the mouse sends it.
+void drag(QWidget* widget, const std::vector<QPoint>& points);
+void click(QWidget* widget, QPoint at, Qt::MouseButton button = Qt::LeftButton);
+
+// An editor window over private folders, scripted dialogs and a virtual
+// clock; the real capture finds no sound server.
+struct EditorFixture
+{
+    EditorFixture();
+    ~EditorFixture();
+
+    UserFoldersGuard folders;
+    TempDir dir;
+    ScriptedPrompter prompter;
+    ScriptedDialogs dialogs;
+    ManualTickSource clock{5000};
+    std::unique_ptr<authoring::TmainForm> window;
+
+    QStringList messageTexts() const;
+};
+
+} // namespace lsn::test

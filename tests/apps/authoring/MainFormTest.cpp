@@ -1,0 +1,280 @@
+#include "EditorTestSupport.h"
+#include "apps/authoring/RecordingSession.h"
+#include "apps/authoring/StartupRules.h"
+#include "apps/authoring/widgets/CanvasView.h"
+#include "core/events/EventBodies.h"
+#include "core/format/StreamZLibListV3.h"
+#include "core/format/StreamZLibListV3ListV3.h"
+#include "core/record/DrawCanvas.h"
+#include "os/SingleInstance.h"
+#include "support/CoursewareBuilder.h"
+
+#include <QAction>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTest>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+namespace lsn::test {
+namespace {
+
+using authoring::TmainForm;
+
+class MainFormTest : public ::testing::Test, public EditorFixture
+{
+protected:
+    DrawCanvas& canvas() { return window->canvas(); }
+    authoring::CanvasView* view() { return window->canvasView(); }
+    QString panel(int i) { return window->statusPanelText(i); }
+};
+
+TEST(EditorStartup, SecondInstanceIsWarnedAndTheFirstKeepsItsLock)
+{
+    UserFoldersGuard folders;
+    ScriptedPrompter prompter;
+    SingleInstance first;
+    ASSERT_TRUE(authoring::claimOnlyInstance(first, prompter));
+    EXPECT_TRUE(prompter.messages.empty());
+
+    SingleInstance second;
+    EXPECT_FALSE(authoring::claimOnlyInstance(second, prompter));
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0].text, QStringLiteral("请不要重复打开(Lumo课件制作平台) ^_^"));
+    EXPECT_EQ(prompter.messages[0].icon, MessageIcon::Warning);
+    EXPECT_TRUE(first.isHeld());
+}
+
+TEST_F(MainFormTest, StartsWithOneDefaultPageReadyToRecord)
+{
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Lumo课件制作平台V0.1.0.0"));
+    EXPECT_EQ(panel(0), QStringLiteral("状态：准备"));
+    EXPECT_EQ(panel(2), QStringLiteral("时间：00:00:00"));
+    EXPECT_EQ(panel(3), QStringLiteral("画布：900 x 600"));
+    EXPECT_EQ(window->recordCaption(), QStringLiteral("开始录制"));
+    EXPECT_EQ(view()->image().size(), QSize(900, 600));
+    EXPECT_EQ(window->pages().size(), 1u);
+    EXPECT_EQ(canvas().tools().penWidth, 3);
+    EXPECT_EQ(canvas().tools().colorIndex, 13);
+    EXPECT_EQ(canvas().tools().toolCode, ToolCode::DefaultMouse);
+}
+
+TEST_F(MainFormTest, RecordAndStopByKeysShowTheirCaptionsAndStatus)
+{
+    QTest::keyClick(view(), Qt::Key_R);
+    ASSERT_TRUE(window->session().isRecording());
+    EXPECT_EQ(window->recordCaption(), QStringLiteral("停止录制"));
+    EXPECT_EQ(window->findChild<QAction*>(QStringLiteral("ItemRecordPause"))->text(),
+              QStringLiteral("停止录制 (快捷键S)"));
+    EXPECT_EQ(panel(0), QStringLiteral("状态：正在录制..."));
+    EXPECT_EQ(canvas().tools().toolCode, ToolCode::Pen) << "recording takes up the pen";
+    EXPECT_FALSE(window->action(QStringLiteral("actRecord"))->isEnabled());
+    // No sound server here: the capture's message, and time goes on.
+    EXPECT_EQ(messageTexts().size(), 1);
+
+    window->session().tick();
+    window->session().tick();
+    EXPECT_EQ(panel(2), QStringLiteral("时间：00:00:02"));
+    EXPECT_EQ(window->pageTimeText(), QStringLiteral("00:00:02"));
+
+    QTest::keyClick(view(), Qt::Key_R); // already recording: nothing
+    EXPECT_TRUE(window->session().isRecording());
+    QTest::keyClick(view(), Qt::Key_S);
+    EXPECT_FALSE(window->session().isRecording());
+    EXPECT_EQ(window->recordCaption(), QStringLiteral("开始录制"));
+    EXPECT_EQ(window->findChild<QAction*>(QStringLiteral("ItemRecordPause"))->text(),
+              QStringLiteral("开始录制 (快捷键R)"));
+    EXPECT_EQ(panel(0), QStringLiteral("状态：录制完毕"));
+    EXPECT_EQ(canvas().tools().toolCode, ToolCode::DefaultMouse);
+}
+
+TEST_F(MainFormTest, RecordControlFollowsTheRecordFileType)
+{
+    window->settings().store().setValue(QStringLiteral("RecordFileType"), QStringLiteral("XYZ"));
+    window->recordOrStop();
+    EXPECT_FALSE(window->session().isRecording());
+    EXPECT_EQ(window->recordCaption(), QStringLiteral("开始录制"));
+}
+
+TEST_F(MainFormTest, KeysInTheOpenTextBoxAreText)
+{
+    window->chooseTool(ToolCode::Text);
+    click(view(), QPoint(100, 80));
+    ASSERT_TRUE(view()->textBoxVisible());
+    QPlainTextEdit* editor = view()->textEditor();
+    ASSERT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->pos(), QPoint(100, 80));
+    QTest::keyClicks(editor, QStringLiteral("rs12"));
+    EXPECT_EQ(editor->toPlainText(), QStringLiteral("rs12"));
+    EXPECT_EQ(canvas().textBox().text, QStringLiteral("rs12"));
+    EXPECT_FALSE(window->session().isRecording());
+    EXPECT_EQ(canvas().tools().toolCode, ToolCode::Text);
+
+    // Once the box is committed, R records again.
+    window->findChild<QWidget*>(QStringLiteral("textCommit"))->setFocus();
+    QTest::mouseClick(window->findChild<QWidget*>(QStringLiteral("textCommit")), Qt::LeftButton);
+    EXPECT_FALSE(view()->textBoxVisible());
+    EXPECT_FALSE(editor->isVisible());
+    const auto records = recordsOf(canvas().eventStream());
+    ASSERT_EQ(kindsOf(records), std::vector<int>{17});
+    EXPECT_EQ(records[0].as<TextBlock>()->text, QStringLiteral("rs12"));
+    QTest::keyClick(view(), Qt::Key_R);
+    EXPECT_TRUE(window->session().isRecording());
+}
+
+TEST_F(MainFormTest, ColourOrWidthWhileNotDrawingTakesUpTheBallpoint)
+{
+    struct Case
+    {
+        const char* name;
+        ToolCode tool;
+        ToolCode after;
+    };
+    const Case cases[] = {
+        {"eraser", ToolCode::Eraser, ToolCode::Pen},
+        {"area eraser", ToolCode::AreaEraser, ToolCode::Pen},
+        {"default mouse", ToolCode::DefaultMouse, ToolCode::Pen},
+        {"line", ToolCode::Line, ToolCode::Line},
+    };
+    for (const Case& c : cases) {
+        window->chooseTool(c.tool);
+        window->findChild<QAction*>(QStringLiteral("ButtonColor16"))->trigger();
+        EXPECT_EQ(canvas().tools().toolCode, c.after) << c.name;
+        EXPECT_EQ(canvas().tools().colorIndex, 16) << c.name;
+        if (c.after == ToolCode::Pen)
+            EXPECT_EQ(canvas().tools().penKind, PenKind::Ballpoint) << c.name;
+        window->chooseColor(13);
+
+        window->chooseTool(c.tool);
+        window->choosePenWidth(8);
+        EXPECT_EQ(canvas().tools().toolCode, c.after) << c.name;
+        EXPECT_EQ(canvas().tools().penWidth, 8) << c.name;
+    }
+    EXPECT_EQ(window->settings().colorType(), 13);
+    EXPECT_EQ(window->settings().penSize(), 8);
+}
+
+TEST_F(MainFormTest, CloseQuestionNoKeepsTheWindow)
+{
+    prompter.yesNoAnswers = {false};
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_EQ(prompter.questions.size(), 1);
+    EXPECT_EQ(prompter.questions[0], QStringLiteral("退出软件吗？"));
+
+    prompter.yesNoAnswers = {true};
+    EXPECT_TRUE(window->close());
+}
+
+// A refused open shows its message and leaves the page, its records and the
+// document's file name as they were.
+TEST_F(MainFormTest, OpenThatFailsLeavesTheDocumentUntouched)
+{
+    QTest::keyClick(view(), Qt::Key_1);
+    drag(view(), {{10, 10}, {50, 40}}); // drawn before recording: kept
+    const QString own = dir.file(QStringLiteral("own.lsn"));
+    dialogs.answers = {own};
+    ASSERT_TRUE(window->saveCourseware());
+    const QByteArray events = canvas().eventStream().bytes();
+    ASSERT_FALSE(events.isEmpty());
+    const QImage shown = view()->image();
+
+    CoursewareBuilder valid;
+    valid.page(QStringLiteral("第 1 节")).events(QByteArray(12, '\0'));
+    const QByteArray good = valid.bytes();
+    QByteArray oldVersion = good;
+    oldVersion[5] = 2;
+    // The page blob's first record claims more bytes than the blob holds.
+    QByteArray damagedPage = good;
+    const quint32 blob = qFromLittleEndian<quint32>(damagedPage.constData() + 44 + 64);
+    qToLittleEndian<quint32>(0x7FFFFFFF, damagedPage.data() + blob + 8);
+    CoursewareBuilder locked;
+    locked.page(QStringLiteral("第 1 节")).password(QStringLiteral("secret"));
+
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        QString message;
+    };
+    const QString badFormat = QStringLiteral("Lumo文件打开失败，格式不正确。");
+    const Case cases[] = {
+        {"not a courseware", noiseBytes(500), badFormat},
+        {"version 2", oldVersion, QStringLiteral("Lumo文件版本过低，打开失败。")},
+        {"damaged page", damagedPage, badFormat},
+        {"wrong password", locked.bytes(), QStringLiteral("对不起，课件密码错误。")},
+    };
+    for (const Case& c : cases) {
+        const QString path = dir.file(QString::fromLatin1(c.name) + QStringLiteral(".lsn"));
+        writeFile(path, c.bytes);
+        prompter.messages.clear();
+        prompter.passwordAnswers = {QStringLiteral("wrong")};
+        EXPECT_FALSE(window->openCourseware(path)) << c.name;
+        ASSERT_EQ(messageTexts(), QStringList{c.message}) << c.name;
+        EXPECT_EQ(window->fileName(), own) << c.name;
+        EXPECT_EQ(canvas().eventStream().bytes(), events) << c.name;
+        EXPECT_TRUE(view()->image() == shown) << c.name;
+    }
+}
+
+// The teacher records a stroke with the mouse through the canvas widget and
+// saves with Ctrl+S: the file holds the very records the canvas made, and
+// opening it again shows the same page.
+TEST_F(MainFormTest, MouseDrawingRecordedSavesAndOpensAgain)
+{
+    QTest::keyClick(view(), Qt::Key_R);
+    window->chooseColor(16);
+    clock.advance(120);
+    drag(view(), {{100, 100}, {140, 110}, {180, 130}, {220, 160}});
+    clock.advance(1000);
+    window->session().tick();
+    clock.advance(300);
+    drag(view(), {{300, 300}, {300, 360}});
+    QTest::keyClick(view(), Qt::Key_S);
+
+    const auto records = recordsOf(canvas().eventStream());
+    const std::vector<int> kinds = kindsOf(records);
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), 2), 2) << "one pointer move per press";
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), 0), 4) << "one pen point per move";
+    EXPECT_EQ(records.back().as<PenPoint>()->color, 16);
+    EXPECT_EQ(records.back().time, 1) << "the second stroke falls in the second second";
+    EXPECT_EQ(view()->image().pixel(200, 145), view()->image().pixel(160, 120));
+    EXPECT_NE(view()->image().pixel(160, 120), view()->image().pixel(600, 500));
+
+    const QString path = dir.file(QStringLiteral("录制 课件.lsn"));
+    dialogs.answers = {path};
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::keySequence(window.get(), QKeySequence::Save);
+    ASSERT_EQ(window->fileName(), path);
+    ASSERT_EQ(dialogs.proposedNames.size(), 1);
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^课件\\d{4}_\\d\\d_\\d\\d_\\d\\d_\\d\\d_\\d\\d\\.lsn$"))
+            .match(dialogs.proposedNames[0])
+            .hasMatch())
+        << dialogs.proposedNames[0].toStdString();
+    EXPECT_TRUE(dialogs.filters[0].contains(QStringLiteral("*.lsn")));
+
+    TStreamZLibListV3ListV3 saved;
+    ASSERT_EQ(saved.LoadFromFile(path), 1);
+    ASSERT_GE(saved.Pages[0]->ParseBlob(), 0);
+    EXPECT_EQ(saved.Pages[0]->EventStream->bytes(), canvas().eventStream().bytes());
+    EXPECT_EQ(saved.Pages[0]->Entry.title(), QStringLiteral("第 1 节"));
+    EXPECT_EQ(saved.Pages[0]->Entry.duration(), 1);
+    EXPECT_EQ(saved.Header.canvasWidth(), 900);
+
+    // A second Ctrl+S writes to the same file without asking.
+    QTest::keySequence(window.get(), QKeySequence::Save);
+    EXPECT_EQ(dialogs.proposedNames.size(), 1);
+
+    const QImage drawn = view()->image();
+    EditorFixture other;
+    ASSERT_TRUE(other.window->openCourseware(path));
+    EXPECT_EQ(other.window->canvas().eventStream().bytes(), canvas().eventStream().bytes());
+    EXPECT_TRUE(other.window->canvasView()->image() == drawn);
+    EXPECT_EQ(other.window->statusPanelText(0), QStringLiteral("状态：打开完毕."));
+    EXPECT_EQ(other.window->statusPanelText(6), QStringLiteral("录制 课件.lsn"));
+}
+
+} // namespace
+} // namespace lsn::test
