@@ -86,7 +86,7 @@ EditorFixture::EditorFixture()
     environment.prompter = &prompter;
     environment.dialogs = &dialogs;
     environment.ticks = &clock;
-    environment.hasTablet = [] { return true; };
+    environment.hasTablet = [this] { return tabletKnown; };
     environment.version = QStringLiteral("0.1.0");
     window = std::make_unique<authoring::TmainForm>(std::move(environment));
     window->resize(1100, 800);

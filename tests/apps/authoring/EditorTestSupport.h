@@ -56,6 +56,7 @@ struct EditorFixture
     ScriptedPrompter prompter;
     ScriptedDialogs dialogs;
     ManualTickSource clock{5000};
+    bool tabletKnown = true; // whether the system is said to know a stylus
     std::unique_ptr<authoring::TmainForm> window;
 
     QStringList messageTexts() const;

@@ -8,10 +8,15 @@
 #include "core/record/DrawCanvas.h"
 #include "os/SingleInstance.h"
 #include "support/CoursewareBuilder.h"
+#include "ui/NoticePopup.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointingDevice>
 #include <QRegularExpression>
+#include <QTabletEvent>
 #include <QTest>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -215,6 +220,68 @@ TEST_F(MainFormTest, OpenThatFailsLeavesTheDocumentUntouched)
         EXPECT_EQ(canvas().eventStream().bytes(), events) << c.name;
         EXPECT_TRUE(view()->image() == shown) << c.name;
     }
+}
+
+// A brush follows the tablet: each move becomes three sub-steps, and the
+// mouse events the system makes from the same pen add nothing.
+TEST_F(MainFormTest, TabletBrushIsDrawnOnceWhateverTheMouseSays)
+{
+    QTest::keyClick(view(), Qt::Key_R);
+    window->action(QStringLiteral("actsbBrushPen"))->trigger();
+    ASSERT_EQ(canvas().tools().penKind, PenKind::MediumBrush);
+    const auto before = recordsOf(canvas().eventStream()).size();
+
+    QPointingDevice stylus(QStringLiteral("test stylus"), 4242, QInputDevice::DeviceType::Stylus,
+                           QPointingDevice::PointerType::Pen,
+                           QInputDevice::Capability::Position | QInputDevice::Capability::Pressure,
+                           1, 3);
+    auto tablet = [&](QEvent::Type type, QPoint at, qreal pressure, Qt::MouseButtons buttons) {
+        QTabletEvent event(type, &stylus, QPointF(at), QPointF(view()->mapToGlobal(at)), pressure,
+                           0, 0, 0, 0, 0, Qt::NoModifier,
+                           type == QEvent::TabletMove ? Qt::NoButton : Qt::LeftButton, buttons);
+        QApplication::sendEvent(view(), &event);
+        EXPECT_TRUE(event.isAccepted()) << "taken, so no mouse event is made of it";
+        // What a system would still send as the mouse.
+        const QEvent::Type mouse = type == QEvent::TabletPress     ? QEvent::MouseButtonPress
+                                   : type == QEvent::TabletRelease ? QEvent::MouseButtonRelease
+                                                                   : QEvent::MouseMove;
+        QMouseEvent echo(mouse, QPointF(at), QPointF(view()->mapToGlobal(at)),
+                         mouse == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                         Qt::NoModifier);
+        QApplication::sendEvent(view(), &echo);
+    };
+    tablet(QEvent::TabletPress, {100, 100}, 0.2, Qt::LeftButton);
+    for (int i = 1; i <= 4; ++i)
+        tablet(QEvent::TabletMove, {100 + 20 * i, 100 + 5 * i}, 0.2 + 0.1 * i, Qt::LeftButton);
+    tablet(QEvent::TabletRelease, {180, 120}, 0, Qt::NoButton);
+
+    const auto records = recordsOf(canvas().eventStream());
+    const std::vector<EventRecord> stroke(records.begin() + static_cast<qsizetype>(before),
+                                          records.end());
+    EXPECT_EQ(kindsOf(stroke), (std::vector<int>{2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    // Pressure 0.6 of the tablet is 614 of 1023; the medium brush divides by
+    // 100, and the last sub-step runs two thirds of the way from 5.1 to 6.1.
+    EXPECT_EQ(stroke.back().as<PenPoint>()->width, 6);
+    EXPECT_EQ(authoring::CanvasView::tabletPressure(0.6), 614);
+    EXPECT_EQ(authoring::CanvasView::tabletPressure(1.0), 1023);
+}
+
+// The pens that want pressure say so when no tablet is known, and draw with
+// the mouse all the same.
+TEST_F(MainFormTest, PressurePensWithoutTabletGiveANoticeAndStillDraw)
+{
+    tabletKnown = false;
+    auto* notices = window->findChild<NoticePopup*>();
+    ASSERT_NE(notices, nullptr);
+    window->action(QStringLiteral("actsbLine"))->trigger();
+    EXPECT_TRUE(notices->openTexts().isEmpty()) << "the ballpoint needs no tablet";
+    window->action(QStringLiteral("actsbGBPen"))->trigger();
+    EXPECT_EQ(notices->openTexts(), QStringList{TmainForm::tabletMissingText()});
+    EXPECT_EQ(canvas().tools().penKind, PenKind::FountainPen);
+    drag(view(), {{50, 50}, {90, 70}});
+    EXPECT_EQ(kindsOf(recordsOf(canvas().eventStream())), (std::vector<int>{2, 0}))
+        << "the stroke's start and its point, kept before recording";
+    notices->closeAll();
 }
 
 // The teacher records a stroke with the mouse through the canvas widget and
