@@ -91,6 +91,7 @@ void TmainForm::createWidgets()
     scroll_->setBackgroundRole(QPalette::Dark);
     setCentralWidget(scroll_);
     connect(view_, &CanvasView::toolMayHaveChanged, this, &TmainForm::toolChanged);
+    connect(view_, &CanvasView::textColorRequested, this, &TmainForm::textColorClicked);
 }
 
 void TmainForm::createStatusBar()

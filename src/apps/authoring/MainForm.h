@@ -128,6 +128,8 @@ private:
     void updateActions();
     void toolChanged();
     void tabletCheck(PenKind kind);
+    void takeUpBallpoint();
+    void textColorClicked();
 
     // Recording and the status bar (MainFormRecord.cpp).
     void connectSession();
@@ -161,6 +163,7 @@ private:
     QLabel* pageTime_ = nullptr;
     std::vector<QWidget*> statusPanels_;
     ColorBox* colorBox_ = nullptr;
+    ColorBox* textColorBox_ = nullptr;
     NoticePopup* notices_ = nullptr;
     BusyIndicator* busy_ = nullptr;
     std::map<QString, QAction*> actions_;

@@ -3,6 +3,7 @@
 #include "apps/authoring/RecordingSession.h"
 #include "apps/authoring/widgets/CanvasView.h"
 #include "apps/authoring/widgets/ColorBox.h"
+#include "core/events/Palette.h"
 #include "core/record/DrawCanvas.h"
 #include "ui/NoticePopup.h"
 
@@ -362,9 +363,7 @@ void TmainForm::chooseColor(int paletteIndex)
     settings_.setColorType(paletteIndex);
     ToolState& tools = canvas().tools();
     tools.colorIndex = static_cast<quint8>(paletteIndex);
-    const ToolCode code = tools.toolCode;
-    if (code == ToolCode::DefaultMouse || code == ToolCode::Eraser || code == ToolCode::AreaEraser)
-        choosePen(PenKind::Ballpoint);
+    takeUpBallpoint();
 }
 
 void TmainForm::choosePenWidth(int pixels)
@@ -372,9 +371,33 @@ void TmainForm::choosePenWidth(int pixels)
     settings_.setPenSize(pixels);
     ToolState& tools = canvas().tools();
     tools.penWidth = static_cast<quint8>(pixels);
-    const ToolCode code = tools.toolCode;
-    if (code == ToolCode::DefaultMouse || code == ToolCode::Eraser || code == ToolCode::AreaEraser)
+    takeUpBallpoint();
+}
+
+// A colour or width chosen while no pen is in hand takes up the ballpoint,
+// where the ballpoint may draw at all.
+void TmainForm::takeUpBallpoint()
+{
+    const ToolCode code = canvas().tools().toolCode;
+    const bool idle =
+        code == ToolCode::DefaultMouse || code == ToolCode::Eraser || code == ToolCode::AreaEraser;
+    if (idle && action(QStringLiteral("actsbLine"))->isEnabled())
         choosePen(PenKind::Ballpoint);
+}
+
+void TmainForm::textColorClicked()
+{
+    if (!textColorBox_) {
+        textColorBox_ = new ColorBox(this);
+        textColorBox_->setWindowTitle(QStringLiteral("颜色"));
+        connect(textColorBox_, &ColorBox::colorChosen, this, [this](int index) {
+            canvas().setTextBoxColor(Palette::value(index));
+            view_->refresh();
+            textColorBox_->hide();
+        });
+    }
+    textColorBox_->show();
+    textColorBox_->raise();
 }
 
 void TmainForm::clearScreen()

@@ -157,6 +157,15 @@ TEST_F(MainFormTest, ColourOrWidthWhileNotDrawingTakesUpTheBallpoint)
     }
     EXPECT_EQ(window->settings().colorType(), 13);
     EXPECT_EQ(window->settings().penSize(), 8);
+
+    // On a recorded page, stopped, no pen is taken up: it could draw ink
+    // that no record keeps.
+    window->record();
+    window->session().canvas().audioPacketArrived(QByteArray(1625, 'v'));
+    window->stop();
+    ASSERT_FALSE(window->action(QStringLiteral("actsbLine"))->isEnabled());
+    window->chooseColor(16);
+    EXPECT_EQ(canvas().tools().toolCode, ToolCode::DefaultMouse);
 }
 
 TEST_F(MainFormTest, CloseQuestionNoKeepsTheWindow)

@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# Runs the real editor in a virtual X display with a private sound server
+# whose microphone is a 440 Hz tone: presses R, drags two strokes with the
+# mouse, presses S and Ctrl+S, then checks the saved lesson with the lsn
+# tool (records, a rendered page with ink, the voice) and keeps screenshots.
+#
+#   editor_smoke.sh LSNPROJECT LSN CHECKER OUTDIR
+# Exit 0 pass, 1 fail, 77 skipped (no virtual display, xdotool, screenshot
+# tool or sound server).
+set -uo pipefail
+editor=$1 lsn=$2 checker=$3 out=$4
+
+for program in "$editor" "$lsn" "$checker"; do
+  if [ ! -x "$program" ]; then
+    echo "SKIP: $program is not built"
+    exit 77
+  fi
+done
+for tool in xvfb-run xauth xdotool import pulseaudio pactl; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIP: $tool is not installed"
+    exit 77
+  fi
+done
+
+work=$(mktemp -d -t lsn-editor-smoke.XXXXXX)
+mkdir -p "$work/run" "$work/home" "$work/config" "$work/state" "$work/data" "$out"
+chmod 700 "$work/run" "$work/home"
+pulse_pid=
+cleanup() {
+  [ -n "$pulse_pid" ] && kill "$pulse_pid" 2>/dev/null && wait "$pulse_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+export XDG_RUNTIME_DIR="$work/run" LSN_CONFIG_DIR="$work/config" LSN_STATE_DIR="$work/state"
+export XDG_DATA_HOME="$work/data" HOME="$work/home"
+
+cat > "$work/pulse.pa" <<PA
+load-module module-native-protocol-unix auth-anonymous=1 socket=$work/run/native
+load-module module-null-sink sink_name=nullsink rate=48000
+load-module module-sine-source source_name=tone frequency=440
+set-default-sink nullsink
+set-default-source tone
+PA
+pulseaudio -n -F "$work/pulse.pa" --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
+  >"$work/pulse.log" 2>&1 &
+pulse_pid=$!
+export PULSE_SERVER="unix:$work/run/native"
+for _ in $(seq 50); do
+  pactl info >/dev/null 2>&1 && break
+  sleep 0.1
+done
+if ! pactl info >/dev/null 2>&1; then
+  echo "SKIP: no private sound server could start"
+  exit 77
+fi
+
+lesson="$work/录制 smoke.lsn"
+cat > "$work/session.sh" <<'SESSION'
+#!/usr/bin/env bash
+editor=$1 lesson=$2 work=$3
+QT_QPA_PLATFORM=xcb "$editor" "$lesson" >"$work/editor.log" 2>&1 &
+pid=$!
+sleep 4
+import -window root "$work/shot-start.png"
+# The page sits below the menus and tool bars, right of the shape bar.
+xdotool mousemove 400 300 click 1
+sleep 0.3
+xdotool key r
+sleep 0.5
+xdotool mousemove 200 200 mousedown 1
+for x in $(seq 210 10 500); do xdotool mousemove "$x" $((200 + (x - 200) / 3)); done
+xdotool mouseup 1
+sleep 0.3
+xdotool mousemove 250 400 mousedown 1
+for y in $(seq 380 -10 250); do xdotool mousemove $((250 + (400 - y))) "$y"; done
+xdotool mouseup 1
+sleep 3
+import -window root "$work/shot-recording.png"
+xdotool key s
+sleep 0.5
+xdotool key ctrl+s
+sleep 2
+import -window root "$work/shot-saved.png"
+kill "$pid"
+wait "$pid" 2>/dev/null
+exit 0
+SESSION
+chmod +x "$work/session.sh"
+timeout 90 xvfb-run -a -s "-screen 0 1280x800x24" "$work/session.sh" "$editor" "$lesson" "$work"
+cp "$work"/shot-*.png "$work/editor.log" "$out/" 2>/dev/null
+
+failed=0
+if [ ! -s "$lesson" ]; then
+  echo "FAIL: the lesson was not saved"
+  cat "$work/editor.log"
+  exit 1
+fi
+export QT_QPA_PLATFORM=offscreen
+"$lsn" info --json "$lesson" >"$work/info.json"
+cp "$work/info.json" "$out/"
+pens=$(python3 -c 'import json,sys; p=json.load(open(sys.argv[1]))["pages"][0]; print(p["eventCounts"].get("0", 0), p["eventCounts"].get("2", 0), p["audioBytes"], p["duration"])' "$work/info.json")
+read -r penPoints pointerMoves audioBytes duration <<<"$pens"
+echo "pen points $penPoints, pointer moves $pointerMoves, voice bytes $audioBytes, duration $duration"
+if [ "$penPoints" -lt 20 ] || [ "$pointerMoves" -lt 2 ]; then
+  echo "FAIL: the strokes were not recorded"
+  failed=1
+fi
+if [ "$audioBytes" -lt 3250 ] || [ $((audioBytes % 1625)) -ne 0 ]; then
+  echo "FAIL: the voice is not whole seconds of at least two"
+  failed=1
+fi
+if ! "$lsn" render "$lesson" --page 1 -o "$work/page.png" || ! "$checker" "$work/page.png" 300; then
+  echo "FAIL: the rendered page shows no ink"
+  failed=1
+fi
+cp "$work/page.png" "$out/" 2>/dev/null
+if ! "$lsn" voice "$lesson" --page 1 -o "$work/voice.wav"; then
+  echo "FAIL: the voice cannot be decoded"
+  failed=1
+else
+  # 440 Hz: about 880 sign changes per second of 8 kHz samples.
+  crossings=$(python3 - "$work/voice.wav" <<'PY'
+import struct, sys, wave
+w = wave.open(sys.argv[1])
+n = w.getnframes()
+s = struct.unpack("<%dh" % n, w.readframes(n))
+c = sum(1 for a, b in zip(s, s[1:]) if (a < 0) != (b < 0))
+print(int(c / (n / 8000.0)) if n else 0)
+PY
+)
+  echo "voice sign changes per second: $crossings"
+  if [ "$crossings" -lt 800 ] || [ "$crossings" -gt 960 ]; then
+    echo "FAIL: the voice is not the microphone's tone"
+    failed=1
+  fi
+fi
+[ "$failed" = 0 ] && echo "editor smoke test passed"
+exit "$failed"
