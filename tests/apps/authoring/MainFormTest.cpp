@@ -3,6 +3,7 @@
 #include "apps/authoring/StartupRules.h"
 #include "apps/authoring/widgets/CanvasView.h"
 #include "core/events/EventBodies.h"
+#include "core/events/Palette.h"
 #include "core/format/StreamZLibListV3.h"
 #include "core/format/StreamZLibListV3ListV3.h"
 #include "core/record/DrawCanvas.h"
@@ -229,6 +230,70 @@ TEST_F(MainFormTest, OpenThatFailsLeavesTheDocumentUntouched)
         EXPECT_EQ(canvas().eventStream().bytes(), events) << c.name;
         EXPECT_TRUE(view()->image() == shown) << c.name;
     }
+}
+
+// The rubber band is painted over the page while the button is down; the
+// ink takes the shape only when it is released.
+TEST_F(MainFormTest, RubberBandShowsWhileDraggingAndInksOnRelease)
+{
+    window->chooseColor(16);
+    window->chooseTool(ToolCode::Rectangle);
+    canvas().tools().brushStyle = 1; // no fill
+    const QRgb red = Palette::rgb(16);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(100, 100), QPointF(100, 100),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view(), &press);
+    QMouseEvent move(QEvent::MouseMove, QPointF(200, 160), QPointF(200, 160), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view(), &move);
+
+    const QImage dragging = view()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(dragging.pixel(150, 100) & 0xFFFFFF, red & 0xFFFFFF) << "the band's top edge";
+    EXPECT_EQ(canvas().composite().pixel(150, 100) & 0xFFFFFF, 0xFFFFFFu) << "no ink yet";
+
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(200, 160), QPointF(200, 160),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view(), &release);
+    EXPECT_FALSE(canvas().shapePreview());
+    EXPECT_EQ(canvas().composite().pixel(150, 100) & 0xFFFFFF, red & 0xFFFFFF);
+    const auto records = recordsOf(canvas().eventStream());
+    ASSERT_EQ(kindsOf(records), std::vector<int>{5});
+    const auto box = records[0].as<RectFigure>();
+    EXPECT_EQ(QRect(QPoint(box->x1, box->y1), QPoint(box->x2, box->y2)),
+              QRect(QPoint(100, 100), QPoint(200, 160)));
+}
+
+// A lifted region follows its frame when dragged and is dropped by a
+// double click; each step is recorded.
+TEST_F(MainFormTest, LiftedRegionMovesWithItsFrame)
+{
+    QTest::keyClick(view(), Qt::Key_1);
+    window->chooseColor(0);
+    window->choosePenWidth(4);
+    drag(view(), {{60, 60}, {140, 60}});
+    window->chooseTool(ToolCode::AreaMove);
+    drag(view(), {{50, 50}, {150, 80}});
+    ASSERT_TRUE(canvas().floatingRegion());
+    EXPECT_EQ(*canvas().floatingRegion(), QRect(50, 50, 100, 30));
+    EXPECT_EQ(canvas().tools().toolCode, ToolCode::DefaultMouse);
+
+    drag(view(), {{100, 65}, {200, 165}, {300, 265}});
+    EXPECT_EQ(*canvas().floatingRegion(), QRect(250, 250, 100, 30));
+    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(300, 265), QPointF(300, 265),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view(), &twice);
+    EXPECT_FALSE(canvas().floatingRegion());
+
+    const auto records = recordsOf(canvas().eventStream());
+    ASSERT_EQ(kindsOf(records), (std::vector<int>{2, 0, 18, 18, 18}));
+    EXPECT_EQ(records[2].as<RegionMove>()->op, 0);
+    EXPECT_EQ(records[3].as<RegionMove>()->op, 1);
+    EXPECT_EQ(records[3].as<RegionMove>()->left, 250);
+    EXPECT_EQ(records[4].as<RegionMove>()->op, 2);
+    const QImage page = canvas().composite();
+    EXPECT_EQ(page.pixel(100, 60) & 0xFFFFFF, 0xFFFFFFu) << "lifted from where it was";
+    EXPECT_NE(page.pixel(300, 260) & 0xFFFFFF, 0xFFFFFFu) << "dropped where it was taken";
+    EXPECT_TRUE(view()->image() == page);
 }
 
 // A brush follows the tablet: each move becomes three sub-steps, and the
