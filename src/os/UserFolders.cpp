@@ -1,6 +1,8 @@
 #include "os/UserFolders.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace lsn {
@@ -40,6 +42,23 @@ QString dataDirectory()
     if (QString dir = absoluteFromEnvironment("XDG_DATA_HOME"); !dir.isEmpty())
         return dir;
     return underHome(QStringLiteral(".local/share"));
+}
+
+QString stateDirectory()
+{
+    QString dir = absoluteFromEnvironment("LSN_STATE_DIR");
+    if (dir.isEmpty()) {
+        const QString base = absoluteFromEnvironment("XDG_STATE_HOME");
+        dir = base.isEmpty() ? underHome(QStringLiteral(".local/state/lsn"))
+                             : QDir::cleanPath(base + QStringLiteral("/lsn"));
+    }
+    if (dir.isEmpty() || QFileInfo(dir).isDir())
+        return dir;
+    // Recordings are the user's own: nobody else may list or read them.
+    if (!QDir().mkpath(dir) ||
+        !QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        return {};
+    return dir;
 }
 
 QString runtimeDirectory()

@@ -15,6 +15,8 @@ UserFoldersGuard::UserFoldersGuard()
     set("XDG_CONFIG_HOME", config());
     set("XDG_DATA_HOME", data());
     set("XDG_RUNTIME_DIR", runtime());
+    set("XDG_STATE_HOME", state());
+    set("LSN_STATE_DIR", {});
 }
 
 UserFoldersGuard::~UserFoldersGuard()

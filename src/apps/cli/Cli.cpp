@@ -111,6 +111,17 @@ const std::vector<CommandEntry>& commands()
          {{"FILE", "The courseware (.lsn)."}},
          {{{"page"}, "N", "The page, counted from 1 (default 1).", kPageNumber},
           {{"frames"}, "DIR", "Also write the page as shown at every second, as DIR/S.png."}}},
+        {"recover",
+         recoverCommand,
+         "Turn the journal of an unsaved recording into a one-page courseware, or list them.",
+         {{"JOURNAL",
+           "The recording journal (.lsnj). Exit code 1: its damaged end was dropped, the "
+           "rest recovered.",
+           true}},
+         {{{"list"},
+           nullptr,
+           "List the journals in the state folder ($LSN_STATE_DIR, else $XDG_STATE_HOME/lsn)."},
+          {{"o", "output"}, "OUT", "The courseware to write (- for standard output)."}}},
     };
     return table;
 }

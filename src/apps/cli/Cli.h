@@ -94,5 +94,6 @@ int digestCommand(const Arguments& args, Context& context);
 int voiceCommand(const Arguments& args, Context& context);
 int renderCommand(const Arguments& args, Context& context);
 int playCommand(const Arguments& args, Context& context);
+int recoverCommand(const Arguments& args, Context& context);
 
 } // namespace lsn::cli

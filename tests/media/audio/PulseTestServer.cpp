@@ -107,6 +107,8 @@ bool PulseTestServer::start()
                      "set-default-source loopmic\n")
                      .arg(root.filePath("run/native"))
                      .toUtf8());
+    if (source_ == Source::Tone440)
+        script.write("load-module module-sine sink=nullsink frequency=440\n");
     script.close();
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -19,7 +19,14 @@ namespace lsn::test {
 class PulseTestServer
 {
 public:
-    PulseTestServer() = default;
+    // What the server's default source hears: only what is played on its
+    // sink, or also a 440 Hz tone that the server itself plays there for its
+    // whole life (a microphone that always says the same). The tone goes
+    // through the paced sink because PulseAudio's sine source runs seconds
+    // ahead of real time: it renders whole blocks at once.
+    enum class Source { SinkMonitor, Tone440 };
+
+    explicit PulseTestServer(Source source = Source::SinkMonitor) : source_(source) {}
     ~PulseTestServer();
     PulseTestServer(const PulseTestServer&) = delete;
     PulseTestServer& operator=(const PulseTestServer&) = delete;
@@ -36,6 +43,7 @@ private:
     bool answers() const;
     bool startPacer();
 
+    Source source_;
     QTemporaryDir dir_;
     QProcess process_;
     QProcess pacer_;

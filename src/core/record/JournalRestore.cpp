@@ -1,0 +1,101 @@
+#include "core/record/JournalRestore.h"
+
+#include "core/prompt/Prompter.h"
+#include "core/record/JournalReader.h"
+#include "core/record/JournalRecovery.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace lsn {
+
+namespace {
+
+QString problemText(const JournalContents& journal)
+{
+    switch (journal.problem) {
+    case JournalProblem::Unreadable:
+        return QStringLiteral("无法读取文件");
+    case JournalProblem::Empty:
+        return QStringLiteral("文件为空");
+    case JournalProblem::NotAJournal:
+        return QStringLiteral("不是录制记录文件");
+    case JournalProblem::OtherVersion:
+        return QStringLiteral("记录文件版本 %1 不受支持").arg(journal.header.formatVersion);
+    case JournalProblem::HeaderCut:
+        return QStringLiteral("文件头不完整");
+    case JournalProblem::HeaderDamaged:
+        return QStringLiteral("文件头已损坏");
+    case JournalProblem::None:
+        break;
+    }
+    return {};
+}
+
+QString unreadableText(const JournalContents& journal, const QString& path)
+{
+    return QStringLiteral("录制记录文件无法恢复（%1），文件保留在：%2")
+        .arg(problemText(journal), QDir::toNativeSeparators(path));
+}
+
+QString droppedTailText(const JournalContents& journal)
+{
+    return QStringLiteral("录制记录文件末尾已损坏，已丢弃最后 %1 字节，其余内容已恢复。")
+        .arg(journal.droppedBytes);
+}
+
+bool holdsNothing(const JournalContents& journal)
+{
+    return journal.tail == JournalTail::Whole && journal.events.isEmpty() &&
+           journal.audio.isEmpty();
+}
+
+} // namespace
+
+QString restoreRecordingQuestion()
+{
+    return QStringLiteral("检测到未保存的录制内容，是否恢复？");
+}
+
+JournalRestore::JournalRestore(QString folder, Prompter& prompter)
+    : folder_(std::move(folder)), prompter_(prompter)
+{}
+
+std::optional<RestoredRecording> JournalRestore::offer()
+{
+    if (folder_.isEmpty())
+        return std::nullopt;
+    std::optional<QString> newestPath;
+    JournalContents newest;
+    // Names begin with the moment the recording started: the last is the newest.
+    for (const QString& path : findJournals(folder_)) {
+        JournalContents journal = readJournal(path);
+        if (!journal.ok()) {
+            prompter_.showMessage(unreadableText(journal, path), MessageIcon::Warning);
+            continue;
+        }
+        // A recording that ended before anything was journalled loses nothing.
+        if (holdsNothing(journal)) {
+            QFile::remove(path);
+            continue;
+        }
+        newestPath = path;
+        newest = std::move(journal);
+    }
+    if (!newestPath || !prompter_.askYesNo(restoreRecordingQuestion()))
+        return std::nullopt;
+    if (newest.tail != JournalTail::Whole)
+        prompter_.showMessage(droppedTailText(newest), MessageIcon::Warning);
+    RestoredRecording restored;
+    restored.journalPath = *newestPath;
+    restored.header = newest.header;
+    restored.page = restoredPage(newest);
+    return restored;
+}
+
+bool JournalRestore::discardJournal(const QString& path)
+{
+    return QFile::remove(path) || !QFile::exists(path);
+}
+
+} // namespace lsn

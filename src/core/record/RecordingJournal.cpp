@@ -1,0 +1,213 @@
+#include "core/record/RecordingJournal.h"
+
+#include "core/format/MemoryStream.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QtEndian>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+namespace lsn {
+
+namespace {
+
+quint32 crcOf(quint32 crc, const char* data, qint64 size)
+{
+    return static_cast<quint32>(
+        crc32_z(crc, reinterpret_cast<const Bytef*>(data), static_cast<size_t>(size)));
+}
+
+QString systemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// Writes all of `bytes` at `offset`, going on after interruptions.
+bool writeAllAt(int fd, const char* bytes, qint64 size, qint64 offset)
+{
+    while (size > 0) {
+        const ssize_t written = ::pwrite(fd, bytes, static_cast<size_t>(size), offset);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes += written;
+        size -= written;
+        offset += written;
+    }
+    return true;
+}
+
+// A new file's name reaches the disk only when its folder is flushed too.
+void flushFolder(const QString& folder)
+{
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+bool makePrivateFolder(const QString& folder)
+{
+    if (QDir(folder).exists())
+        return true;
+    if (!QDir().mkpath(folder))
+        return false;
+    return QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+template <typename T> void put(QByteArray& bytes, T value)
+{
+    char raw[sizeof(T)];
+    qToLittleEndian<T>(value, raw);
+    bytes.append(raw, sizeof(T));
+}
+
+} // namespace
+
+bool RecordingJournal::Journalled::matches(const MemoryStream& stream) const
+{
+    return stream.size() >= length && crcOf(0, stream.data(), length) == crc;
+}
+
+void RecordingJournal::Journalled::extend(const MemoryStream& stream)
+{
+    crc = crcOf(crc, stream.data() + length, stream.size() - length);
+    length = stream.size();
+}
+
+RecordingJournal::RecordingJournal(int fd, QString path, qint64 size)
+    : fd_(fd), path_(std::move(path)), fileSize_(size)
+{}
+
+RecordingJournal::~RecordingJournal()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+std::unique_ptr<RecordingJournal>
+RecordingJournal::create(const QString& folder, const JournalHeader& header, QString* error)
+{
+    auto failed = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return nullptr;
+    };
+    if (folder.isEmpty())
+        return failed(QStringLiteral("no folder for recording journals"));
+    if (!makePrivateFolder(folder))
+        return failed(QStringLiteral("%1: the folder cannot be made").arg(folder));
+
+    // Named by the moment and the process, so journals sort by age and two
+    // editors never share one.
+    const QString stem =
+        QStringLiteral("recording-%1-%2")
+            .arg(QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss")))
+            .arg(::getpid());
+    QString path;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        path = QDir(folder).filePath(
+            (attempt == 0 ? stem : stem + QStringLiteral("-%1").arg(attempt)) + QLatin1Char('.') +
+            JournalFormat::suffix());
+        fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                    S_IRUSR | S_IWUSR);
+        if (fd < 0 && errno != EEXIST)
+            return failed(QStringLiteral("%1: %2").arg(path, systemError()));
+    }
+    if (fd < 0)
+        return failed(QStringLiteral("%1: no free journal name").arg(folder));
+
+    const QByteArray bytes = encodeJournalHeader(header);
+    if (!writeAllAt(fd, bytes.constData(), bytes.size(), 0) || ::fdatasync(fd) != 0) {
+        const QString why = QStringLiteral("%1: %2").arg(path, systemError());
+        ::close(fd);
+        ::unlink(QFile::encodeName(path).constData());
+        return failed(why);
+    }
+    flushFolder(folder);
+    return std::unique_ptr<RecordingJournal>(new RecordingJournal(fd, path, bytes.size()));
+}
+
+bool RecordingJournal::sync(const MemoryStream& events, const MemoryStream& audio)
+{
+    if (fd_ < 0)
+        return fail(QStringLiteral("the journal is closed"));
+    // Anything but growth since the last sync makes the page's streams
+    // differ from what the file holds: write them whole.
+    const bool rewritten = chunks_ == 0 || !events_.matches(events) || !audio_.matches(audio);
+    if (rewritten)
+        return writeChunk(JournalFormat::kSnapshot, events, 0, audio, 0);
+    if (events.size() == events_.length && audio.size() == audio_.length)
+        return true;
+    return writeChunk(JournalFormat::kAppend, events, events_.length, audio, audio_.length);
+}
+
+bool RecordingJournal::writeChunk(quint8 kind, const MemoryStream& events, qint64 eventsFrom,
+                                  const MemoryStream& audio, qint64 audioFrom)
+{
+    const qint64 eventBytes = events.size() - eventsFrom;
+    const qint64 audioBytes = audio.size() - audioFrom;
+    const qint64 payload = 8 + eventBytes + audioBytes;
+    if (payload > 0xFFFFFFFFLL)
+        return fail(QStringLiteral("the page is too large to journal"));
+
+    buffer_.clear();
+    buffer_.reserve(JournalFormat::kChunkHeaderSize + payload + JournalFormat::kCrcSize);
+    buffer_.append(static_cast<char>(kind));
+    buffer_.append(3, '\0');
+    put<quint32>(buffer_, static_cast<quint32>(payload));
+    put<quint32>(buffer_, static_cast<quint32>(eventBytes));
+    buffer_.append(events.data() + eventsFrom, eventBytes);
+    put<quint32>(buffer_, static_cast<quint32>(audioBytes));
+    buffer_.append(audio.data() + audioFrom, audioBytes);
+    put<quint32>(buffer_, crcOf(0, buffer_.constData(), buffer_.size()));
+
+    if (!writeAllAt(fd_, buffer_.constData(), buffer_.size(), fileSize_) || ::fdatasync(fd_) != 0) {
+        const QString why = systemError();
+        // A torn chunk would hide every later one from the reader: cut it
+        // off, so the next sync's chunk follows the last whole one.
+        if (::ftruncate(fd_, fileSize_) == 0)
+            ::fdatasync(fd_);
+        return fail(why);
+    }
+    fileSize_ += buffer_.size();
+    if (kind == JournalFormat::kSnapshot) {
+        events_ = {};
+        audio_ = {};
+        ++snapshots_;
+    }
+    events_.extend(events);
+    audio_.extend(audio);
+    ++chunks_;
+    return true;
+}
+
+bool RecordingJournal::discard()
+{
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (::unlink(QFile::encodeName(path_).constData()) != 0 && errno != ENOENT)
+        return fail(systemError());
+    return true;
+}
+
+bool RecordingJournal::fail(const QString& what)
+{
+    error_ = QStringLiteral("%1: %2").arg(path_, what);
+    return false;
+}
+
+} // namespace lsn
