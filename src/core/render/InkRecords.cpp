@@ -15,6 +15,16 @@ namespace {
 
 constexpr int kSpraySize = 10;
 
+// A spray's dots follow from its record, not from the moment it is drawn:
+// the canvas drawing it, the player and every later replay scatter them
+// alike, so a sprayed page looks the same wherever it is shown.
+RandomBelow sprayRandom(const PenPoint& p, qint16 second)
+{
+    return seededRandom(quint64(quint16(p.x)) | quint64(quint16(p.y)) << 16 |
+                        quint64(p.delay) << 32 | quint64(p.width) << 48 |
+                        quint64(quint8(second)) << 56);
+}
+
 void fillRect(QImage& image, const QRect& area, QRgb pixel)
 {
     const QRect clipped = area & image.rect();
@@ -68,7 +78,8 @@ void EventInterpreter::penPoint(const PenPoint& p, qint16 second, const Flags& f
         if (p.penType == 4) {
             ink_->settle();
             SprayBurst(ink, to, kSpraySize, QColor::fromRgb(colour),
-                       profile_.smoothPens ? SprayMode::Blend : SprayMode::Set);
+                       profile_.smoothPens ? SprayMode::Blend : SprayMode::Set,
+                       sprayRandom(p, second));
             if (indexEnabled_)
                 index_.addArea(QRect(to - QPoint(5, 5), QSize(11, 11)), second_);
         } else {
