@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/raster/ChunkMap.h"
+#include "core/raster/Damage.h"
 
 #include <QImage>
 #include <QRectF>
@@ -33,10 +34,24 @@ public:
     // Where the bitmap lies, in page pixels; it is stretched to this rectangle
     // when the sizes differ. An empty or inverted rectangle draws nothing.
     const QRectF& location() const { return location_; }
-    void setLocation(const QRectF& location) { location_ = location; }
+    void setLocation(const QRectF& location)
+    {
+        if (location == location_)
+            return;
+        changed();
+        location_ = location;
+        changed();
+    }
 
     bool isVisible() const { return visible_; }
-    void setVisible(bool visible) { visible_ = visible; }
+    void setVisible(bool visible)
+    {
+        if (visible == visible_)
+            return;
+        if (damage_ != nullptr)
+            damage_->add(location_);
+        visible_ = visible;
+    }
 
     DrawMode drawMode() const { return mode_; }
     // 0..255; only blend mode uses it.
@@ -48,19 +63,32 @@ public:
     // Switches to blend mode; the alpha is clamped to 0..255.
     void setBlend(int masterAlpha = 255)
     {
+        changed();
         mode_ = DrawMode::Blend;
         masterAlpha_ = std::clamp(masterAlpha, 0, 255);
     }
     // Switches to key mode with the given raw pixel value as key.
     void setKey(QRgb keyPixel)
     {
+        changed();
         mode_ = DrawMode::Key;
         keyPixel_ = keyPixel;
     }
 
+    // What a change to the layer shows or hides: its whole location, while
+    // it is visible. Drawing into the bitmap is told by the one who draws
+    // (PageSurface::addDamage).
+    void changed() const
+    {
+        if (visible_ && damage_ != nullptr)
+            damage_->add(location_);
+    }
+
 private:
     friend class PageSurface;
-    Layer(int tag, QRectF location, DrawMode mode) : tag_(tag), location_(location), mode_(mode) {}
+    Layer(int tag, QRectF location, DrawMode mode, Damage* damage)
+        : tag_(tag), location_(location), mode_(mode), damage_(damage)
+    {}
 
     int tag_ = 0;
     QImage image_;
@@ -72,6 +100,7 @@ private:
     // Which parts hold anything but the key (key mode) or anything at all
     // (blend mode); kept by the compositor, under the surface's lock.
     mutable ChunkMap keyChunks_;
+    Damage* damage_ = nullptr; // the surface's
 };
 
 } // namespace lsn

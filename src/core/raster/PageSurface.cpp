@@ -66,16 +66,19 @@ void PageSurface::reset(QSize size, const QColor& colour)
         base_.fill(colour_);
     baseOpaque_ = colour_.alpha() == 255;
     basePlain_ = true;
+    damagePage();
 }
 
 void PageSurface::resizePage(QSize size)
 {
     Guard guard = lock();
+    damagePage();
     size_ = fittedPageSize(size);
     base_ = clearedBitmap(size_);
     if (!base_.isNull())
         base_.fill(colour_);
     basePlain_ = true;
+    damagePage();
 }
 
 QSize PageSurface::size() const
@@ -105,6 +108,7 @@ void PageSurface::setBaseImage(const QImage& image)
     base_ = cropped.convertToFormat(surfaceFormat);
     baseOpaque_ = isOpaque(base_);
     basePlain_ = false;
+    damagePage();
 }
 
 qint64 PageSurface::layerPixelCap() const
@@ -144,8 +148,9 @@ QImage PageSurface::fitToCap(const QImage& image) const
 Layer* PageSurface::createLayer(int tag, QSize bitmapSize, const QRectF& location, DrawMode mode)
 {
     Guard guard = lock();
-    auto layer = std::unique_ptr<Layer>(new Layer(tag, location, mode));
+    auto layer = std::unique_ptr<Layer>(new Layer(tag, location, mode, &damage_));
     layer->image_ = clearedBitmap(cappedBitmapSize(bitmapSize));
+    layer->changed();
     layers_.push_back(std::move(layer));
     return layers_.back().get();
 }
@@ -209,6 +214,7 @@ Layer* PageSurface::tryCreateLayer(int tag, const QImage& image, const QRectF& l
         return nullptr;
     Layer* layer = createLayer(tag, QSize(), location, mode);
     layer->image_ = bitmap;
+    layer->changed();
     return layer;
 }
 
@@ -218,6 +224,7 @@ bool PageSurface::resizeLayer(Layer* layer, QSize bitmapSize)
     if (find(layer) == layers_.end())
         return false;
     layer->image_ = clearedBitmap(cappedBitmapSize(bitmapSize));
+    layer->changed();
     return true;
 }
 
@@ -227,6 +234,7 @@ bool PageSurface::setLayerImage(Layer* layer, const QImage& image)
     if (find(layer) == layers_.end())
         return false;
     layer->image_ = image.isNull() ? QImage() : fitToCap(image);
+    layer->changed();
     return true;
 }
 
@@ -242,6 +250,7 @@ bool PageSurface::deleteLayer(const Layer* layer)
     const auto it = find(layer);
     if (it == layers_.end())
         return false;
+    (*it)->changed();
     layers_.erase(it);
     return true;
 }
@@ -252,6 +261,8 @@ bool PageSurface::bringToFront(const Layer* layer)
     const auto it = find(layer);
     if (it == layers_.end())
         return false;
+    if (it + 1 != layers_.end())
+        (*it)->changed();
     std::rotate(it, it + 1, layers_.end());
     return true;
 }
@@ -262,6 +273,8 @@ bool PageSurface::sendToBack(const Layer* layer)
     const auto it = find(layer);
     if (it == layers_.end())
         return false;
+    if (it != layers_.begin())
+        (*it)->changed();
     std::rotate(layers_.begin(), it, it + 1);
     return true;
 }
@@ -276,6 +289,7 @@ void PageSurface::deleteAllLayers()
 {
     Guard guard = lock();
     layers_.clear();
+    damagePage();
 }
 
 Layer* PageSurface::findByTag(int tag)
@@ -348,6 +362,49 @@ void PageSurface::drawBase(QImage& target) const
     }
 }
 
+// The same for `window`, the part of the page at `area`.
+void PageSurface::drawBase(QImage& window, const QRect& area) const
+{
+    if (basePlain_) {
+        window.fill(colour_);
+        return;
+    }
+    if (baseOpaque_ && base_.size() == size_) {
+        for (int y = 0; y < area.height(); ++y)
+            std::memcpy(window.scanLine(y), base_.constScanLine(area.y() + y) + 4 * area.x(),
+                        size_t(4 * area.width()));
+        return;
+    }
+    window.fill(colour_);
+    if (!base_.isNull()) {
+        QPainter painter(&window);
+        painter.drawImage(-area.topLeft(), base_);
+    }
+}
+
+// Lays every visible layer onto `target`, which shows the page from
+// `origin`. A chunk map is renewed when stale unless `freshChunksOnly`: a
+// small area is cheaper to blit than a whole ink layer is to scan.
+void PageSurface::blitLayers(QImage& target, QPoint origin, bool freshChunksOnly) const
+{
+    for (const auto& layer : layers_) {
+        if (!layer->visible_ || layer->image_.isNull())
+            continue;
+        // Bitmaps are kept premultiplied, but a caller may have replaced one.
+        const bool native = layer->image_.format() == surfaceFormat;
+        const QImage source = native ? layer->image_ : layer->image_.convertToFormat(surfaceFormat);
+        const bool keyed = layer->mode_ == DrawMode::Key;
+        ChunkMap* chunks = native ? &layer->keyChunks_ : nullptr;
+        if (chunks && freshChunksOnly && !chunks->describes(source, keyed ? layer->keyPixel_ : 0))
+            chunks = nullptr;
+        const QRectF at = layer->location_.translated(-origin);
+        if (keyed)
+            blitKeyed(target, source, at, layer->keyPixel_, chunks);
+        else
+            blitBlended(target, source, at, layer->masterAlpha_, chunks);
+    }
+}
+
 void PageSurface::compositeInto(QImage& target) const
 {
     Guard guard = lock();
@@ -360,19 +417,40 @@ void PageSurface::compositeInto(QImage& target) const
     if (target.isNull())
         return;
     drawBase(target);
-    for (const auto& layer : layers_) {
-        if (!layer->visible_ || layer->image_.isNull())
-            continue;
-        // Bitmaps are kept premultiplied, but a caller may have replaced one.
-        const bool native = layer->image_.format() == surfaceFormat;
-        const QImage source = native ? layer->image_ : layer->image_.convertToFormat(surfaceFormat);
-        if (layer->mode_ == DrawMode::Key)
-            blitKeyed(target, source, layer->location_, layer->keyPixel_,
-                      native ? &layer->keyChunks_ : nullptr);
-        else
-            blitBlended(target, source, layer->location_, layer->masterAlpha_,
-                        native ? &layer->keyChunks_ : nullptr);
-    }
+    blitLayers(target, QPoint(0, 0), false);
+}
+
+bool PageSurface::compositeInto(QImage& target, const QRect& area) const
+{
+    Guard guard = lock();
+    if (size_.isEmpty() || target.size() != size_ || target.format() != surfaceFormat)
+        return false;
+    const QRect clipped = area & QRect(QPoint(0, 0), size_);
+    if (clipped.isEmpty())
+        return true;
+    // The target's own pixels in the area, as an image the blits clip to.
+    const qsizetype stride = target.bytesPerLine();
+    QImage window(target.bits() + clipped.y() * stride + 4 * clipped.x(), clipped.width(),
+                  clipped.height(), stride, surfaceFormat);
+    drawBase(window, clipped);
+    blitLayers(window, clipped.topLeft(), true);
+    return true;
+}
+
+void PageSurface::setDamageTracking(bool on)
+{
+    Guard guard = lock();
+    damage_.tracking = on;
+    damage_.area = QRect();
+    damagePage();
+}
+
+QRect PageSurface::takeDamage()
+{
+    Guard guard = lock();
+    const QRect changed = damage_.area & QRect(QPoint(0, 0), size_);
+    damage_.area = QRect();
+    return changed;
 }
 
 } // namespace lsn

@@ -119,6 +119,24 @@ public:
     // size and premultiplied ARGB format. An empty page gives a null image.
     QImage composite() const;
     void compositeInto(QImage& target) const;
+    // Composites only `area` (clipped to the page) into `target`, which must
+    // already be the page as composited before, at the page's size in
+    // premultiplied ARGB; false (and nothing drawn) when it is not. What lies
+    // outside the area is left as it was.
+    bool compositeInto(QImage& target, const QRect& area) const;
+
+    // Damage: what changed on the page since the last takeDamage(), for a
+    // view that repaints only that. Off until switched on; switching on
+    // counts the whole page as changed. Changes to the layer stack, to a
+    // layer's place, visibility, mode or bitmap as a whole are counted by the
+    // surface; whoever draws into a bitmap adds what it touched.
+    void setDamageTracking(bool on);
+    bool tracksDamage() const { return damage_.tracking; }
+    // Under the lock, like every change to the page.
+    void addDamage(const QRect& area) { damage_.add(area); }
+    // The changed area within the page (empty when nothing changed), and
+    // forgets it.
+    QRect takeDamage();
 
 private:
     QSize cappedBitmapSize(QSize requested) const;
@@ -126,6 +144,9 @@ private:
     bool admits(const QImage& image, qint64 newBytes) const;
     std::vector<std::unique_ptr<Layer>>::iterator find(const Layer* layer);
     void drawBase(QImage& target) const;
+    void drawBase(QImage& target, const QRect& area) const;
+    void blitLayers(QImage& target, QPoint origin, bool freshChunksOnly) const;
+    void damagePage() { damage_.add(QRect(QPoint(0, 0), size_)); }
 
     mutable std::recursive_mutex mutex_;
     QSize size_;
@@ -134,6 +155,7 @@ private:
     bool baseOpaque_ = false;
     bool basePlain_ = false; // still the page colour all over, as reset() left it
     std::vector<std::unique_ptr<Layer>> layers_;
+    Damage damage_;
 };
 
 } // namespace lsn

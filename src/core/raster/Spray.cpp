@@ -1,6 +1,7 @@
 #include "core/raster/Strokes.h"
 
 #include <QRandomGenerator>
+#include <memory>
 
 namespace lsn {
 namespace {
@@ -17,6 +18,13 @@ int signedOffset(const RandomBelow& random, int reach)
 RandomBelow systemRandom()
 {
     return [](int bound) { return bound > 0 ? QRandomGenerator::global()->bounded(bound) : 0; };
+}
+
+RandomBelow seededRandom(quint64 seed)
+{
+    const quint32 words[] = {quint32(seed), quint32(seed >> 32)};
+    auto generator = std::make_shared<QRandomGenerator>(words, 2);
+    return [generator](int bound) { return bound > 0 ? int(generator->bounded(bound)) : 0; };
 }
 
 std::vector<QPoint> sprayDots(QPoint centre, int size, const RandomBelow& random)

@@ -111,6 +111,9 @@ using RandomBelow = std::function<int(int bound)>;
 // Random integers from the process-wide generator, seeded by the system.
 RandomBelow systemRandom();
 
+// The same sequence for the same seed, on every machine.
+RandomBelow seededRandom(quint64 seed);
+
 // The dots of one spray burst of `size` around `centre`: size + 1 tries,
 // each a random offset below nearest(size / 2) in each direction with a
 // random sign, kept when it lies inside the circle of radius

@@ -27,6 +27,8 @@ CanvasPainter::CanvasPainter(InterpreterObserver& observer)
     // Live drawing is a segment at a time, on this thread.
     interpreter_.setInkWorkers(0);
     interpreter_.setStrokeIndexEnabled(false);
+    // The window repaints only what each record changed.
+    surface_.setDamageTracking(true);
 }
 
 CanvasPainter::~CanvasPainter() = default;

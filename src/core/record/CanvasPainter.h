@@ -50,6 +50,13 @@ public:
 
     // The page as the teacher sees it.
     QImage composite() const { return interpreter_.composite(); }
+    // Only `area` of it, into a target that already shows the page.
+    bool compositeInto(QImage& target, const QRect& area) const
+    {
+        return interpreter_.compositeInto(target, area);
+    }
+    // What the drawing changed since the last call (page pixels).
+    QRect takeDamage() { return surface_.takeDamage(); }
 
 private:
     PageSurface surface_;

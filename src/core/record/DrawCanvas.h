@@ -191,6 +191,17 @@ public:
     const PageSurface& surface() const { return painter_.surface(); }
     QImage composite() const { return painter_.composite(); }
 
+    // What changed on the page since the previous call, in page pixels: the
+    // drawing the records made, the shape preview where it was and where it
+    // is now, and the floating region's old and new place. Empty when
+    // nothing did; the whole page after a page is set up or opened. The
+    // window repaints only this, composing it with composeInto.
+    QRect takeDirtyRect();
+    // Composes `rect` of the page as shown into `target` and leaves the rest
+    // of it alone. A target not yet of the page's size and premultiplied
+    // ARGB format gets the whole page.
+    void composeInto(QImage& target, const QRect& rect) const;
+
 private:
     // Builds a record stamped with the time index, draws it and appends it
     // through the gate.
@@ -252,6 +263,8 @@ private:
 
     // What the replay engine asks of the editor.
     void showMessage(const QString& text) override;
+    // Where the shape preview draws, or an empty rectangle.
+    QRect previewReach() const;
 
     TickSource& ticks_;
     AudioCapture* capture_;
@@ -269,6 +282,9 @@ private:
     GestureState gesture_;
     std::optional<EventRecord> preview_;
     std::optional<QRect> floatingRegion_;
+    // What the window was last told it shows of the preview and the region.
+    QRect shownPreview_;
+    QRect shownRegion_;
     TextBox textBox_;
     int objectIdCounter_ = 0;
     bool tabletSeen_ = false; // a tablet has sent pressure

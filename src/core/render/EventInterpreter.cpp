@@ -356,4 +356,19 @@ QImage EventInterpreter::composite() const
     return image;
 }
 
+bool EventInterpreter::compositeInto(QImage& target, const QRect& area) const
+{
+    ink_->settle();
+    if (!surface_.compositeInto(target, area))
+        return false;
+    if (areaFrame_.visible) {
+        QPainter painter(&target);
+        painter.setClipRect(area);
+        painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(areaFrame_.bounds.normalized());
+    }
+    return true;
+}
+
 } // namespace lsn

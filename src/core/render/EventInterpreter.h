@@ -166,6 +166,9 @@ public:
 
     // The page as shown: the surface composited, with the area frame.
     QImage composite() const;
+    // The same for `area` only, into a target that already shows the page
+    // (PageSurface::compositeInto tells which); false when it does not.
+    bool compositeInto(QImage& target, const QRect& area) const;
 
 private:
     struct Flags

@@ -33,6 +33,7 @@ void EventInterpreter::drawFigure(const QRect& reach, const std::function<void(Q
     if (area.isEmpty())
         return;
     ink_->settle();
+    surface_.addDamage(area);
     QPainter painter(&ink);
     painter.setClipRect(area);
     paint(painter);
@@ -77,6 +78,7 @@ void EventInterpreter::boxFigure(const EventRecord& record, const Flags& flags)
         if (isKind(record.kind, EventKind::EllipseFigure) &&
             wantsOutline(profile_.ellipseOutline, style)) {
             ink_->settle();
+            surface_.addDamage(boxReach(box, f->width));
             QPainter painter(&layers_.ink->image());
             paintSmoothEllipse(painter, box, colour, f->width);
         }
@@ -107,6 +109,7 @@ void EventInterpreter::figure(const EventRecord& record, const Flags&)
     });
     if (f->figureType == 2 && wantsOutline(profile_.circleFigureOutline, f->brushStyle)) {
         ink_->settle();
+        surface_.addDamage(reach);
         QPainter painter(&layers_.ink->image());
         paintSmoothEllipse(painter, figureBox(f->x1, f->y1, f->x2, f->y2), colour, f->width);
     }

@@ -5,6 +5,7 @@
 #include "core/raster/InkQueue.h"
 #include "core/raster/LayerBlit.h"
 #include "core/raster/PageSurface.h"
+#include "core/raster/StrokeMath.h"
 #include "core/raster/Strokes.h"
 #include "core/raster/TextBlockRenderer.h"
 #include "core/render/EventInterpreter.h"
@@ -15,6 +16,16 @@ namespace {
 
 constexpr int kSpraySize = 10;
 
+// A spray's dots follow from its record, not from the moment it is drawn:
+// the canvas drawing it, the player and every later replay scatter them
+// alike, so a sprayed page looks the same wherever it is shown.
+RandomBelow sprayRandom(const PenPoint& p, qint16 second)
+{
+    return seededRandom(quint64(quint16(p.x)) | quint64(quint16(p.y)) << 16 |
+                        quint64(p.delay) << 32 | quint64(p.width) << 48 |
+                        quint64(quint8(second)) << 56);
+}
+
 void fillRect(QImage& image, const QRect& area, QRgb pixel)
 {
     const QRect clipped = area & image.rect();
@@ -22,6 +33,14 @@ void fillRect(QImage& image, const QRect& area, QRgb pixel)
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(y)) + clipped.left();
         std::fill(row, row + clipped.width(), pixel);
     }
+}
+
+// What a segment of `width` between two points may touch, antialiasing and
+// arrow heads of `head` pixels included.
+QRect segmentReach(QPoint from, QPoint to, int width, int head = 0)
+{
+    const int margin = std::clamp(width, 1, strokes::maxPenWidth) / 2 + 2 + head;
+    return QRect(from, to).normalized().adjusted(-margin, -margin, margin, margin);
 }
 
 // The rectangle between two corners, right and bottom edges excluded.
@@ -68,11 +87,15 @@ void EventInterpreter::penPoint(const PenPoint& p, qint16 second, const Flags& f
         if (p.penType == 4) {
             ink_->settle();
             SprayBurst(ink, to, kSpraySize, QColor::fromRgb(colour),
-                       profile_.smoothPens ? SprayMode::Blend : SprayMode::Set);
+                       profile_.smoothPens ? SprayMode::Blend : SprayMode::Set,
+                       sprayRandom(p, second));
+            surface_.addDamage(QRect(to - QPoint(kSpraySize, kSpraySize),
+                                     QSize(2 * kSpraySize + 1, 2 * kSpraySize + 1)));
             if (indexEnabled_)
                 index_.addArea(QRect(to - QPoint(5, 5), QSize(11, 11)), second_);
         } else {
             drawPenSegment(ink, currentPoint_, to, p.width, colour, profile_.smoothPens);
+            surface_.addDamage(segmentReach(currentPoint_, to, p.width));
             if (indexEnabled_)
                 index_.addSegment(currentPoint_, to, p.width, second_);
         }
@@ -95,6 +118,7 @@ void EventInterpreter::markerPoint(const EventRecord& record, const Flags& flags
     {
         const PageSurface::Guard guard = surface_.lock();
         drawPenSegment(layers_.ink->image(), currentPoint_, to, p->width, lineRgb_, false);
+        surface_.addDamage(segmentReach(currentPoint_, to, p->width));
         if (indexEnabled_)
             index_.addSegment(currentPoint_, to, p->width, second_);
         currentPoint_ = to;
@@ -113,6 +137,7 @@ void EventInterpreter::eraserPoint(const EventRecord& record, const Flags& flags
     {
         const PageSurface::Guard guard = surface_.lock();
         EraserSquare(layers_.ink->image(), at, erasePixel());
+        surface_.addDamage(QRect(at, QSize(eraserSide, eraserSide)));
         if (indexEnabled_)
             index_.addErasure(QRect(at, QSize(eraserSide, eraserSide)), second_);
     }
@@ -154,11 +179,15 @@ void EventInterpreter::lineFigure(const EventRecord& record, const Flags& flags)
             });
         } else if (profile_.smoothPens && l->style != 5 && l->style != 6) {
             drawPenSegment(ink, a, b, width, colour.rgb(), true);
+            surface_.addDamage(segmentReach(a, b, width));
         } else if (profile_.smoothPens) {
             ink_->settle();
             PenSegment(ink, a, b, colour, width, true, l->style == 6);
+            surface_.addDamage(segmentReach(a, b, width, std::clamp(width + 6, 1, 50)));
         } else {
             ink_->settle();
+            // A wave reaches beyond its ends: the whole ink counts as changed.
+            surface_.addDamage(ink.rect());
             QPainter painter(&ink);
             painter.setRenderHint(QPainter::Antialiasing, false);
             const QPen plain(colour, std::max(1, width), Qt::SolidLine, Qt::RoundCap,
@@ -202,19 +231,24 @@ void EventInterpreter::areaClear(const EventRecord& record, const Flags& flags)
     {
         const PageSurface::Guard guard = surface_.lock();
         QImage& ink = layers_.ink->image();
+        if (areaFrame_.visible || c->op == 2)
+            surface_.addDamage(areaFrame_.bounds.normalized().adjusted(-1, -1, 1, 1));
         if (c->op == 0) {
             ink.fill(erasePixel());
+            surface_.addDamage(ink.rect());
             if (indexEnabled_)
                 index_.clear();
         } else if (c->op == 1) {
             const QRect area = between(c->xa, c->ya, c->xb, c->yb);
             fillRect(ink, area, erasePixel());
+            surface_.addDamage(area);
             areaFrame_.visible = false;
             if (indexEnabled_)
                 index_.addErasure(area, second_);
         } else if (c->op == 2) {
             areaFrame_.visible = true;
             areaFrame_.bounds = QRect(c->xb, c->yb, c->xa - c->xb, c->ya - c->yb);
+            surface_.addDamage(areaFrame_.bounds.normalized().adjusted(-1, -1, 1, 1));
         }
     }
     showPointer(PointerPicture::Eraser, at, flags);
@@ -229,6 +263,9 @@ void EventInterpreter::textBlock(const EventRecord& record, const Flags& flags)
     report(QPoint(t->x, t->y), flags, true);
     const PageSurface::Guard guard = surface_.lock();
     const QRect drawn = drawTextBlock(layers_.ink->image(), *t, storedTextBytes(record.body));
+    // Italic and antialiased glyphs reach a little past their advance.
+    const int overhang = std::max(4, t->fontSize / 2);
+    surface_.addDamage(drawn.adjusted(-overhang, -overhang, overhang, overhang));
     if (indexEnabled_)
         index_.addArea(drawn, second_);
 }
@@ -258,6 +295,7 @@ void EventInterpreter::regionMove(const EventRecord& record, const Flags& flags)
                 painter.drawImage(QRectF(lifted.rect()), ink, QRectF(area));
             }
             fillRect(ink, area, erasePixel());
+            surface_.addDamage(area);
             surface_.bringToFront(region);
             if (indexEnabled_)
                 index_.addErasure(area, second_);
@@ -265,6 +303,7 @@ void EventInterpreter::regionMove(const EventRecord& record, const Flags& flags)
             region->setLocation(QRectF(area));
         } else if (r->op == 2) {
             blitKeyed(ink, region->image(), QRectF(area), region->keyPixel());
+            surface_.addDamage(area);
             region->setVisible(false);
             if (indexEnabled_)
                 index_.addArea(area, second_);

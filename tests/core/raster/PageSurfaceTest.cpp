@@ -292,6 +292,55 @@ TEST_F(PageSurfaceTest, CompositeIntoReusesTheTarget)
     EXPECT_EQ(target.pixel(0, 0), white);
 }
 
+// What a view must repaint after each change to the stack, and that
+// repainting just that keeps it showing the whole page.
+TEST_F(PageSurfaceTest, DamageCoversEachChangeAndComposesAlone)
+{
+    Layer* under = pageLayer(0, 0x80800000); // half red, premultiplied
+    Layer* key = surface.createLayer(1, {2, 2}, QRectF(10, 10, 20, 20), DrawMode::Key);
+    key->image().fill(blue);
+    key->setKey(0);
+    EXPECT_TRUE(surface.takeDamage().isEmpty()) << "nothing is counted until asked for";
+    QImage view = surface.composite();
+    surface.setDamageTracking(true);
+    EXPECT_EQ(surface.takeDamage(), QRect(0, 0, 100, 80));
+
+    QImage picture(4, 4, QImage::Format_ARGB32);
+    picture.fill(0xFF00FF00);
+    struct Case
+    {
+        const char* name;
+        std::function<void()> change;
+        QRect damage;
+    } cases[] = {
+        {"moved", [&] { key->setLocation(QRectF(50, 40, 10, 10)); }, QRect(10, 10, 50, 40)},
+        {"moved nowhere", [&] { key->setLocation(QRectF(50, 40, 10, 10)); }, QRect()},
+        {"hidden", [&] { key->setVisible(false); }, QRect(50, 40, 10, 10)},
+        {"moved while hidden", [&] { key->setLocation(QRectF(0, 0, 5, 5)); }, QRect()},
+        {"shown", [&] { key->setVisible(true); }, QRect(0, 0, 5, 5)},
+        {"raised while on top", [&] { surface.bringToFront(key); }, QRect()},
+        {"lowered", [&] { surface.sendToBack(key); }, QRect(0, 0, 5, 5)},
+        {"new bitmap, stretched half off the page",
+         [&] {
+             surface.setLayerImage(key, picture);
+             key->setLocation(QRectF(80.5, 60.5, 40, 40));
+         },
+         QRect(0, 0, 100, 80) & (QRect(0, 0, 5, 5) | QRect(80, 60, 41, 41))},
+        {"drawn into", [&] { surface.addDamage(QRect(-5, 70, 20, 20)); }, QRect(0, 70, 15, 10)},
+        {"half transparent", [&] { under->setBlend(128); }, QRect(0, 0, 100, 80)},
+        {"deleted", [&] { surface.deleteLayer(key); }, QRect(80, 60, 20, 20)},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        const QRect damage = surface.takeDamage();
+        EXPECT_EQ(damage, c.damage) << c.name;
+        ASSERT_TRUE(surface.compositeInto(view, damage)) << c.name;
+        EXPECT_TRUE(view == surface.composite()) << c.name;
+    }
+    QImage wrongSize(10, 10, QImage::Format_ARGB32_Premultiplied);
+    EXPECT_FALSE(surface.compositeInto(wrongSize, QRect(0, 0, 5, 5)));
+}
+
 TEST_F(PageSurfaceTest, TheLockHoldsOffOtherThreads)
 {
     std::future<int> other;
