@@ -129,6 +129,8 @@ private:
     void toolChanged();
     void tabletCheck(PenKind kind);
     void takeUpBallpoint();
+    void markToolButtons();
+    void showTool();
     void textColorClicked();
 
     // Recording and the status bar (MainFormRecord.cpp).
@@ -168,6 +170,14 @@ private:
     BusyIndicator* busy_ = nullptr;
     std::map<QString, QAction*> actions_;
     std::vector<QAction*> drawingActions_;
+    struct ToolButton
+    {
+        QAction* action;
+        ToolCode code;
+        int subKind; // -1: any
+        int penKind; // -1: any
+    };
+    std::vector<ToolButton> toolButtons_;
 };
 
 } // namespace lsn::authoring

@@ -142,6 +142,45 @@ void TmainForm::createActions()
             canvas().tools().symbolText = QString::fromUtf8(kSymbols[i]);
             choosePen(PenKind::SymbolPen);
         });
+    markToolButtons();
+}
+
+// Which tool each button stands for, so the one in hand shows pressed.
+void TmainForm::markToolButtons()
+{
+    auto mark = [this](const QString& name, ToolCode code, int sub = -1, int pen = -1) {
+        QAction* item = action(name);
+        item->setCheckable(true);
+        toolButtons_.push_back({item, code, sub, pen});
+    };
+    mark(QStringLiteral("ButtonDefaultMouse"), ToolCode::DefaultMouse);
+    for (const PenRow& pen : kPens)
+        mark(QLatin1String(pen.action), ToolCode::Pen, -1, static_cast<int>(pen.kind));
+    mark(QStringLiteral("actsbEraser"), ToolCode::Eraser);
+    mark(QStringLiteral("actsbEraserRect"), ToolCode::AreaEraser);
+    mark(QStringLiteral("actsbImageRectMove"), ToolCode::AreaMove);
+    mark(QStringLiteral("actAreaCopy"), ToolCode::AreaCopy);
+    mark(QStringLiteral("actsbFont"), ToolCode::Text);
+    mark(QStringLiteral("actsbLineOk"), ToolCode::Mark, 1);
+    mark(QStringLiteral("actsbLineCancel"), ToolCode::Mark, 2);
+    for (int i = 0; i < 7; ++i)
+        mark(QStringLiteral("actStraightLine%1").arg(i), ToolCode::Line, i);
+    mark(QStringLiteral("actRectangle0"), ToolCode::Rectangle);
+    mark(QStringLiteral("actCircle0"), ToolCode::Ellipse);
+    for (const ShapeRow& shape : kShapes)
+        mark(QLatin1String(shape.action), ToolCode::Shape, static_cast<int>(shape.kind));
+    mark(QStringLiteral("actBlendPad"), ToolCode::Shape, static_cast<int>(ShapeKind::BlendPad));
+}
+
+void TmainForm::showTool()
+{
+    const ToolState& tools = canvas().tools();
+    for (const ToolButton& button : toolButtons_) {
+        const bool held = tools.toolCode == button.code &&
+                          (button.subKind < 0 || button.subKind == tools.subKind) &&
+                          (button.penKind < 0 || button.penKind == static_cast<int>(tools.penKind));
+        button.action->setChecked(held);
+    }
 }
 
 QMenu* TmainForm::lineMenu()
@@ -319,6 +358,7 @@ void TmainForm::updateActions()
         item->setEnabled(drawable);
     action(QStringLiteral("actRecord"))->setEnabled(!session_->isRecording());
     action(QStringLiteral("actStop"))->setEnabled(session_->isRecording());
+    showTool();
 }
 
 void TmainForm::toolChanged()
@@ -334,6 +374,7 @@ void TmainForm::chooseTool(ToolCode code, quint8 subKind)
     c.tools().toolCode = code;
     c.tools().subKind = subKind;
     view_->refresh();
+    showTool();
 }
 
 void TmainForm::choosePen(PenKind kind)
@@ -343,6 +384,7 @@ void TmainForm::choosePen(PenKind kind)
     c.restoreDrawingHandlers();
     c.tools().choosePen(kind);
     view_->refresh();
+    showTool();
     tabletCheck(kind);
 }
 
