@@ -132,6 +132,7 @@ private:
     void markToolButtons();
     void showTool();
     void textColorClicked();
+    void showColorBox();
 
     // Recording and the status bar (MainFormRecord.cpp).
     void connectSession();

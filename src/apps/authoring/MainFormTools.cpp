@@ -315,14 +315,7 @@ QToolBar* TmainForm::createPenBar()
             bar->addAction(swatchIcon(c), QString(), this, [this, c] { chooseColor(c); });
         item->setObjectName(QStringLiteral("ButtonColor%1").arg(c));
     }
-    QAction* more = bar->addAction(QStringLiteral("更多"), this, [this] {
-        if (!colorBox_) {
-            colorBox_ = new ColorBox(this);
-            connect(colorBox_, &ColorBox::colorChosen, this, &TmainForm::chooseColor);
-        }
-        colorBox_->show();
-        colorBox_->raise();
-    });
+    QAction* more = bar->addAction(QStringLiteral("更多"), this, [this] { showColorBox(); });
     more->setObjectName(QStringLiteral("ButtonMoreColors"));
     bar->addSeparator();
     for (const char* name :
@@ -425,6 +418,20 @@ void TmainForm::takeUpBallpoint()
         code == ToolCode::DefaultMouse || code == ToolCode::Eraser || code == ToolCode::AreaEraser;
     if (idle && action(QStringLiteral("actsbLine"))->isEnabled())
         choosePen(PenKind::Ballpoint);
+}
+
+void TmainForm::showColorBox()
+{
+    if (!colorBox_) {
+        colorBox_ = new ColorBox(this);
+        connect(colorBox_, &ColorBox::colorChosen, this, &TmainForm::chooseColor);
+        const int left = settings_.store().intValue(QStringLiteral("CBF_l"), -1);
+        const int top = settings_.store().intValue(QStringLiteral("CBF_t"), 0);
+        if (left >= 0 && top >= 0)
+            colorBox_->move(left, top);
+    }
+    colorBox_->show();
+    colorBox_->raise();
 }
 
 void TmainForm::textColorClicked()
