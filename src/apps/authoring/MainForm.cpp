@@ -22,6 +22,7 @@
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QStatusBar>
+#include <QTimer>
 
 namespace lsn::authoring {
 
@@ -55,6 +56,8 @@ TmainForm::TmainForm(EditorEnvironment environment, QWidget* parent)
     createStatusBar();
     connectSession();
     newDocument();
+    if (settings_.store().flag(QStringLiteral("pColorDisplayTrue"), false))
+        QTimer::singleShot(0, this, [this] { showColorBox(); });
     // Key preview: the window sees keys before the control that has the focus.
     qApp->installEventFilter(this);
 }
@@ -62,6 +65,8 @@ TmainForm::TmainForm(EditorEnvironment environment, QWidget* parent)
 TmainForm::~TmainForm()
 {
     qApp->removeEventFilter(this);
+    // The canvas view goes before the canvas it shows.
+    delete takeCentralWidget();
 }
 
 void TmainForm::createSession()
@@ -233,6 +238,12 @@ void TmainForm::closeEvent(QCloseEvent* event)
     }
     settings_.clearPassword();
     session_->stop();
+    // Where the colour box stood, for the next start; "-1" when it was shut.
+    const bool boxOpen = colorBox_ && colorBox_->isVisible();
+    settings_.store().setValue(QStringLiteral("CBF_t"),
+                               boxOpen ? QString::number(colorBox_->y()) : QStringLiteral("-1"));
+    settings_.store().setValue(QStringLiteral("CBF_l"),
+                               boxOpen ? QString::number(colorBox_->x()) : QStringLiteral("-1"));
     if (colorBox_)
         colorBox_->close();
     event->accept();

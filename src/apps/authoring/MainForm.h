@@ -129,7 +129,10 @@ private:
     void toolChanged();
     void tabletCheck(PenKind kind);
     void takeUpBallpoint();
+    void markToolButtons();
+    void showTool();
     void textColorClicked();
+    void showColorBox();
 
     // Recording and the status bar (MainFormRecord.cpp).
     void connectSession();
@@ -168,6 +171,14 @@ private:
     BusyIndicator* busy_ = nullptr;
     std::map<QString, QAction*> actions_;
     std::vector<QAction*> drawingActions_;
+    struct ToolButton
+    {
+        QAction* action;
+        ToolCode code;
+        int subKind; // -1: any
+        int penKind; // -1: any
+    };
+    std::vector<ToolButton> toolButtons_;
 };
 
 } // namespace lsn::authoring

@@ -1,6 +1,8 @@
-// The tool bars, their commands and their enabled rules.
+// The tool commands, their enabled rules and the choice of tool, colour
+// and width.
 #include "apps/authoring/MainForm.h"
 #include "apps/authoring/RecordingSession.h"
+#include "apps/authoring/ToolTable.h"
 #include "apps/authoring/widgets/CanvasView.h"
 #include "apps/authoring/widgets/ColorBox.h"
 #include "core/events/Palette.h"
@@ -9,61 +11,12 @@
 
 #include <QAction>
 #include <QInputDevice>
-#include <QLabel>
-#include <QMenu>
-#include <QMenuBar>
-#include <QToolBar>
-#include <QToolButton>
 
 namespace lsn::authoring {
+
+using namespace tooltable;
+
 namespace {
-
-struct PenRow
-{
-    const char* action;
-    const char* text;
-    PenKind kind;
-};
-
-const PenRow kPens[] = {
-    {"actsbLine", "圆珠笔", PenKind::Ballpoint},
-    {"actsbHardPen", "小", PenKind::SmallBrush},
-    {"actsbBrushPen", "毛笔(中)", PenKind::MediumBrush},
-    {"actsbGBPen", "钢笔", PenKind::FountainPen},
-    {"actsbSprayGun", "喷枪", PenKind::SprayGun},
-};
-
-const char* const kLineTexts[] = {"虚线",   "直线",     "竖线",        "横线",
-                                  "波浪线", "箭头直线", "双向箭头直线"};
-
-struct ShapeRow
-{
-    const char* action;
-    const char* text;
-    ShapeKind kind;
-};
-
-const ShapeRow kShapes[] = {
-    {"actRoundRect", "圆角矩形", ShapeKind::RoundedRectangle},
-    {"actEllipse", "圆", ShapeKind::Circle},
-    {"actSquare", "正方形", ShapeKind::Square},
-    {"actPolygonN", "正多边形", ShapeKind::RegularPolygon},
-    {"actPolyBezier1", "弧线", ShapeKind::Arc},
-    {"actPolyBezier2", "贝塞尔曲线", ShapeKind::Bezier},
-    {"actPolyBezier3", "折线", ShapeKind::Polyline},
-    {"actPolyBezier4", "闭合图形", ShapeKind::ClosedFigure},
-    {"actPolyBezier5", "平行四边形", ShapeKind::Parallelogram},
-};
-
-const char* const kFillTexts[] = {"实填充", "不填充", "水平线",     "垂直线",
-                                  "右斜线", "左斜线", "十字交叉线", "交叉线"};
-
-const char* const kSymbols[] = {"★", "☆", "▲", "△", "◆", "◇", "■",
-                                "▓", "○", "●", "*", "?", "+", "^"};
-
-// The four colour buttons: red, blue, green, black.
-const int kColorButtons[] = {16, 13, 11, 0};
-const int kWidthButtons[] = {2, 3, 4, 8};
 
 bool needsTablet(PenKind kind)
 {
@@ -142,176 +95,47 @@ void TmainForm::createActions()
             canvas().tools().symbolText = QString::fromUtf8(kSymbols[i]);
             choosePen(PenKind::SymbolPen);
         });
+    markToolButtons();
 }
 
-QMenu* TmainForm::lineMenu()
+// Which tool each button stands for, so the one in hand shows pressed.
+void TmainForm::markToolButtons()
 {
-    auto* menu = new QMenu(QStringLiteral("线条"), this);
-    for (int i = 0; i < 7; ++i)
-        menu->addAction(action(QStringLiteral("actStraightLine%1").arg(i)));
-    return menu;
-}
-
-QMenu* TmainForm::shapeMenu()
-{
-    auto* menu = new QMenu(QStringLiteral("图形"), this);
-    menu->addAction(action(QStringLiteral("actRectangle0")));
-    menu->addAction(action(QStringLiteral("actCircle0")));
-    for (const ShapeRow& shape : kShapes)
-        menu->addAction(action(QLatin1String(shape.action)));
-    return menu;
-}
-
-QMenu* TmainForm::fillMenu()
-{
-    auto* menu = new QMenu(QStringLiteral("填充"), this);
-    for (int i = 0; i < 8; ++i) {
-        QAction* item = menu->addAction(QString::fromUtf8(kFillTexts[i]), this, [this, i] {
-            canvas().tools().brushStyle = static_cast<quint8>(i);
-            settings_.setShapeBrushStyle(i);
-        });
-        item->setObjectName(QStringLiteral("fillStyle%1").arg(i));
-    }
-    return menu;
-}
-
-QMenu* TmainForm::polygonMenu()
-{
-    auto* menu = new QMenu(QStringLiteral("边数"), this);
-    menu->setObjectName(QStringLiteral("pMenuRegularPentagonPanel"));
-    for (int n = 3; n <= 10; ++n)
-        menu->addAction(QStringLiteral("%1 边形").arg(n), this, [this, n] {
-            canvas().tools().polygonSides = n;
-            settings_.setPolygonSides(n);
-            chooseTool(ToolCode::Shape, static_cast<quint8>(ShapeKind::RegularPolygon));
-        });
-    return menu;
-}
-
-QMenu* TmainForm::widthMenu()
-{
-    auto* menu = new QMenu(QStringLiteral("粗细"), this);
-    for (int w = 1; w <= 9; ++w)
-        menu->addAction(QStringLiteral("%1px").arg(w), this, [this, w] { choosePenWidth(w); });
-    return menu;
-}
-
-QMenu* TmainForm::symbolMenu()
-{
-    auto* menu = new QMenu(QStringLiteral("符号笔"), this);
-    for (int i = 0; i < 14; ++i)
-        menu->addAction(action(QStringLiteral("actSymbol%1").arg(i)));
-    return menu;
-}
-
-// A tool button that opens `menu`, with `text` as its caption.
-static QToolButton* menuButton(QToolBar* bar, const QString& text, QMenu* menu)
-{
-    auto* button = new QToolButton(bar);
-    button->setText(text);
-    button->setMenu(menu);
-    button->setPopupMode(QToolButton::InstantPopup);
-    bar->addWidget(button);
-    return button;
-}
-
-void TmainForm::createToolBars()
-{
-    // Top: the file commands and the record control.
-    QToolBar* top = addToolBar(QStringLiteral("文件"));
-    top->setObjectName(QStringLiteral("panelToolbarTop"));
-    top->addAction(action(QStringLiteral("actOpen")));
-    top->addAction(action(QStringLiteral("actSave")));
-    top->addAction(action(QStringLiteral("actSaveAs")));
-    top->addSeparator();
-    recordButton_ = new QToolButton(top);
-    recordButton_->setObjectName(QStringLiteral("ButtonRecordPause"));
-    recordButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    connect(recordButton_, &QToolButton::clicked, this, &TmainForm::recordOrStop);
-    top->addWidget(recordButton_);
-    recordItem_ = new QAction(this);
-    recordItem_->setObjectName(QStringLiteral("ItemRecordPause"));
-    connect(recordItem_, &QAction::triggered, this, &TmainForm::recordOrStop);
-    QMenu* recordMenu = menuBar()->addMenu(QStringLiteral("录制"));
-    recordMenu->addAction(recordItem_);
-    QMenu* fileMenu = menuBar()->addMenu(QStringLiteral("文件"));
-    fileMenu->addAction(action(QStringLiteral("actOpen")));
-    fileMenu->addAction(action(QStringLiteral("actSave")));
-    fileMenu->addAction(action(QStringLiteral("actSaveAs")));
-    fileMenu->addSeparator();
-    fileMenu->addAction(QStringLiteral("退出"), this, &QWidget::close);
-    menuBar()->insertMenu(recordMenu->menuAction(), fileMenu);
-
-    addToolBarBreak();
-    addToolBar(Qt::TopToolBarArea, createPenBar());
-    addToolBar(Qt::LeftToolBarArea, createShapeBar());
-
-    // Bottom: the page's recorded time.
-    QToolBar* bottom = new QToolBar(QStringLiteral("小节"), this);
-    bottom->setObjectName(QStringLiteral("panelToolbarBottom2"));
-    pageTime_ = new QLabel(QStringLiteral("00:00:00"), bottom);
-    pageTime_->setObjectName(QStringLiteral("RzLabelPageTime"));
-    bottom->addWidget(new QLabel(QStringLiteral("小节时间："), bottom));
-    bottom->addWidget(pageTime_);
-    addToolBar(Qt::BottomToolBarArea, bottom);
-}
-
-QToolBar* TmainForm::createPenBar()
-{
-    auto* bar = new QToolBar(QStringLiteral("画笔"), this);
-    bar->setObjectName(QStringLiteral("panelToolbarTop2"));
-    bar->addAction(action(QStringLiteral("ButtonDefaultMouse")));
+    auto mark = [this](const QString& name, ToolCode code, int sub = -1, int pen = -1) {
+        QAction* item = action(name);
+        item->setCheckable(true);
+        toolButtons_.push_back({item, code, sub, pen});
+    };
+    mark(QStringLiteral("ButtonDefaultMouse"), ToolCode::DefaultMouse);
     for (const PenRow& pen : kPens)
-        bar->addAction(action(QLatin1String(pen.action)));
-    bar->addSeparator();
-    menuButton(bar, QStringLiteral("粗细"), widthMenu())
-        ->setObjectName(QStringLiteral("ButtonWidth"));
-    for (int w : kWidthButtons) {
-        QAction* item = bar->addAction(QString::number(w), this, [this, w] { choosePenWidth(w); });
-        item->setObjectName(QStringLiteral("ButtonWidth%1").arg(w));
-    }
-    bar->addSeparator();
-    for (int c : kColorButtons) {
-        QAction* item =
-            bar->addAction(swatchIcon(c), QString(), this, [this, c] { chooseColor(c); });
-        item->setObjectName(QStringLiteral("ButtonColor%1").arg(c));
-    }
-    QAction* more = bar->addAction(QStringLiteral("更多"), this, [this] {
-        if (!colorBox_) {
-            colorBox_ = new ColorBox(this);
-            connect(colorBox_, &ColorBox::colorChosen, this, &TmainForm::chooseColor);
-        }
-        colorBox_->show();
-        colorBox_->raise();
-    });
-    more->setObjectName(QStringLiteral("ButtonMoreColors"));
-    bar->addSeparator();
-    for (const char* name :
-         {"actsbEraser", "actsbEraserRect", "actClearScreen", "actsbImageRectMove", "actAreaCopy"})
-        bar->addAction(action(QLatin1String(name)));
-    menuButton(bar, QStringLiteral("符号笔"), symbolMenu());
-    return bar;
+        mark(QLatin1String(pen.action), ToolCode::Pen, -1, static_cast<int>(pen.kind));
+    mark(QStringLiteral("actsbEraser"), ToolCode::Eraser);
+    mark(QStringLiteral("actsbEraserRect"), ToolCode::AreaEraser);
+    mark(QStringLiteral("actsbImageRectMove"), ToolCode::AreaMove);
+    mark(QStringLiteral("actAreaCopy"), ToolCode::AreaCopy);
+    mark(QStringLiteral("actsbFont"), ToolCode::Text);
+    mark(QStringLiteral("actsbLineOk"), ToolCode::Mark, 1);
+    mark(QStringLiteral("actsbLineCancel"), ToolCode::Mark, 2);
+    for (int i = 0; i < 7; ++i)
+        mark(QStringLiteral("actStraightLine%1").arg(i), ToolCode::Line, i);
+    mark(QStringLiteral("actRectangle0"), ToolCode::Rectangle);
+    mark(QStringLiteral("actCircle0"), ToolCode::Ellipse);
+    for (const ShapeRow& shape : kShapes)
+        mark(QLatin1String(shape.action), ToolCode::Shape, static_cast<int>(shape.kind));
+    mark(QStringLiteral("actBlendPad"), ToolCode::Shape, static_cast<int>(ShapeKind::BlendPad));
 }
 
-QToolBar* TmainForm::createShapeBar()
+void TmainForm::showTool()
 {
-    auto* bar = new QToolBar(QStringLiteral("图形"), this);
-    bar->setObjectName(QStringLiteral("panelToolbarTop3"));
-    bar->setOrientation(Qt::Vertical);
-    menuButton(bar, QStringLiteral("线条"), lineMenu());
-    menuButton(bar, QStringLiteral("图形"), shapeMenu());
-    menuButton(bar, QStringLiteral("边数"), polygonMenu());
-    menuButton(bar, QStringLiteral("填充"), fillMenu());
-    bar->addAction(action(QStringLiteral("actsbFont")));
-    bar->addAction(action(QStringLiteral("actBlendPad")));
-    bar->addAction(action(QStringLiteral("actsbSprayGun")));
-    bar->addAction(action(QStringLiteral("actsbLineOk")));
-    bar->addAction(action(QStringLiteral("actsbLineCancel")));
-    return bar;
+    const ToolState& tools = canvas().tools();
+    for (const ToolButton& button : toolButtons_) {
+        const bool held = tools.toolCode == button.code &&
+                          (button.subKind < 0 || button.subKind == tools.subKind) &&
+                          (button.penKind < 0 || button.penKind == static_cast<int>(tools.penKind));
+        button.action->setChecked(held);
+    }
 }
 
-// Drawing is for a page being recorded or one without voice yet; a
-// recorded page only changes by recording it again.
 void TmainForm::updateActions()
 {
     const bool drawable = session_->isRecording() || !canvas().hasSound();
@@ -319,6 +143,7 @@ void TmainForm::updateActions()
         item->setEnabled(drawable);
     action(QStringLiteral("actRecord"))->setEnabled(!session_->isRecording());
     action(QStringLiteral("actStop"))->setEnabled(session_->isRecording());
+    showTool();
 }
 
 void TmainForm::toolChanged()
@@ -334,6 +159,7 @@ void TmainForm::chooseTool(ToolCode code, quint8 subKind)
     c.tools().toolCode = code;
     c.tools().subKind = subKind;
     view_->refresh();
+    showTool();
 }
 
 void TmainForm::choosePen(PenKind kind)
@@ -343,6 +169,7 @@ void TmainForm::choosePen(PenKind kind)
     c.restoreDrawingHandlers();
     c.tools().choosePen(kind);
     view_->refresh();
+    showTool();
     tabletCheck(kind);
 }
 
@@ -383,6 +210,20 @@ void TmainForm::takeUpBallpoint()
         code == ToolCode::DefaultMouse || code == ToolCode::Eraser || code == ToolCode::AreaEraser;
     if (idle && action(QStringLiteral("actsbLine"))->isEnabled())
         choosePen(PenKind::Ballpoint);
+}
+
+void TmainForm::showColorBox()
+{
+    if (!colorBox_) {
+        colorBox_ = new ColorBox(this);
+        connect(colorBox_, &ColorBox::colorChosen, this, &TmainForm::chooseColor);
+        const int left = settings_.store().intValue(QStringLiteral("CBF_l"), -1);
+        const int top = settings_.store().intValue(QStringLiteral("CBF_t"), 0);
+        if (left >= 0 && top >= 0)
+            colorBox_->move(left, top);
+    }
+    colorBox_->show();
+    colorBox_->raise();
 }
 
 void TmainForm::textColorClicked()

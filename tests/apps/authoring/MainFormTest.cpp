@@ -417,5 +417,33 @@ TEST_F(MainFormTest, MouseDrawingRecordedSavesAndOpensAgain)
     EXPECT_EQ(other.window->statusPanelText(6), QStringLiteral("录制 课件.lsn"));
 }
 
+// Saving stops a running recording for the moment of the save and goes
+// on afterwards, after the voice already recorded.
+TEST_F(MainFormTest, SavingWhileRecordingGoesOnRecording)
+{
+    const QString path = dir.file(QStringLiteral("going on.lsn"));
+    window->startupOpen(path); // not there yet: the first save's name
+    EXPECT_EQ(window->fileName(), path);
+    window->record();
+    drag(view(), {{100, 100}, {150, 120}});
+    canvas().audioPacketArrived(QByteArray(1625, 'v'));
+    ASSERT_TRUE(window->saveCourseware());
+    EXPECT_TRUE(dialogs.proposedNames.isEmpty()) << "the name was known";
+    EXPECT_TRUE(window->session().isRecording());
+    EXPECT_EQ(canvas().timeIndex(), 1);
+
+    window->action(QStringLiteral("actsbLine"))->trigger();
+    drag(view(), {{200, 200}, {260, 230}});
+    window->stop();
+    ASSERT_TRUE(window->saveCourseware());
+    TStreamZLibListV3ListV3 saved;
+    ASSERT_EQ(saved.LoadFromFile(path), 1);
+    ASSERT_GE(saved.Pages[0]->ParseBlob(), 0);
+    EXPECT_EQ(saved.Pages[0]->EventStream->bytes(), canvas().eventStream().bytes());
+    const auto records = recordsOf(*saved.Pages[0]->EventStream);
+    EXPECT_EQ(records.back().time, 1);
+    EXPECT_EQ(saved.Pages[0]->AudioStream->size(), 1625);
+}
+
 } // namespace
 } // namespace lsn::test
