@@ -10,7 +10,9 @@
 #include <QFileInfo>
 #include <QTimeZone>
 #include <QtEndian>
+#include <csignal>
 #include <functional>
+#include <sys/resource.h>
 
 namespace lsn {
 namespace {
@@ -112,6 +114,40 @@ TEST_F(JournalTest, RestoresTheStreamsOfEverySyncThroughAClearAndARewrite)
     EXPECT_NE(again->path(), path);
     EXPECT_TRUE(again->discard());
     EXPECT_FALSE(QFile::exists(again->path()));
+}
+
+// A disk that refuses a chunk halfway (here: the file size limit) leaves the
+// file at the last whole chunk, and the next sync writes what is missing.
+TEST(RecordingJournal, AChunkTheDiskRefusedIsCutOffAndWrittenAgain)
+{
+    test::TempDir folder;
+    auto journal = RecordingJournal::create(folder.path(), pageHeader());
+    ASSERT_TRUE(journal);
+    MemoryStream events, audio;
+    events.write(QByteArray(100, 'e'));
+    ASSERT_TRUE(journal->sync(events, audio));
+    const QByteArray whole = test::readFile(journal->path());
+
+    audio.write(QByteArray(3 * AudioPacket::kBytes, 'a'));
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = rlim_t(whole.size() + 1000);
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+    const bool synced = journal->sync(events, audio);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_FALSE(synced);
+    EXPECT_FALSE(journal->errorString().isEmpty());
+    EXPECT_EQ(test::readFile(journal->path()), whole);
+    EXPECT_EQ(journal->journalledAudioBytes(), 0);
+
+    ASSERT_TRUE(journal->sync(events, audio)) << journal->errorString().toStdString();
+    const JournalContents read = readJournal(journal->path());
+    EXPECT_EQ(read.tail, JournalTail::Whole);
+    EXPECT_EQ(read.events, events.bytes());
+    EXPECT_EQ(read.audio, audio.bytes());
 }
 
 // A journal of a snapshot and two appends, and where each chunk begins.
@@ -259,6 +295,11 @@ TEST(JournalRestore, AsksForTheNewestAndKeepsWhatItCannotRestore)
     ASSERT_EQ(yes.messages.size(), 2u); // the damaged one again, then the dropped tail
     EXPECT_TRUE(yes.messages[1].text.contains(QStringLiteral("已丢弃")));
     EXPECT_TRUE(QFile::exists(newest));
+    ManualTickSource clock;
+    DrawCanvas canvas(clock);
+    canvas.loadPage(restored->page);
+    EXPECT_EQ(canvas.recordedSeconds(), 1);
+    EXPECT_EQ(canvas.surface().size(), QSize(200, 150));
     EXPECT_TRUE(JournalRestore::discardJournal(newest));
     EXPECT_FALSE(QFile::exists(newest));
 }
