@@ -1,6 +1,7 @@
 #include "core/record/RecordingJournal.h"
 
 #include "CanvasFixture.h"
+#include "core/record/CanvasJournal.h"
 #include "core/record/JournalReader.h"
 #include "core/record/JournalRestore.h"
 #include "support/ScriptedPrompter.h"
@@ -114,6 +115,35 @@ TEST_F(JournalTest, RestoresTheStreamsOfEverySyncThroughAClearAndARewrite)
     EXPECT_NE(again->path(), path);
     EXPECT_TRUE(again->discard());
     EXPECT_FALSE(QFile::exists(again->path()));
+}
+
+// The editor's journal lives from the first recording start until the save.
+TEST_F(JournalTest, TheCanvasKeepsOneJournalUntilThePageIsSaved)
+{
+    CanvasJournal journal(folder.file("state"), QStringLiteral("9.9"));
+    EXPECT_TRUE(journal.sync(canvas)) << "nothing to journal before recording";
+    EXPECT_FALSE(journal.isOpen());
+    canvas.tools().choosePen(PenKind::Ballpoint);
+    canvas.startRecording();
+    ASSERT_TRUE(journal.recordingStarted(canvas, QStringLiteral("/课件/a.lsn")));
+    const QString path = journal.journal()->path();
+    stroke({{10, 10}, {60, 60}});
+    canvas.stopRecording();
+    ASSERT_TRUE(journal.sync(canvas));
+    canvas.startRecording();
+    ASSERT_TRUE(journal.recordingStarted(canvas, QStringLiteral("/课件/a.lsn")));
+    EXPECT_EQ(journal.journal()->path(), path) << "a continued recording keeps its journal";
+    stroke({{10, 60}, {60, 10}});
+    ASSERT_TRUE(journal.sync(canvas));
+
+    const JournalContents read = readJournal(path);
+    EXPECT_EQ(read.events, canvas.eventStream().bytes());
+    EXPECT_EQ(read.header.pageSize, QSize(200, 150));
+    EXPECT_EQ(read.header.programVersion, QStringLiteral("9.9"));
+    EXPECT_EQ(read.header.coursewarePath, QStringLiteral("/课件/a.lsn"));
+    journal.saved();
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_FALSE(journal.isOpen());
 }
 
 // A disk that refuses a chunk halfway (here: the file size limit) leaves the
