@@ -88,7 +88,7 @@ bool parseHeaderBody(const QByteArray& body, JournalHeader& header)
 }
 
 // Reads the header from `file`; on success the file stands at the first chunk.
-JournalContents readHeader(QFile& file)
+JournalContents readHeader(QIODevice& file)
 {
     JournalContents contents;
     contents.fileSize = file.size();
@@ -190,6 +190,11 @@ JournalContents readJournal(const QString& path)
         JournalContents contents;
         return refused(contents, JournalProblem::Unreadable, file.errorString());
     }
+    return readJournal(file);
+}
+
+JournalContents readJournal(QIODevice& file)
+{
     JournalContents contents = readHeader(file);
     if (!contents.ok())
         return contents;
