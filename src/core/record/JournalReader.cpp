@@ -173,16 +173,6 @@ QString tailText(JournalTail tail)
 
 } // namespace
 
-JournalContents readJournalHeader(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        JournalContents contents;
-        return refused(contents, JournalProblem::Unreadable, file.errorString());
-    }
-    return readHeader(file);
-}
-
 JournalContents readJournal(const QString& path)
 {
     QFile file(path);

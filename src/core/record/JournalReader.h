@@ -52,7 +52,4 @@ JournalContents readJournal(const QString& path);
 // The same from an open device standing at its first byte.
 JournalContents readJournal(QIODevice& device);
 
-// Only the header, for listings.
-JournalContents readJournalHeader(const QString& path);
-
 } // namespace lsn
