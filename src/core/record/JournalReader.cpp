@@ -88,7 +88,7 @@ bool parseHeaderBody(const QByteArray& body, JournalHeader& header)
 }
 
 // Reads the header from `file`; on success the file stands at the first chunk.
-JournalContents readHeader(QFile& file)
+JournalContents readHeader(QIODevice& file)
 {
     JournalContents contents;
     contents.fileSize = file.size();
@@ -173,16 +173,6 @@ QString tailText(JournalTail tail)
 
 } // namespace
 
-JournalContents readJournalHeader(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        JournalContents contents;
-        return refused(contents, JournalProblem::Unreadable, file.errorString());
-    }
-    return readHeader(file);
-}
-
 JournalContents readJournal(const QString& path)
 {
     QFile file(path);
@@ -190,6 +180,11 @@ JournalContents readJournal(const QString& path)
         JournalContents contents;
         return refused(contents, JournalProblem::Unreadable, file.errorString());
     }
+    return readJournal(file);
+}
+
+JournalContents readJournal(QIODevice& file)
+{
     JournalContents contents = readHeader(file);
     if (!contents.ok())
         return contents;

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QIODevice;
+
 namespace lsn {
 
 // Why a journal gives nothing back.
@@ -47,8 +49,7 @@ struct JournalContents
 // dropped bytes are reported in the result). The file is only read, never
 // changed or removed.
 JournalContents readJournal(const QString& path);
-
-// Only the header, for listings.
-JournalContents readJournalHeader(const QString& path);
+// The same from an open device standing at its first byte.
+JournalContents readJournal(QIODevice& device);
 
 } // namespace lsn

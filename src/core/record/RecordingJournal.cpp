@@ -74,15 +74,10 @@ template <typename T> void put(QByteArray& bytes, T value)
 
 } // namespace
 
-bool RecordingJournal::Journalled::matches(const MemoryStream& stream) const
+bool RecordingJournal::Journalled::isPrefixOf(const MemoryStream& stream) const
 {
-    return stream.size() >= length && crcOf(0, stream.data(), length) == crc;
-}
-
-void RecordingJournal::Journalled::extend(const MemoryStream& stream)
-{
-    crc = crcOf(crc, stream.data() + length, stream.size() - length);
-    length = stream.size();
+    return stream.size() >= bytes.size() &&
+           std::memcmp(stream.data(), bytes.constData(), size_t(bytes.size())) == 0;
 }
 
 RecordingJournal::RecordingJournal(int fd, QString path, qint64 size)
@@ -145,12 +140,12 @@ bool RecordingJournal::sync(const MemoryStream& events, const MemoryStream& audi
         return fail(QStringLiteral("the journal is closed"));
     // Anything but growth since the last sync makes the page's streams
     // differ from what the file holds: write them whole.
-    const bool rewritten = chunks_ == 0 || !events_.matches(events) || !audio_.matches(audio);
+    const bool rewritten = chunks_ == 0 || !events_.isPrefixOf(events) || !audio_.isPrefixOf(audio);
     if (rewritten)
         return writeChunk(JournalFormat::kSnapshot, events, 0, audio, 0);
-    if (events.size() == events_.length && audio.size() == audio_.length)
+    if (events.size() == events_.length() && audio.size() == audio_.length())
         return true;
-    return writeChunk(JournalFormat::kAppend, events, events_.length, audio, audio_.length);
+    return writeChunk(JournalFormat::kAppend, events, events_.length(), audio, audio_.length());
 }
 
 bool RecordingJournal::writeChunk(quint8 kind, const MemoryStream& events, qint64 eventsFrom,
@@ -183,12 +178,12 @@ bool RecordingJournal::writeChunk(quint8 kind, const MemoryStream& events, qint6
     }
     fileSize_ += buffer_.size();
     if (kind == JournalFormat::kSnapshot) {
-        events_ = {};
-        audio_ = {};
+        events_.bytes.clear();
+        audio_.bytes.clear();
         ++snapshots_;
     }
-    events_.extend(events);
-    audio_.extend(audio);
+    events_.bytes.append(events.data() + eventsFrom, eventBytes);
+    audio_.bytes.append(audio.data() + audioFrom, audioBytes);
     ++chunks_;
     return true;
 }

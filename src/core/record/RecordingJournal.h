@@ -48,19 +48,20 @@ public:
     QString path() const { return path_; }
     QString errorString() const { return error_; }
     // What the file holds, in stream bytes, as of the last sync.
-    qint64 journalledEventBytes() const { return events_.length; }
-    qint64 journalledAudioBytes() const { return audio_.length; }
+    qint64 journalledEventBytes() const { return events_.length(); }
+    qint64 journalledAudioBytes() const { return audio_.length(); }
     int chunkCount() const { return chunks_; }
     int snapshotCount() const { return snapshots_; }
 
 private:
-    // What a stream's journalled part is: its length and CRC-32.
+    // A stream's journalled bytes, kept to tell growth from any other change.
+    // Comparing with a copy costs a tenth of checksumming the same bytes
+    // again, and memory is cheap next to an hour of recording lost.
     struct Journalled
     {
-        qint64 length = 0;
-        quint32 crc = 0;
-        bool matches(const MemoryStream& stream) const;
-        void extend(const MemoryStream& stream);
+        QByteArray bytes;
+        qint64 length() const { return bytes.size(); }
+        bool isPrefixOf(const MemoryStream& stream) const;
     };
 
     RecordingJournal(int fd, QString path, qint64 size);

@@ -1,6 +1,7 @@
 #include "core/record/RecordingJournal.h"
 
 #include "CanvasFixture.h"
+#include "core/record/CanvasJournal.h"
 #include "core/record/JournalReader.h"
 #include "core/record/JournalRestore.h"
 #include "support/ScriptedPrompter.h"
@@ -10,7 +11,9 @@
 #include <QFileInfo>
 #include <QTimeZone>
 #include <QtEndian>
+#include <csignal>
 #include <functional>
+#include <sys/resource.h>
 
 namespace lsn {
 namespace {
@@ -112,6 +115,69 @@ TEST_F(JournalTest, RestoresTheStreamsOfEverySyncThroughAClearAndARewrite)
     EXPECT_NE(again->path(), path);
     EXPECT_TRUE(again->discard());
     EXPECT_FALSE(QFile::exists(again->path()));
+}
+
+// The editor's journal lives from the first recording start until the save.
+TEST_F(JournalTest, TheCanvasKeepsOneJournalUntilThePageIsSaved)
+{
+    CanvasJournal journal(folder.file("state"), QStringLiteral("9.9"));
+    EXPECT_TRUE(journal.sync(canvas)) << "nothing to journal before recording";
+    EXPECT_FALSE(journal.isOpen());
+    canvas.tools().choosePen(PenKind::Ballpoint);
+    canvas.startRecording();
+    ASSERT_TRUE(journal.recordingStarted(canvas, QStringLiteral("/课件/a.lsn")));
+    const QString path = journal.journal()->path();
+    stroke({{10, 10}, {60, 60}});
+    canvas.stopRecording();
+    ASSERT_TRUE(journal.sync(canvas));
+    canvas.startRecording();
+    ASSERT_TRUE(journal.recordingStarted(canvas, QStringLiteral("/课件/a.lsn")));
+    EXPECT_EQ(journal.journal()->path(), path) << "a continued recording keeps its journal";
+    stroke({{10, 60}, {60, 10}});
+    ASSERT_TRUE(journal.sync(canvas));
+
+    const JournalContents read = readJournal(path);
+    EXPECT_EQ(read.events, canvas.eventStream().bytes());
+    EXPECT_EQ(read.header.pageSize, QSize(200, 150));
+    EXPECT_EQ(read.header.programVersion, QStringLiteral("9.9"));
+    EXPECT_EQ(read.header.coursewarePath, QStringLiteral("/课件/a.lsn"));
+    journal.saved();
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_FALSE(journal.isOpen());
+}
+
+// A disk that refuses a chunk halfway (here: the file size limit) leaves the
+// file at the last whole chunk, and the next sync writes what is missing.
+TEST(RecordingJournal, AChunkTheDiskRefusedIsCutOffAndWrittenAgain)
+{
+    test::TempDir folder;
+    auto journal = RecordingJournal::create(folder.path(), pageHeader());
+    ASSERT_TRUE(journal);
+    MemoryStream events, audio;
+    events.write(QByteArray(100, 'e'));
+    ASSERT_TRUE(journal->sync(events, audio));
+    const QByteArray whole = test::readFile(journal->path());
+
+    audio.write(QByteArray(3 * AudioPacket::kBytes, 'a'));
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = rlim_t(whole.size() + 1000);
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+    const bool synced = journal->sync(events, audio);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_FALSE(synced);
+    EXPECT_FALSE(journal->errorString().isEmpty());
+    EXPECT_EQ(test::readFile(journal->path()), whole);
+    EXPECT_EQ(journal->journalledAudioBytes(), 0);
+
+    ASSERT_TRUE(journal->sync(events, audio)) << journal->errorString().toStdString();
+    const JournalContents read = readJournal(journal->path());
+    EXPECT_EQ(read.tail, JournalTail::Whole);
+    EXPECT_EQ(read.events, events.bytes());
+    EXPECT_EQ(read.audio, audio.bytes());
 }
 
 // A journal of a snapshot and two appends, and where each chunk begins.
@@ -259,6 +325,11 @@ TEST(JournalRestore, AsksForTheNewestAndKeepsWhatItCannotRestore)
     ASSERT_EQ(yes.messages.size(), 2u); // the damaged one again, then the dropped tail
     EXPECT_TRUE(yes.messages[1].text.contains(QStringLiteral("已丢弃")));
     EXPECT_TRUE(QFile::exists(newest));
+    ManualTickSource clock;
+    DrawCanvas canvas(clock);
+    canvas.loadPage(restored->page);
+    EXPECT_EQ(canvas.recordedSeconds(), 1);
+    EXPECT_EQ(canvas.surface().size(), QSize(200, 150));
     EXPECT_TRUE(JournalRestore::discardJournal(newest));
     EXPECT_FALSE(QFile::exists(newest));
 }

@@ -7,13 +7,12 @@
 // prints "recording JOURNAL" once the recording has started.
 
 #include "core/prompt/Prompter.h"
+#include "core/record/CanvasJournal.h"
 #include "core/record/DrawCanvas.h"
 #include "core/record/PacketHookCapture.h"
-#include "core/record/RecordingJournal.h"
 #include "core/record/TickSource.h"
 #include "media/audio/QtAudioCapture.h"
 
-#include <QDateTime>
 #include <QGuiApplication>
 #include <QTimer>
 #include <cstdio>
@@ -46,12 +45,12 @@ int main(int argc, char** argv)
 
     SilentPrompter prompter;
     QtAudioCapture device(prompter);
-    std::unique_ptr<RecordingJournal> journal;
+    CanvasJournal journal(folder, QStringLiteral("journal_recorder"));
     std::unique_ptr<TickSource> ticks = systemTickSource();
     DrawCanvas* page = nullptr;
     auto sync = [&] {
-        if (journal && page && !journal->sync(page->eventStream(), page->audioStream()))
-            std::fprintf(stderr, "%s\n", qPrintable(journal->errorString()));
+        if (page && !journal.sync(*page))
+            std::fprintf(stderr, "%s\n", qPrintable(journal.errorString()));
     };
     PacketHookCapture capture(device, sync);
     DrawCanvas canvas(*ticks, &capture);
@@ -66,18 +65,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "capture failed: %d\n", canvas.captureResult());
         return 3;
     }
-    JournalHeader header;
-    header.programVersion = QStringLiteral("journal_recorder");
-    header.created = QDateTime::currentDateTimeUtc();
-    header.pageSize = QSize(640, 480);
-    header.colorIndex = 39;
-    QString error;
-    journal = RecordingJournal::create(folder, header, &error);
-    if (!journal) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    if (!journal.recordingStarted(canvas, QString())) {
+        std::fprintf(stderr, "%s\n", qPrintable(journal.errorString()));
         return 4;
     }
-    sync();
 
     QTimer second;
     QObject::connect(&second, &QTimer::timeout, [&] {
@@ -103,7 +94,7 @@ int main(int argc, char** argv)
     });
     pen.start(kStepMs);
 
-    std::printf("recording %s\n", qPrintable(journal->path()));
+    std::printf("recording %s\n", qPrintable(journal.journal()->path()));
     std::fflush(stdout);
     return app.exec();
 }
