@@ -78,7 +78,9 @@ void TmainForm::createSession()
         capture_ = env_.makeCapture(*prompter_);
     else
         capture_ = std::make_unique<QtAudioCapture>(*prompter_);
-    session_ = std::make_unique<RecordingSession>(*ticks_, capture_.get());
+    createJournal();
+    session_ = std::make_unique<RecordingSession>(*ticks_, journalledCapture_.get());
+    session_->afterSecond = [this] { journalSync(); };
     ToolState& tools = session_->canvas().tools();
     tools.penWidth = static_cast<quint8>(settings_.penSize());
     tools.colorIndex = static_cast<quint8>(settings_.colorType());

@@ -2,6 +2,7 @@
 
 #include "apps/authoring/AuthoringSettings.h"
 #include "apps/authoring/DocumentFiles.h"
+#include "core/record/CanvasJournal.h"
 #include "core/record/CanvasTools.h"
 
 #include <QMainWindow>
@@ -48,6 +49,9 @@ struct EditorEnvironment
     // Null: whether Qt knows a stylus device.
     std::function<bool()> hasTablet;
     QString version; // the program's version, for the title
+    // Where recordings are journalled until saved; empty: the user's state
+    // folder.
+    QString journalFolder;
 };
 
 // The authoring program's main window: one page of the lesson on the
@@ -68,6 +72,9 @@ public:
     // The command line's file: opened for editing when it exists, else the
     // name the first save writes to.
     void startupOpen(const QString& path);
+    // A recording left unsaved by a crash: asks whether to bring it back
+    // and, on yes, shows it as a new, unsaved lesson. True when restored.
+    bool offerJournalRestore();
 
     // Files.
     bool openCourseware(const QString& path);
@@ -144,6 +151,13 @@ private:
     // Files (MainFormFile.cpp).
     bool saveTo(const QString& path);
 
+    // The recording journal (MainFormJournal.cpp).
+    QString journalFolder() const;
+    void createJournal();
+    void journalRecordingChanged(bool recording);
+    void journalSync();
+    void journalSaved();
+
     EditorEnvironment env_;
     AuthoringSettings settings_;
     std::unique_ptr<Prompter> ownPrompter_;
@@ -153,7 +167,11 @@ private:
     EditorDialogs* dialogs_ = nullptr;
     TickSource* ticks_ = nullptr;
     std::unique_ptr<AudioCapture> capture_;
-    std::unique_ptr<RecordingSession> session_; // ends before the capture
+    // Hands each voice packet to the canvas, then journals it.
+    std::unique_ptr<AudioCapture> journalledCapture_;
+    std::unique_ptr<RecordingSession> session_; // ends before the captures
+    std::unique_ptr<CanvasJournal> journal_;
+    QString restoredJournal_; // the journal a restored recording came from
     DocumentFiles files_;
     std::vector<std::shared_ptr<TStreamZLibListV3>> pages_;
     CanvasProperty canvasProperty_;

@@ -41,6 +41,9 @@ bool TmainForm::openCourseware(const QString& path)
     if (pages.empty())
         return false; // refused and said so; the open document stays as it was
     session_->stop();
+    // A new journal for the opened page; the last one stays on disk until
+    // its own page is saved.
+    journal_ = std::make_unique<CanvasJournal>(journalFolder(), env_.version);
     // The window edits the first page; the others are kept as they were read
     // and written back with it.
     pages_ = std::move(pages);
@@ -88,6 +91,8 @@ bool TmainForm::saveTo(const QString& path)
     }
     save->setEnabled(true);
     showFileName();
+    if (saved)
+        journalSaved();
     if (wasRecording)
         session_->start();
     updateActions();

@@ -45,6 +45,8 @@ void TmainForm::connectSession()
         qobject_cast<QLabel*>(statusPanels_[4])
             ->setText(QStringLiteral("坐标：%1,%2").arg(at.x()).arg(at.y()));
     });
+    connect(session_.get(), &RecordingSession::recordingChanged, this,
+            &TmainForm::journalRecordingChanged);
     connect(session_.get(), &RecordingSession::recordingChanged, this, [this] {
         updateRecordControl();
         updateActions();

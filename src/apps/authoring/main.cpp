@@ -33,6 +33,11 @@ int main(int argc, char** argv)
         window.resize(screen->availableGeometry().size());
     window.showMaximized();
     const QString argument = app.arguments().value(1).trimmed();
-    QTimer::singleShot(0, &window, [&window, argument] { window.startupOpen(argument); });
+    QTimer::singleShot(0, &window, [&window, argument] {
+        // A recording brought back from its journal is shown instead of the
+        // file asked for, which stays as it is on disk.
+        if (!window.offerJournalRestore())
+            window.startupOpen(argument);
+    });
     return app.exec();
 }

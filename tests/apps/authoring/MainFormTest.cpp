@@ -7,12 +7,15 @@
 #include "core/format/StreamZLibListV3.h"
 #include "core/format/StreamZLibListV3ListV3.h"
 #include "core/record/DrawCanvas.h"
+#include "core/record/JournalRestore.h"
 #include "os/SingleInstance.h"
+#include "os/UserFolders.h"
 #include "support/CoursewareBuilder.h"
 #include "ui/NoticePopup.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointingDevice>
@@ -443,6 +446,43 @@ TEST_F(MainFormTest, SavingWhileRecordingGoesOnRecording)
     const auto records = recordsOf(*saved.Pages[0]->EventStream);
     EXPECT_EQ(records.back().time, 1);
     EXPECT_EQ(saved.Pages[0]->AudioStream->size(), 1625);
+}
+
+// A window that goes away mid-recording without saving (as a crash would)
+// leaves its journal; the next window offers it, shows the recording as it
+// was at its last second, and the journal goes once the lesson is saved.
+TEST_F(MainFormTest, RecordingLeftUnsavedIsRestoredFromItsJournal)
+{
+    const auto journals = [] {
+        return QDir(stateDirectory()).entryList({QStringLiteral("*.lsnj")}, QDir::Files);
+    };
+    QTest::keyClick(view(), Qt::Key_R);
+    drag(view(), {{20, 20}, {60, 50}, {90, 70}});
+    clock.advance(1000);
+    window->session().tick();
+    drag(view(), {{120, 120}, {160, 100}});
+    clock.advance(1000);
+    window->session().tick();
+    const QByteArray events = canvas().eventStream().bytes();
+    ASSERT_FALSE(events.isEmpty());
+    window.reset();
+    ASSERT_EQ(journals().size(), 1);
+
+    authoring::EditorEnvironment environment;
+    environment.prompter = &prompter;
+    environment.dialogs = &dialogs;
+    environment.ticks = &clock;
+    environment.version = QStringLiteral("0.1.0");
+    window = std::make_unique<TmainForm>(std::move(environment));
+    prompter.yesNoAnswers = {true};
+    ASSERT_TRUE(window->offerJournalRestore());
+    EXPECT_EQ(prompter.questions.value(0), restoreRecordingQuestion());
+    EXPECT_EQ(canvas().eventStream().bytes(), events);
+    EXPECT_TRUE(window->fileName().isEmpty()) << "a restored page is saved under a new name";
+
+    dialogs.answers = {dir.file(QStringLiteral("restored.lsn"))};
+    ASSERT_TRUE(window->saveCourseware());
+    EXPECT_TRUE(journals().isEmpty());
 }
 
 } // namespace

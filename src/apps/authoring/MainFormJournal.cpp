@@ -1,0 +1,77 @@
+// The recording journal: from the first second of a recording until the
+// lesson is saved, the page's new records and voice go to a journal file,
+// so a crash or a killed process loses at most the last second.
+#include "apps/authoring/MainForm.h"
+#include "apps/authoring/RecordingSession.h"
+#include "apps/authoring/widgets/CanvasView.h"
+#include "core/format/StreamZLibListV3.h"
+#include "core/record/DrawCanvas.h"
+#include "core/record/JournalRestore.h"
+#include "core/record/PacketHookCapture.h"
+#include "os/UserFolders.h"
+
+#include <QLabel>
+#include <QtDebug>
+
+namespace lsn::authoring {
+
+QString TmainForm::journalFolder() const
+{
+    return env_.journalFolder.isEmpty() ? stateDirectory() : env_.journalFolder;
+}
+
+// Each voice packet is journalled as soon as the canvas holds it; the
+// recording timer's second and the stop journal the records in between.
+void TmainForm::createJournal()
+{
+    journal_ = std::make_unique<CanvasJournal>(journalFolder(), env_.version);
+    journalledCapture_ = std::make_unique<PacketHookCapture>(*capture_, [this] { journalSync(); });
+}
+
+void TmainForm::journalRecordingChanged(bool recording)
+{
+    if (!recording) {
+        journalSync();
+        return;
+    }
+    if (!journal_->recordingStarted(canvas(), files_.fileName()))
+        qWarning().noquote() << "recording journal:" << journal_->errorString();
+}
+
+void TmainForm::journalSync()
+{
+    if (!journal_->sync(canvas()))
+        qWarning().noquote() << "recording journal:" << journal_->errorString();
+}
+
+void TmainForm::journalSaved()
+{
+    journal_->saved();
+    if (!restoredJournal_.isEmpty() && JournalRestore::discardJournal(restoredJournal_))
+        restoredJournal_.clear();
+}
+
+bool TmainForm::offerJournalRestore()
+{
+    JournalRestore restore(journalFolder(), *prompter_);
+    std::optional<RestoredRecording> restored = restore.offer();
+    if (!restored)
+        return false;
+    session_->stop();
+    // The restored page is a lesson of its own until it is saved: its
+    // courseware may have other pages that this journal does not hold.
+    // The journal of whatever was shown before stays on disk.
+    journal_ = std::make_unique<CanvasJournal>(journalFolder(), env_.version);
+    restoredJournal_ = restored->journalPath;
+    pages_ = {restored->page};
+    canvasProperty_.size = restored->header.pageSize;
+    canvasProperty_.colorIndex = restored->header.colorIndex;
+    files_.reset();
+    canvas().loadPage(restored->page);
+    canvas().tools().toolCode = ToolCode::DefaultMouse;
+    showPage();
+    qobject_cast<QLabel*>(statusPanels_[0])->setText(QStringLiteral("状态：恢复完毕"));
+    return true;
+}
+
+} // namespace lsn::authoring
