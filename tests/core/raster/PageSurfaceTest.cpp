@@ -335,6 +335,13 @@ TEST_F(PageSurfaceTest, DamageCoversEachChangeAndComposesAlone)
         {"picture stretched smoothly",
          [&] { surface.tryCreateLayer(5, gradient, QRectF(10.3, 5.7, 47, 33)); },
          QRect(10, 5, 48, 34)},
+        {"a half transparent pad",
+         [&] {
+             Layer* pad = surface.createLayer(6, {60, 50}, QRectF(7, 9, 60, 50));
+             pad->image().fill(0xFF3366CC);
+             pad->setBlend(100);
+         },
+         QRect(7, 9, 60, 50)},
         {"a part of it repainted", [&] { surface.addDamage(QRect(21, 13, 17, 9)); },
          QRect(21, 13, 17, 9)},
         {"deleted", [&] { surface.deleteLayer(key); }, QRect(80, 60, 20, 20)},
