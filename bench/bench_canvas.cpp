@@ -164,10 +164,18 @@ MoveTimes measureMoves(Session& empty, Session& dense, int moves)
     return times;
 }
 
-// A medium brush stroke after stroke, tablet packets 5 ms apart on the
-// virtual clock; gives records appended and the wall time spent.
-std::pair<qint64, double> brushAtTabletRate(Session& s, int packets)
+struct BrushRun
 {
+    qint64 records = 0;
+    double wallMs = 0;
+    std::vector<double> packetMs; // each packet to its repaint
+};
+
+// A medium brush stroke after stroke, tablet packets 5 ms apart on the
+// virtual clock, each repainted as it comes.
+BrushRun brushAtTabletRate(Session& s, int packets)
+{
+    BrushRun run;
     s.canvas.tools().choosePen(PenKind::MediumBrush);
     const qint64 before = s.canvas.eventStream().size();
     const auto start = Clock::now();
@@ -175,12 +183,15 @@ std::pair<qint64, double> brushAtTabletRate(Session& s, int packets)
         s.clock.advance(5);
         const bool tipDown = i % 200 != 199;
         const int pressure = 300 + int(250 * std::sin(i * 0.05));
+        const auto packetStart = Clock::now();
         s.canvas.tabletPacket(pathPoint(i * 2), pressure, tipDown);
         s.repaint();
+        run.packetMs.push_back(msSince(packetStart));
     }
-    const double ms = msSince(start);
+    run.wallMs = msSince(start);
     s.canvas.restoreDrawingHandlers();
-    return {recordCount(s.canvas.eventStream(), before), ms};
+    run.records = recordCount(s.canvas.eventStream(), before);
+    return run;
 }
 
 } // namespace
@@ -225,14 +236,16 @@ int main(int argc, char** argv)
                 empty.view == empty.canvas.composite() ? "matches" : "DOES NOT MATCH");
 
     const int packets = quick ? 2000 : 10000;
-    const auto [records, wallMs] = brushAtTabletRate(dense, packets);
+    const BrushRun brush = brushAtTabletRate(dense, packets);
     const double drawnSeconds = packets * 0.005;
     std::printf("\nMedium brush at 200 tablet packets a second, %.0f s of drawing on the dense "
                 "page:\n",
                 drawnSeconds);
     std::printf("  %.0f records appended per second of drawing; the canvas busy %.1f%% of it "
                 "(%.0f packets a second at most)\n",
-                double(records) / drawnSeconds, 100.0 * wallMs / (drawnSeconds * 1000.0),
-                packets / (wallMs / 1000.0));
+                double(brush.records) / drawnSeconds,
+                100.0 * brush.wallMs / (drawnSeconds * 1000.0), packets / (brush.wallMs / 1000.0));
+    std::printf("  packet to repaint: median %.3f ms, p99 %.3f ms\n",
+                percentile(brush.packetMs, 0.5), percentile(brush.packetMs, 0.99));
     return 0;
 }

@@ -36,11 +36,12 @@ public:
     const QRectF& location() const { return location_; }
     void setLocation(const QRectF& location)
     {
-        if (location == location_)
-            return;
-        changed();
+        const bool moved = location != location_;
+        if (moved)
+            changed();
         location_ = location;
-        changed();
+        if (moved)
+            changed();
     }
 
     bool isVisible() const { return visible_; }

@@ -127,8 +127,9 @@ void blitKeyedStretched(QImage& target, const QImage& source, const QRectF& loca
     }
 }
 
+// Only `clip` of the target is drawn, when it is given.
 void blitBlendedStretched(QImage& target, const QImage& source, const QRectF& location,
-                          int masterAlpha)
+                          int masterAlpha, const QRect& clip = QRect())
 {
     // Hand the painter only the visible part, so that a huge location never
     // reaches its fixed-point arithmetic.
@@ -141,6 +142,8 @@ void blitBlendedStretched(QImage& target, const QImage& source, const QRectF& lo
                       (visible.top() - location.top()) * sy, visible.width() * sx,
                       visible.height() * sy);
     QPainter painter(&target);
+    if (!clip.isNull())
+        painter.setClipRect(clip);
     if (masterAlpha < 255)
         painter.setOpacity(masterAlpha / 255.0);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -209,6 +212,30 @@ void blitBlended(QImage& target, const QImage& source, const QRectF& location, i
     if (masterAlpha < 255)
         painter.setOpacity(masterAlpha / 255.0);
     painter.drawImage(at, source);
+}
+
+bool landsPixelForPixel(const QImage& source, const QRectF& location)
+{
+    QPoint at;
+    return isDrawable(source, location) && alignedOrigin(source, location, at);
+}
+
+void blitBlendedPart(QImage& target, const QRect& area, const QImage& source,
+                     const QRectF& location, int masterAlpha)
+{
+    if (!isDrawable(source, location) || masterAlpha <= 0 || area.isEmpty())
+        return;
+    QPoint at;
+    if (alignedOrigin(source, location, at)) {
+        // Pixel for pixel: the area's own pixels are all it takes.
+        const qsizetype stride = target.bytesPerLine();
+        QImage window(target.bits() + area.y() * stride + 4 * area.x(), area.width(), area.height(),
+                      stride, target.format());
+        blitBlended(window, source, location.translated(-area.topLeft()), masterAlpha);
+        return;
+    }
+    // Smoothing samples by where a pixel lies on the whole page.
+    blitBlendedStretched(target, source, location, std::min(masterAlpha, 255), area);
 }
 
 } // namespace lsn

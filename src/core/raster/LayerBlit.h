@@ -22,4 +22,14 @@ void blitKeyed(QImage& target, const QImage& source, const QRectF& location, QRg
 void blitBlended(QImage& target, const QImage& source, const QRectF& location, int masterAlpha,
                  ChunkMap* chunks = nullptr);
 
+// Whether the source lands on whole pixels at its own size, so that each
+// target pixel takes one source pixel; otherwise it is stretched.
+bool landsPixelForPixel(const QImage& source, const QRectF& location);
+
+// blitBlended onto `area` of the page `target` alone: each pixel there
+// comes out as blitBlended onto the whole page gives it, smooth stretching
+// included, and the rest is left alone.
+void blitBlendedPart(QImage& target, const QRect& area, const QImage& source,
+                     const QRectF& location, int masterAlpha);
+
 } // namespace lsn

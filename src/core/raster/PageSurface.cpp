@@ -30,6 +30,12 @@ bool isOpaque(const QImage& image)
     return true;
 }
 
+bool isFinite(const QRectF& r)
+{
+    return std::isfinite(r.left()) && std::isfinite(r.top()) && std::isfinite(r.width()) &&
+           std::isfinite(r.height());
+}
+
 QImage clearedBitmap(QSize size)
 {
     if (size.isEmpty())
@@ -382,11 +388,15 @@ void PageSurface::drawBase(QImage& window, const QRect& area) const
     }
 }
 
-// Lays every visible layer onto `target`, which shows the page from
-// `origin`. A chunk map is renewed when stale unless `freshChunksOnly`: a
-// small area is cheaper to blit than a whole ink layer is to scan.
-void PageSurface::blitLayers(QImage& target, QPoint origin, bool freshChunksOnly) const
+// Lays every visible layer onto `target`, the whole page, or only onto its
+// `area` when one is given.
+void PageSurface::blitLayers(QImage& target, const QRect& area) const
 {
+    const bool partial = !area.isNull();
+    QImage window;
+    if (partial)
+        window = QImage(target.bits() + area.y() * target.bytesPerLine() + 4 * area.x(),
+                        area.width(), area.height(), target.bytesPerLine(), surfaceFormat);
     for (const auto& layer : layers_) {
         if (!layer->visible_ || layer->image_.isNull())
             continue;
@@ -395,13 +405,23 @@ void PageSurface::blitLayers(QImage& target, QPoint origin, bool freshChunksOnly
         const QImage source = native ? layer->image_ : layer->image_.convertToFormat(surfaceFormat);
         const bool keyed = layer->mode_ == DrawMode::Key;
         ChunkMap* chunks = native ? &layer->keyChunks_ : nullptr;
-        if (chunks && freshChunksOnly && !chunks->describes(source, keyed ? layer->keyPixel_ : 0))
-            chunks = nullptr;
-        const QRectF at = layer->location_.translated(-origin);
-        if (keyed)
-            blitKeyed(target, source, at, layer->keyPixel_, chunks);
-        else
-            blitBlended(target, source, at, layer->masterAlpha_, chunks);
+        if (!partial) {
+            if (keyed)
+                blitKeyed(target, source, layer->location_, layer->keyPixel_, chunks);
+            else
+                blitBlended(target, source, layer->location_, layer->masterAlpha_, chunks);
+            continue;
+        }
+        // A small area is cheaper to blit than a whole layer is to scan: a
+        // chunk map is used only while it is still fresh.
+        if (keyed) {
+            if (chunks && !chunks->describes(source, layer->keyPixel_))
+                chunks = nullptr;
+            blitKeyed(window, source, layer->location_.translated(-area.topLeft()),
+                      layer->keyPixel_, chunks);
+        } else {
+            blitBlendedPart(target, area, source, layer->location_, layer->masterAlpha_);
+        }
     }
 }
 
@@ -417,7 +437,7 @@ void PageSurface::compositeInto(QImage& target) const
     if (target.isNull())
         return;
     drawBase(target);
-    blitLayers(target, QPoint(0, 0), false);
+    blitLayers(target, QRect());
 }
 
 bool PageSurface::compositeInto(QImage& target, const QRect& area) const
@@ -425,16 +445,42 @@ bool PageSurface::compositeInto(QImage& target, const QRect& area) const
     Guard guard = lock();
     if (size_.isEmpty() || target.size() != size_ || target.format() != surfaceFormat)
         return false;
-    const QRect clipped = area & QRect(QPoint(0, 0), size_);
+    const QRect clipped = widenedForSmoothing(area & QRect(QPoint(0, 0), size_));
     if (clipped.isEmpty())
         return true;
-    // The target's own pixels in the area, as an image the blits clip to.
+    // The target's own pixels in the area, as an image of their own.
     const qsizetype stride = target.bytesPerLine();
     QImage window(target.bits() + clipped.y() * stride + 4 * clipped.x(), clipped.width(),
                   clipped.height(), stride, surfaceFormat);
     drawBase(window, clipped);
-    blitLayers(window, clipped.topLeft(), true);
+    blitLayers(target, clipped);
     return true;
+}
+
+// A stretched picture is sampled along each row from its left edge, and a
+// row drawn from its middle comes out a shade different here and there; an
+// area that meets one takes in the whole width of its rows there.
+QRect PageSurface::widenedForSmoothing(QRect area) const
+{
+    const QRectF page(QPointF(0, 0), QSizeF(size_));
+    for (bool widened = !area.isEmpty(); widened;) {
+        widened = false;
+        for (const auto& layer : layers_) {
+            if (!layer->visible_ || layer->mode_ != DrawMode::Blend || layer->image_.isNull() ||
+                landsPixelForPixel(layer->image_, layer->location_) || !isFinite(layer->location_))
+                continue;
+            const QRect reach = (layer->location_.normalized() & page).toAlignedRect();
+            if (!reach.intersects(area))
+                continue;
+            const QRect wider(QPoint(std::min(area.left(), reach.left()), area.top()),
+                              QPoint(std::max(area.right(), reach.right()), area.bottom()));
+            widened = wider != area;
+            area = wider;
+            if (widened)
+                break;
+        }
+    }
+    return area;
 }
 
 void PageSurface::setDamageTracking(bool on)

@@ -145,7 +145,8 @@ private:
     std::vector<std::unique_ptr<Layer>>::iterator find(const Layer* layer);
     void drawBase(QImage& target) const;
     void drawBase(QImage& target, const QRect& area) const;
-    void blitLayers(QImage& target, QPoint origin, bool freshChunksOnly) const;
+    void blitLayers(QImage& target, const QRect& area) const;
+    QRect widenedForSmoothing(QRect area) const;
     void damagePage() { damage_.add(QRect(QPoint(0, 0), size_)); }
 
     mutable std::recursive_mutex mutex_;

@@ -95,7 +95,9 @@ void EventInterpreter::penPoint(const PenPoint& p, qint16 second, const Flags& f
                 index_.addArea(QRect(to - QPoint(5, 5), QSize(11, 11)), second_);
         } else {
             drawPenSegment(ink, currentPoint_, to, p.width, colour, profile_.smoothPens);
-            surface_.addDamage(segmentReach(currentPoint_, to, p.width));
+            // Most of a page: its reach is worked out only for a live view.
+            if (surface_.tracksDamage())
+                surface_.addDamage(segmentReach(currentPoint_, to, p.width));
             if (indexEnabled_)
                 index_.addSegment(currentPoint_, to, p.width, second_);
         }
@@ -118,7 +120,8 @@ void EventInterpreter::markerPoint(const EventRecord& record, const Flags& flags
     {
         const PageSurface::Guard guard = surface_.lock();
         drawPenSegment(layers_.ink->image(), currentPoint_, to, p->width, lineRgb_, false);
-        surface_.addDamage(segmentReach(currentPoint_, to, p->width));
+        if (surface_.tracksDamage())
+            surface_.addDamage(segmentReach(currentPoint_, to, p->width));
         if (indexEnabled_)
             index_.addSegment(currentPoint_, to, p->width, second_);
         currentPoint_ = to;

@@ -307,6 +307,10 @@ TEST_F(PageSurfaceTest, DamageCoversEachChangeAndComposesAlone)
 
     QImage picture(4, 4, QImage::Format_ARGB32);
     picture.fill(0xFF00FF00);
+    QImage gradient(7, 5, QImage::Format_ARGB32);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x)
+            gradient.setPixel(x, y, qRgba(x * 36, y * 60, 200, 128 + x * 18));
     struct Case
     {
         const char* name;
@@ -328,6 +332,18 @@ TEST_F(PageSurfaceTest, DamageCoversEachChangeAndComposesAlone)
          QRect(0, 0, 100, 80) & (QRect(0, 0, 5, 5) | QRect(80, 60, 41, 41))},
         {"drawn into", [&] { surface.addDamage(QRect(-5, 70, 20, 20)); }, QRect(0, 70, 15, 10)},
         {"half transparent", [&] { under->setBlend(128); }, QRect(0, 0, 100, 80)},
+        {"picture stretched smoothly",
+         [&] { surface.tryCreateLayer(5, gradient, QRectF(10.3, 5.7, 47, 33)); },
+         QRect(10, 5, 48, 34)},
+        {"a half transparent pad",
+         [&] {
+             Layer* pad = surface.createLayer(6, {60, 50}, QRectF(7, 9, 60, 50));
+             pad->image().fill(0xFF3366CC);
+             pad->setBlend(100);
+         },
+         QRect(7, 9, 60, 50)},
+        {"a part of it repainted", [&] { surface.addDamage(QRect(21, 13, 17, 9)); },
+         QRect(21, 13, 17, 9)},
         {"deleted", [&] { surface.deleteLayer(key); }, QRect(80, 60, 20, 20)},
     };
     for (const Case& c : cases) {
