@@ -32,6 +32,17 @@ void PageView::updateImage(const QImage& image, const QRect& dirty)
     update(dirty);
 }
 
+void PageView::pageImageChanged(const QRect& dirty)
+{
+    const QSize size = image_.size().expandedTo(QSize(1, 1));
+    if (size != this->size()) {
+        resize(size);
+        update();
+        return;
+    }
+    update(dirty);
+}
+
 QScrollArea* PageView::scrollArea() const
 {
     // Inside a scroll area the page's parent is its viewport.

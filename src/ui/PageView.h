@@ -33,6 +33,12 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    // For views that compose the page in place: the picture shown, and the
+    // call that repaints `dirty` of it afterwards. Composing into the view's
+    // own picture avoids copying the whole page for every small change.
+    QImage& pageImage() { return image_; }
+    void pageImageChanged(const QRect& dirty);
+
     void paintEvent(QPaintEvent* event) override;
     // One line per notch, vertically, and the page takes the focus.
     void wheelEvent(QWheelEvent* event) override;

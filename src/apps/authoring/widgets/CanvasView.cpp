@@ -74,8 +74,19 @@ int CanvasView::tabletPressure(qreal pressure)
 
 void CanvasView::refresh()
 {
-    // The whole page for now; the canvas's damage rectangles will narrow it.
-    updateImage(canvas_.composite(), rect());
+    // Only what changed is composed and repainted: the canvas's dirty rect,
+    // and the lifted region's frame where the view drew it and draws it now.
+    QRect dirty = canvas_.takeDirtyRect();
+    const QRect frame = regionFrame();
+    if (frame != shownFrame_) {
+        dirty |= shownFrame_.adjusted(-1, -1, 1, 1);
+        dirty |= frame.adjusted(-1, -1, 1, 1);
+        shownFrame_ = frame;
+    }
+    if (!dirty.isEmpty()) {
+        canvas_.composeInto(pageImage(), dirty);
+        pageImageChanged(dirty);
+    }
     syncTextBox();
     updateCursorShape();
 }
@@ -200,9 +211,17 @@ void CanvasView::paintEvent(QPaintEvent* event)
         // The frame that moves the lifted region; where it would go while dragged.
         painter.setPen(QPen(Qt::blue, 1, Qt::DashLine));
         painter.setBrush(Qt::NoBrush);
-        const QRect frame = draggingRegion_ ? regionTarget_ : *region;
+        const QRect frame = regionFrame();
         painter.drawRect(frame.adjusted(0, 0, -1, -1));
     }
+}
+
+QRect CanvasView::regionFrame() const
+{
+    const auto& region = canvas_.floatingRegion();
+    if (!region)
+        return {};
+    return draggingRegion_ ? regionTarget_ : *region;
 }
 
 void CanvasView::mousePressEvent(QMouseEvent* event)
@@ -225,7 +244,7 @@ void CanvasView::mouseMoveEvent(QMouseEvent* event)
     const QPoint point = event->position().toPoint();
     if (draggingRegion_) {
         regionTarget_ = canvas_.floatingRegion()->translated(point - grabbedAt_);
-        update();
+        refresh();
         return;
     }
     canvas_.mouseMove(point);

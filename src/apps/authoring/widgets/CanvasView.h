@@ -62,6 +62,7 @@ private:
     void cancelText();
     void updateCursorShape();
     bool grabsRegion(QPoint point) const;
+    QRect regionFrame() const; // the lifted region's frame as drawn, or empty
 
     DrawCanvas& canvas_;
     QPlainTextEdit* editor_ = nullptr;
@@ -71,6 +72,7 @@ private:
     bool draggingRegion_ = false;
     QPoint grabbedAt_;
     QRect regionTarget_;
+    QRect shownFrame_; // the frame last drawn
 };
 
 } // namespace lsn::authoring
