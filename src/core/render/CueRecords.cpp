@@ -6,6 +6,8 @@
 #include "core/render/PageObjects.h"
 #include "core/render/PlaybackPacer.h"
 
+#include <algorithm>
+
 namespace lsn {
 
 void EventInterpreter::lessonPause(const EventRecord& record, const Flags& flags)
@@ -61,6 +63,13 @@ void EventInterpreter::slideStep(const EventRecord& record, const Flags& flags)
         return;
     // Posted even while seeking, so the slide show ends on the right slide.
     observer_.slideStep(step->slideIndex, step->stepAction);
+    // Every step names the slide it left showing: a step inside a slide (an
+    // animation build) shows that slide whole.
+    if (slideDeck_ && step->slideIndex >= 1) {
+        wantedSlide_ = std::min(step->slideIndex, slideDeck_->slideCount());
+        if (!deferSlides_)
+            showWantedSlide();
+    }
     pacer_.pump(0);
     waitFor(record, step->delay, flags);
 }
