@@ -3,13 +3,26 @@
 namespace lsn {
 namespace {
 
-// Zip entries name their parts near the start of the archive; the first
-// few kilobytes tell the application.
 constexpr qsizetype kSniffBytes = 64 * 1024;
 
+// Where a document names its parts: the start, and for a zip archive also
+// its end, whose central directory lists every entry (writers put the
+// content-types entry of an office file first or last). A cut archive
+// still names its first parts.
 QByteArray head(const QByteArray& bytes)
 {
-    return bytes.left(kSniffBytes);
+    if (bytes.size() <= 2 * kSniffBytes)
+        return bytes;
+    return bytes.left(kSniffBytes) + bytes.right(kSniffBytes);
+}
+
+bool namesOfficeParts(const QByteArray& start)
+{
+    for (const char* part : {"[Content_Types].xml", "ppt/", "word/", "xl/", "visio/"}) {
+        if (start.contains(part))
+            return true;
+    }
+    return false;
 }
 
 QString openDocumentSuffix(const QByteArray& start)
@@ -48,11 +61,11 @@ DocumentKind documentKind(const QByteArray& bytes)
     if (bytes.startsWith("PK\x03\x04")) {
         if (start.contains("mimetypeapplication/vnd.oasis.opendocument"))
             return DocumentKind::OpenDocument;
-        if (start.contains("[Content_Types].xml"))
+        if (namesOfficeParts(start))
             return DocumentKind::OfficeOpenXml;
         return DocumentKind::Unknown;
     }
-    if (start.contains("<office:document") && start.contains("opendocument"))
+    if (start.left(kSniffBytes).contains("<office:document") && start.contains("opendocument"))
         return DocumentKind::FlatOpenDocument;
     return DocumentKind::Unknown;
 }
