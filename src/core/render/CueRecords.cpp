@@ -63,15 +63,17 @@ void EventInterpreter::slideStep(const EventRecord& record, const Flags& flags)
         return;
     // Posted even while seeking, so the slide show ends on the right slide.
     observer_.slideStep(step->slideIndex, step->stepAction);
-    // Every step names the slide it left showing: a step inside a slide (an
-    // animation build) shows that slide whole.
+    pacer_.pump(0);
+    waitFor(record, step->delay, flags);
+    // The slide turns when the step was taken, after its delay like any
+    // drawing: turned before the wait it would show while the voice still
+    // speaks about the slide before. Every step names the slide it left
+    // showing, so a step inside a slide (an animation build) shows it whole.
     if (slideDeck_ && step->slideIndex >= 1) {
         wantedSlide_ = std::min(step->slideIndex, slideDeck_->slideCount());
         if (!deferSlides_)
             showWantedSlide();
     }
-    pacer_.pump(0);
-    waitFor(record, step->delay, flags);
 }
 
 } // namespace lsn

@@ -37,8 +37,6 @@ void endGroup(QProcess& process)
 
 } // namespace
 
-DocumentConverter::DocumentConverter() : program_(defaultProgram()) {}
-
 QString DocumentConverter::defaultProgram()
 {
     if (qEnvironmentVariableIsSet("LSN_SOFFICE"))
@@ -48,18 +46,20 @@ QString DocumentConverter::defaultProgram()
 
 bool DocumentConverter::available() const
 {
-    const QFileInfo info(program_);
-    return !program_.isEmpty() && info.isFile() && info.isExecutable();
+    const QString path = program();
+    const QFileInfo info(path);
+    return !path.isEmpty() && info.isFile() && info.isExecutable();
 }
 
 ConversionResult DocumentConverter::convert(const QString& input, const QString& format,
                                             const QString& outputFolder) const
 {
     ConversionResult result;
+    const QString program = this->program();
     if (!available()) {
         result.status = ConversionStatus::ConverterMissing;
-        result.detail = program_.isEmpty() ? QStringLiteral("soffice is not installed")
-                                           : program_ + QStringLiteral(": not found");
+        result.detail = program.isEmpty() ? QStringLiteral("soffice is not installed")
+                                          : program + QStringLiteral(": not found");
         return result;
     }
     QTemporaryDir profile;
@@ -81,14 +81,14 @@ ConversionResult DocumentConverter::convert(const QString& input, const QString&
                                 source.absoluteFilePath()};
 
     QProcess process;
-    process.setProgram(program_);
+    process.setProgram(program);
     process.setArguments(arguments);
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.setChildProcessModifier([] { ::setsid(); });
     process.start();
     if (!process.waitForStarted()) {
         result.status = ConversionStatus::ConverterMissing;
-        result.detail = program_ + QStringLiteral(": ") + process.errorString();
+        result.detail = program + QStringLiteral(": ") + process.errorString();
         return result;
     }
     QElapsedTimer running;

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 // Converts office documents and presentations with LibreOffice run headless
 // as a separate process: `soffice --headless --convert-to FORMAT`. Every run
@@ -31,13 +32,13 @@ class DocumentConverter
 public:
     static constexpr int kDefaultTimeoutMs = 120'000;
 
-    // The program is $LSN_SOFFICE when set (an empty or missing path means
-    // no converter), else soffice found on the PATH.
-    DocumentConverter();
+    // Unless set, the program is looked up at each conversion (LibreOffice
+    // may be installed while a program runs): $LSN_SOFFICE when set (an
+    // empty or missing path means no converter), else soffice on the PATH.
     static QString defaultProgram();
 
     void setProgram(const QString& program) { program_ = program; }
-    const QString& program() const { return program_; }
+    QString program() const { return program_ ? *program_ : defaultProgram(); }
     bool available() const;
     void setTimeoutMs(int ms) { timeoutMs_ = ms; }
     // Asked about ten times a second while a conversion runs; true ends it.
@@ -50,7 +51,7 @@ public:
                              const QString& outputFolder) const;
 
 private:
-    QString program_;
+    std::optional<QString> program_;
     int timeoutMs_ = kDefaultTimeoutMs;
     std::function<bool()> cancelled_;
 };
