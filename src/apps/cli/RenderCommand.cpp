@@ -125,6 +125,7 @@ QString slideProblemText(SlideDeckProblem problem)
         return QStringLiteral("LibreOffice could not convert the presentation");
     case SlideDeckProblem::Unreadable:
         return QStringLiteral("the converted slides cannot be read");
+    case SlideDeckProblem::Converting: // only where conversions run in the background
     case SlideDeckProblem::None:
         break;
     }

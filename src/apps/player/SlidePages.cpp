@@ -8,8 +8,11 @@
 namespace lsn::player {
 
 SlidePages::SlidePages(PlaybackSession& session, QLabel& notice, QObject* parent)
-    : QObject(parent), notice_(notice)
+    : QObject(parent), session_(session), notice_(notice)
 {
+    decks_.convertInBackground([this] {
+        QMetaObject::invokeMethod(this, &SlidePages::conversionDone, Qt::QueuedConnection);
+    });
     session.thread().interpreter().setSlideDecks(&decks_);
     connect(&session.bridge(), &PlaybackBridge::slidesOpenedReported, this, &SlidePages::opened);
 }
@@ -21,6 +24,8 @@ QString SlidePages::noticeText(SlideDeckProblem problem)
         return {};
     case SlideDeckProblem::ConverterMissing:
         return QStringLiteral("检查到您的计算机上没有安装LibreOffice，请安装完整。");
+    case SlideDeckProblem::Converting:
+        return QStringLiteral("正在转换演示文稿，请稍候……");
     case SlideDeckProblem::NotAPresentation:
     case SlideDeckProblem::ConversionFailed:
     case SlideDeckProblem::Unreadable:
@@ -42,6 +47,18 @@ void SlidePages::opened(int problem, const QString& detail)
     notice_.adjustSize();
     notice_.show();
     notice_.raise();
+}
+
+// Only a slide-show page that plays is taken up again; a paused one shows
+// its slides when it resumes, another page has no use for them.
+void SlidePages::conversionDone()
+{
+    if (session_.state() != PlaybackSession::State::Playing)
+        return;
+    const auto page = session_.section(session_.currentSection());
+    if (!page || page->Entry.colorIndex() != kSlidePageColorIndex)
+        return;
+    session_.play(session_.audioSecond());
 }
 
 } // namespace lsn::player

@@ -16,7 +16,9 @@ namespace lsn::player {
 // The player's slide-show pages: their presentations are opened for the
 // playback thread (converted once per content, then cached), so the page
 // shows the slide each step names; a page whose slides cannot be shown
-// plays its drawing over white, under a notice that says why.
+// plays its drawing over white, under a notice that says why. A conversion
+// runs beside the playback, the page playing over white meanwhile; once it
+// is done the page is taken up again at the second it reached.
 class SlidePages : public QObject
 {
     Q_OBJECT
@@ -31,9 +33,11 @@ public:
 
 private:
     void opened(int problem, const QString& detail);
+    void conversionDone();
 
-    PresentationDecks decks_;
+    PlaybackSession& session_;
     QLabel& notice_;
+    PresentationDecks decks_; // last: its conversion ends before the rest goes
 };
 
 } // namespace lsn::player

@@ -30,6 +30,7 @@ enum class SlideDeckProblem {
     NotAPresentation, // the stored bytes are no document of a known kind
     ConversionFailed, // the converter gave up on it, or timed out
     Unreadable,       // the converted pages cannot be read
+    Converting,       // being converted meanwhile: the page is set up again once done
 };
 
 struct SlideDeckOpening

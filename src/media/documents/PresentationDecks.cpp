@@ -1,5 +1,6 @@
 #include "media/documents/PresentationDecks.h"
 
+#include "media/documents/DocumentKind.h"
 #include "media/documents/PdfPages.h"
 
 #include <QRect>
@@ -65,15 +66,69 @@ SlideDeckProblem slideDeckProblem(DocumentPdfStatus status)
 
 PresentationDecks::PresentationDecks(DocumentPdfSource source) : source_(std::move(source)) {}
 
+PresentationDecks::~PresentationDecks()
+{
+    cancelled_ = true;
+    if (worker_.joinable())
+        worker_.join();
+}
+
+void PresentationDecks::convertInBackground(std::function<void()> finished)
+{
+    const std::lock_guard lock(mutex_);
+    finished_ = std::move(finished);
+}
+
 SlideDeckOpening PresentationDecks::open(const QByteArray& presentation)
 {
     const std::lock_guard lock(mutex_);
     const QString digest = DocumentCache::digest(presentation);
     if (lastDeck_ && digest == lastDigest_)
         return {lastDeck_, SlideDeckProblem::None, {}};
-    SlideDeckOpening opening;
+    if (finished_) {
+        if (const auto failed = failed_.find(digest); failed != failed_.end())
+            return deckOf(failed->second, digest);
+        // A PDF, or one converted before, opens at once; so does a
+        // presentation that cannot be converted at all.
+        const QString suffix = documentSuffix(presentation, QStringLiteral("ppt"));
+        const bool ready = suffix == QLatin1String("pdf") || suffix.isEmpty() ||
+                           source_.cache().pdf(digest) || !source_.converter().available();
+        if (!ready) {
+            startConversion(presentation, digest);
+            return {nullptr, SlideDeckProblem::Converting, {}};
+        }
+    }
     // Old binary presentations are slide shows; the stored file kept no name.
-    const DocumentPdf pdf = source_.pdfOf(presentation, QStringLiteral("ppt"), digest);
+    return deckOf(source_.pdfOf(presentation, QStringLiteral("ppt"), digest), digest);
+}
+
+void PresentationDecks::startConversion(const QByteArray& presentation, const QString& digest)
+{
+    if (converting_)
+        return; // the page asks again when the conversion in progress is over
+    if (worker_.joinable())
+        worker_.join();
+    converting_ = true;
+    DocumentPdfSource source = source_;
+    source.converter().setCancelCheck([this] { return cancelled_.load(); });
+    worker_ = std::thread([this, source, presentation, digest]() mutable {
+        const DocumentPdf pdf = source.pdfOf(presentation, QStringLiteral("ppt"), digest);
+        std::function<void()> finished;
+        {
+            const std::lock_guard lock(mutex_);
+            if (pdf.status != DocumentPdfStatus::Ready)
+                failed_[digest] = pdf;
+            finished = finished_;
+            converting_ = false;
+        }
+        if (finished && !cancelled_)
+            finished();
+    });
+}
+
+SlideDeckOpening PresentationDecks::deckOf(const DocumentPdf& pdf, const QString& digest)
+{
+    SlideDeckOpening opening;
     opening.problem = slideDeckProblem(pdf.status);
     opening.detail = pdf.detail;
     if (pdf.status != DocumentPdfStatus::Ready)

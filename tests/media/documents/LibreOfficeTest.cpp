@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -57,13 +59,20 @@ protected:
 ConversionResult LibreOfficeTest::made_;
 
 // The odd file name went through as one argument, and the presentation
-// comes back as its three coloured slides. The PDF is kept by content: the
-// next time no converter runs, so none needs to be there.
+// comes back as its three coloured slides, converted beside the caller. The
+// PDF is kept by content: the next time no converter runs, so none needs to
+// be there.
 TEST_F(LibreOfficeTest, PresentationBecomesItsSlidesOnce)
 {
     EXPECT_EQ(QFileInfo(made_.outputPath).fileName(), QStringLiteral("-deck 'one\" $two.pptx"));
     const DocumentCache cache(cache_.path());
     PresentationDecks decks(DocumentPdfSource({}, cache));
+    std::atomic<int> finished{0};
+    decks.convertInBackground([&] { ++finished; });
+    EXPECT_EQ(decks.open(pptx_).problem, SlideDeckProblem::Converting);
+    EXPECT_EQ(decks.open(pptx_).problem, SlideDeckProblem::Converting)
+        << "one conversion at a time";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished > 0; }, 300'000));
     const SlideDeckOpening opening = decks.open(pptx_);
     ASSERT_TRUE(opening.deck) << opening.detail.toStdString();
     ASSERT_EQ(opening.deck->slideCount(), 3);
