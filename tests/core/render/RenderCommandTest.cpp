@@ -115,7 +115,8 @@ bool near(QRgb pixel, const QColor& colour)
 }
 
 // A 400 x 300 slide-show page whose steps go to slide 2 (an animation step),
-// slide 3 and back to 2, with a red stroke over the slides at second 4.
+// slide 3 and back to 2, then past the end, with a red stroke over the
+// slides at second 4.
 QString slideLesson(const TempDir& dir, const QByteArray& presentation)
 {
     CoursewareBuilder builder;
@@ -131,6 +132,8 @@ QString slideLesson(const TempDir& dir, const QByteArray& presentation)
     AppendRecord(events, 4, moveTo(10, 10));
     AppendRecord(events, 4, pen(100, 10, 4, 16));
     AppendRecord(events, 5, step(2, 2));
+    AppendRecord(events, 6, step(0, 1)); // names no slide: nothing turns
+    AppendRecord(events, 7, step(9, 0)); // past the last slide: the last one shows
     builder.page(QStringLiteral("演示文稿"), 400, 300, 255).events(events.bytes());
     MemoryStream document(presentation);
     CompressStream(&document, builder.currentPage()->BackgroundStream.get());
@@ -149,7 +152,7 @@ TEST_F(RenderCommandTest, SlideShowPageShowsTheSlideOfEachSecond)
     {
         int second;
         int slide;
-    } rows[] = {{1, 1}, {2, 2}, {4, 3}, {6, 2}};
+    } rows[] = {{1, 1}, {2, 2}, {4, 3}, {6, 2}, {7, 2}, {8, 3}};
     for (const auto& row : rows) {
         const QString png = dir.file(QStringLiteral("at%1.png").arg(row.second));
         ASSERT_EQ(run({lesson, "--page", "1", "--second", QString::number(row.second), "-o", png}),
