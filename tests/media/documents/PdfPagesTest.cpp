@@ -2,6 +2,7 @@
 
 #include "DocumentTestSupport.h"
 #include "media/documents/DocumentKind.h"
+#include "media/documents/DocumentPages.h"
 #include "support/SlideFixtures.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,50 @@ TEST(PdfPages, RefusesWhatIsNoPdf)
         EXPECT_FALSE(PdfPages::load(bytes, &problem)) << bytes.left(20).toStdString();
         EXPECT_EQ(problem, PdfProblem::Damaged);
     }
+}
+
+// Pages handed over in order at the resolution asked for, no more than
+// allowed, and no more once the taker says stop.
+TEST(DocumentPages, HandedOverInOrderWithinTheLimit)
+{
+    const QByteArray pdf = colouredSlidesPdf(kDeckColours + kDeckColours); // six pages
+    const struct
+    {
+        int maxPages;
+        int stopAfter; // the taker says stop after this many
+        int taken;
+        bool cut;
+        bool cancelled;
+    } rows[] = {
+        {255, 99, 6, false, false},
+        {4, 99, 4, true, false},
+        {255, 2, 2, false, true},
+        {0, 99, 0, true, false},
+    };
+    for (const auto& row : rows) {
+        std::vector<int> totals;
+        std::vector<QImage> pictures;
+        const DocumentPagesResult result =
+            documentPages(pdf, 36, row.maxPages, [&](int index, int total, const QImage& page) {
+                EXPECT_EQ(index, int(pictures.size()));
+                totals.push_back(total);
+                pictures.push_back(page);
+                return int(pictures.size()) < row.stopAfter;
+            });
+        EXPECT_EQ(result.pageCount, 6);
+        EXPECT_EQ(result.taken, row.taken) << row.maxPages << " " << row.stopAfter;
+        EXPECT_EQ(result.cut, row.cut) << row.maxPages;
+        EXPECT_EQ(result.cancelled, row.cancelled) << row.stopAfter;
+        ASSERT_EQ(int(pictures.size()), row.taken);
+        for (size_t i = 0; i < pictures.size(); ++i) {
+            EXPECT_EQ(pictures[i].size(), QSize(200, 150)) << "36 dpi of a 400 x 300 point page";
+            EXPECT_TRUE(nearColour(centre(pictures[i]), kDeckColours[qsizetype(i % 3)]));
+            EXPECT_EQ(totals[i], std::min(row.maxPages, 6));
+        }
+    }
+    EXPECT_EQ(
+        documentPages("damaged", 72, 255, [](int, int, const QImage&) { return true; }).problem,
+        PdfProblem::Damaged);
 }
 
 TEST(DocumentKind, ToldFromTheBytes)
