@@ -3,6 +3,7 @@
 #include "core/format/StreamZLibListV3ListV3.h"
 #include "core/raster/PageSurface.h"
 #include "core/render/PageRenderer.h"
+#include "media/documents/PresentationDecks.h"
 
 #include <QDir>
 #include <QFile>
@@ -113,8 +114,26 @@ private:
     int loaded_ = -1;
 };
 
+QString slideProblemText(SlideDeckProblem problem)
+{
+    switch (problem) {
+    case SlideDeckProblem::ConverterMissing:
+        return QStringLiteral("LibreOffice (soffice) is not installed");
+    case SlideDeckProblem::NotAPresentation:
+        return QStringLiteral("the page holds no presentation of a known kind");
+    case SlideDeckProblem::ConversionFailed:
+        return QStringLiteral("LibreOffice could not convert the presentation");
+    case SlideDeckProblem::Unreadable:
+        return QStringLiteral("the converted slides cannot be read");
+    case SlideDeckProblem::Converting: // only where conversions run in the background
+    case SlideDeckProblem::None:
+        break;
+    }
+    return {};
+}
+
 std::optional<QString> renderOne(PageSource& source, const RenderArgs& args, int index,
-                                 const QString& output, Context& context)
+                                 const QString& output, Context& context, PresentationDecks& decks)
 {
     std::shared_ptr<TStreamZLibListV3> page;
     if (auto problem = source.load(index, page))
@@ -130,6 +149,17 @@ std::optional<QString> renderOne(PageSource& source, const RenderArgs& args, int
     options.second = args.second;
     options.pageIndex = index;
     options.fileVersion = source.fileVersion();
+    options.slides = &decks;
+    // The drawing is still rendered, over a white page, as the player shows it.
+    options.slidesOpened = [&](SlideDeckProblem problem, const QString& detail) {
+        if (problem == SlideDeckProblem::None)
+            return;
+        context.err << "lsn: " << source.path() << ": page " << index + 1
+                    << ": slides not shown: " << slideProblemText(problem);
+        if (!detail.isEmpty())
+            context.err << " (" << detail.simplified() << ')';
+        context.err << '\n';
+    };
     const QImage image = renderPage(page, options);
     if (image.isNull())
         return QStringLiteral("page %1 has no size").arg(index + 1);
@@ -148,6 +178,7 @@ int renderCommand(const Arguments& args, Context& context)
     PageSource source;
     if (auto problem = source.open(parsed.input))
         return context.fail(*problem);
+    PresentationDecks decks;
     if (!parsed.all) {
         const int page = *parsed.page;
         if (page < 1 || page > source.count())
@@ -156,7 +187,7 @@ int renderCommand(const Arguments& args, Context& context)
                                     .arg(page)
                                     .arg(source.count()));
         OutputFile output(parsed.output, context);
-        if (auto problem = renderOne(source, parsed, page - 1, output.path(), context))
+        if (auto problem = renderOne(source, parsed, page - 1, output.path(), context, decks))
             return context.fail(*problem);
         if (!output.finish())
             return context.fail(QStringLiteral("%1: cannot be written").arg(output.name()));
@@ -170,7 +201,7 @@ int renderCommand(const Arguments& args, Context& context)
     for (int index = 0; index < source.count(); ++index) {
         const QString output =
             QDir(parsed.output).filePath(QStringLiteral("%1.png").arg(index + 1));
-        if (auto problem = renderOne(source, parsed, index, output, context))
+        if (auto problem = renderOne(source, parsed, index, output, context, decks))
             return context.fail(*problem);
         context.out << output << '\n';
     }

@@ -135,8 +135,7 @@ void TPlay2Form::createWidgets()
     body->addWidget(scroll_, 1);
     layout->addLayout(body, 1);
 
-    slideNotice_ =
-        new QLabel(QStringLiteral("幻灯片页面需要文档导入功能，当前版本暂不支持。"), view_);
+    slideNotice_ = new QLabel(view_); // its text says why a page shows no slides
     slideNotice_->setObjectName(QStringLiteral("slideNotice"));
     slideNotice_->setStyleSheet(QStringLiteral(
         "background: #fff8d0; color: #503000; border: 1px solid #c0a040; padding: 6px;"));

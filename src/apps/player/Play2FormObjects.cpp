@@ -5,6 +5,7 @@
 #include "apps/player/CoursewareLoading.h"
 #include "apps/player/FileFilter.h"
 #include "apps/player/Play2Form.h"
+#include "apps/player/SlidePages.h"
 #include "apps/player/widgets/LessonPauseDialog.h"
 #include "apps/player/widgets/ScreenLock.h"
 #include "apps/player/widgets/ScreenLockDialog.h"
@@ -47,12 +48,9 @@ void TPlay2Form::connectBridge()
     };
     bridge_.onMediaCue = [this](const MediaCue& cue) { objects_->applyMediaCue(cue, false); };
     bridge_.onTrackCue = [this](const TrackCue& cue) { objects_->applyTrackCue(cue); };
-    // Slide shows need the document import, which this player does not have
-    // yet: the page stays white and says so.
-    bridge_.onSlideShow = [this](const SlideShowObject&) {
-        showSlideNotice(true);
-        return 0;
-    };
+    // Slide-show pages show their slides as the page's background; the
+    // notice says when they cannot.
+    new SlidePages(*session_, *slideNotice_, this);
     bridge_.onLessonPause = [this](const QString& message, std::function<void()> dismissed) {
         showLessonPause(message, std::move(dismissed));
     };

@@ -60,6 +60,11 @@ void PlaybackBridge::slideStep(int slideIndex, int stepAction)
     emit slideStepReported(slideIndex, stepAction);
 }
 
+void PlaybackBridge::slidesOpened(SlideDeckProblem problem, const QString& detail)
+{
+    emit slidesOpenedReported(int(problem), detail);
+}
+
 int PlaybackBridge::openSlideShow(const SlideShowObject& object)
 {
     auto width = std::make_shared<std::atomic<int>>(0);

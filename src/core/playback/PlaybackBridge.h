@@ -57,6 +57,7 @@ public:
     void drawingAt(QPoint point) override;
     void slideStep(int slideIndex, int stepAction) override;
     int openSlideShow(const SlideShowObject& object) override;
+    void slidesOpened(SlideDeckProblem problem, const QString& detail) override;
     void showSoundTrack(const SoundTrackObject& object) override;
     void showAttachmentPanel(const AttachmentPanelObject& object) override;
     void showFlashMovie(const FlashMovieObject& object) override;
@@ -74,6 +75,9 @@ signals:
     void drawingAtReported(QPoint point);
     void recordDrawnReported();
     void slideStepReported(int slideIndex, int stepAction);
+    // A slide-show page was set up: `problem` (a SlideDeckProblem) says
+    // whether its slides show. Page set-up runs on the window's thread.
+    void slidesOpenedReported(int problem, const QString& detail);
     void lessonPauseEndedReported();
 
 private:

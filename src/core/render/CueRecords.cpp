@@ -6,6 +6,8 @@
 #include "core/render/PageObjects.h"
 #include "core/render/PlaybackPacer.h"
 
+#include <algorithm>
+
 namespace lsn {
 
 void EventInterpreter::lessonPause(const EventRecord& record, const Flags& flags)
@@ -63,6 +65,15 @@ void EventInterpreter::slideStep(const EventRecord& record, const Flags& flags)
     observer_.slideStep(step->slideIndex, step->stepAction);
     pacer_.pump(0);
     waitFor(record, step->delay, flags);
+    // The slide turns when the step was taken, after its delay like any
+    // drawing: turned before the wait it would show while the voice still
+    // speaks about the slide before. Every step names the slide it left
+    // showing, so a step inside a slide (an animation build) shows it whole.
+    if (slideDeck_ && step->slideIndex >= 1) {
+        wantedSlide_ = std::min(step->slideIndex, slideDeck_->slideCount());
+        if (!deferSlides_)
+            showWantedSlide();
+    }
 }
 
 } // namespace lsn

@@ -153,6 +153,7 @@ void EventInterpreter::diagnose(DiagnosticSource source, qint64 offset,
 qint64 EventInterpreter::fastForward(qint64 end)
 {
     const InkQueue::Deferral deferral(*ink_);
+    deferSlides_ = true;
     qint64 applied = 0;
     while (!atEnd() && position() < end) {
         // Pen points, most of a page, are read straight from the stream.
@@ -174,6 +175,8 @@ qint64 EventInterpreter::fastForward(qint64 end)
             break;
         ++applied;
     }
+    deferSlides_ = false;
+    showWantedSlide();
     return applied;
 }
 

@@ -7,6 +7,7 @@
 #include "core/raster/AnimatedPictures.h"
 #include "core/raster/PointerPictures.h"
 #include "core/render/PlaybackProfile.h"
+#include "core/render/SlideDeck.h"
 #include "core/render/StrokeIndex.h"
 
 #include <QColor>
@@ -111,6 +112,15 @@ public:
     // it before the interpreter is used from another thread.
     void setDiagnostics(DiagnosticsCallback callback) { diagnostics_ = std::move(callback); }
     const DiagnosticsCallback& diagnostics() const { return diagnostics_; }
+    // Opens the presentations of slide-show pages (must outlive the
+    // interpreter). With one, the timed setup of a slide-show page shows its
+    // slides as the page's background and slide steps turn them; without,
+    // the page's slide show is handed to the window as a file.
+    void setSlideDecks(SlideDeckOpener* opener) { slideDecks_ = opener; }
+    // The slide the background shows (counted from 1), 0 for none.
+    int shownSlide() const { return shownSlide_; }
+    // Why the current slide-show page shows no slides (None otherwise).
+    SlideDeckProblem slideProblem() const { return slideProblem_; }
 
     // Resets the surface for `page` and keeps the page (its streams and
     // resources) for the records that follow. Timed: the page objects are
@@ -241,6 +251,11 @@ private:
     void mediaCue(const EventRecord& record, const Flags& flags);
     void slideStep(const EventRecord& record, const Flags& flags);
 
+    // Slides (SlideShow.cpp).
+    void openSlides(const PageSetup& setup);
+    // Draws the wanted slide into the base image when another one shows.
+    void showWantedSlide();
+
     PageSurface& surface_;
     PlaybackPacer& pacer_;
     InterpreterObserver& observer_;
@@ -270,6 +285,13 @@ private:
     StrokeIndex index_;
     bool indexEnabled_ = true;
     qint16 second_ = 0; // of the record being applied
+
+    SlideDeckOpener* slideDecks_ = nullptr;
+    std::shared_ptr<SlideDeck> slideDeck_; // of the page being shown
+    SlideDeckProblem slideProblem_ = SlideDeckProblem::None;
+    int wantedSlide_ = 0;
+    int shownSlide_ = 0;
+    bool deferSlides_ = false; // a seek draws only the slide it lands on
 
     std::optional<TrackCue> lastTrackCue_;
     std::optional<MediaCue> lastMediaCue_;

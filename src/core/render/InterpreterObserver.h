@@ -2,6 +2,7 @@
 
 #include "core/events/EventBodies.h"
 #include "core/render/PageObjects.h"
+#include "core/render/SlideDeck.h"
 
 #include <QPoint>
 #include <QSize>
@@ -32,6 +33,9 @@ public:
     virtual void slideStep(int /*slideIndex*/, int /*stepAction*/) {}
     // Timed setup is done; `slideShowPage` for a page showing a slide show.
     virtual void pageShown(bool /*slideShowPage*/) {}
+    // The timed setup of a slide-show page opened its slides (`problem`
+    // None) or says why the page shows none; called before pageShown.
+    virtual void slidesOpened(SlideDeckProblem /*problem*/, const QString& /*detail*/) {}
 
     // Synchronous: open the slide show in the slide viewer at `object.size`
     // and answer the viewer's width (0 when it could not be opened).

@@ -20,6 +20,21 @@ qint64 prefixBelow(const MemoryStream& stream, int second)
     return end;
 }
 
+// Passes on whether a slide-show page's slides opened.
+class RenderObserver : public InterpreterObserver
+{
+public:
+    explicit RenderObserver(const PageRenderOptions& options) : options_(options) {}
+    void slidesOpened(SlideDeckProblem problem, const QString& detail) override
+    {
+        if (options_.slidesOpened)
+            options_.slidesOpened(problem, detail);
+    }
+
+private:
+    const PageRenderOptions& options_;
+};
+
 } // namespace
 
 QImage renderPage(const std::shared_ptr<TStreamZLibListV3>& page, const PageRenderOptions& options)
@@ -28,13 +43,14 @@ QImage renderPage(const std::shared_ptr<TStreamZLibListV3>& page, const PageRend
         return {};
     PageSurface surface;
     NoWaitPacer pacer;
-    InterpreterObserver observer;
+    RenderObserver observer(options);
     const PlaybackProfile profile = options.mode == SetupMode::Timed
                                         ? PlaybackProfile::timedPlayer(options.fileVersion)
                                         : PlaybackProfile::instantPlayer();
     EventInterpreter interpreter(surface, pacer, observer, profile);
     interpreter.setStrokeIndexEnabled(options.strokeIndex);
     interpreter.setDiagnostics(options.diagnostics);
+    interpreter.setSlideDecks(options.slides);
     PageSetup setup = PageSetup::of(*page, options.pageIndex, options.fileVersion, options.mode);
     setup.withObjects = false;
     setup.renderStream = false;

@@ -3,6 +3,7 @@
 #include "core/render/EventInterpreter.h"
 
 #include <QImage>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -23,11 +24,17 @@ struct PageRenderOptions
     bool strokeIndex = false;
     // Receives the faults met while drawing (records skipped).
     DiagnosticsCallback diagnostics;
+    // Opens the presentation of a slide-show page (timed mode), so that the
+    // page shows the slide its steps reached; none leaves such a page white.
+    SlideDeckOpener* slides = nullptr;
+    // Told, for a slide-show page with `slides`, whether its slides opened.
+    std::function<void(SlideDeckProblem problem, const QString& detail)> slidesOpened;
 };
 
 // The page as the player shows it once the records are applied: in timed
 // mode as right after a seek (no pointer), with every layer composited, at
-// the page's size. Page objects (media, movies, slide shows) are not made.
+// the page's size. Page objects (media, movies) are not made; a slide-show
+// page shows its slides only when given `slides`.
 // A null image for a page of no size.
 QImage renderPage(const std::shared_ptr<TStreamZLibListV3>& page, const PageRenderOptions& options);
 

@@ -44,6 +44,9 @@ void EventInterpreter::setupPage(std::shared_ptr<TStreamZLibListV3> page, const 
 
     animations_.clear();
     decodedPictures_.clear();
+    slideDeck_.reset();
+    slideProblem_ = SlideDeckProblem::None;
+    wantedSlide_ = shownSlide_ = 0;
     currentPoint_ = QPoint();
     lineRgb_ = Palette::rgb(0);
     pointer_ = PointerPicture::None;
@@ -65,7 +68,9 @@ void EventInterpreter::setupPage(std::shared_ptr<TStreamZLibListV3> page, const 
             diagnose(DiagnosticSource::PageSetup, -1, std::nullopt, error);
         }
     }
-    if (timed && setup.withObjects && setup.slideShowPage())
+    if (timed && setup.slideShowPage() && slideDecks_)
+        openSlides(setup);
+    else if (timed && setup.withObjects && setup.slideShowPage())
         setupSlideShow(setup);
     if (timed)
         observer_.pageShown(setup.slideShowPage());

@@ -11,6 +11,7 @@
 #include "core/format/StreamZLib.h"
 #include "os/CommandChannel.h"
 #include "support/CoursewareBuilder.h"
+#include "support/SlideFixtures.h"
 #include "ui/SectionListWidget.h"
 #include "ui/objects/AttachmentPanel.h"
 #include "ui/objects/MovieCover.h"
@@ -540,24 +541,77 @@ TEST(PlayerWindow, FullScreenByEscAndTheLockedWindowStays)
     EXPECT_TRUE(f.window->close());
 }
 
-// Slide shows need the document import, which does not exist yet: the page
-// stays white and a notice says why.
-TEST(PlayerWindow, SlideShowPageShowsANotice)
+// A slide-show page of 400 x 300 whose presentation is `document`: a
+// stroke, then slide 2 from its second 1 and slide 3 from its second 3
+// (the steps paced by their delays, as recorded), over four seconds of voice.
+QString slideLesson(const TempDir& dir, const QByteArray& document)
+{
+    CoursewareBuilder builder;
+    MemoryStream events;
+    for (const auto& [second, slide] : {std::pair{1, 2}, std::pair{3, 3}}) {
+        SlideStep step;
+        step.slideIndex = slide;
+        step.delay = quint16(second == 1 ? 1000 : 2000);
+        AppendRecord(events, qint16(second), step);
+    }
+    builder.page(QStringLiteral("演示文稿"), 400, 300, 255)
+        .events(penEvents(3, 10) + events.bytes())
+        .audio(voice(4))
+        .duration(4);
+    // The page holds its slide-show document compressed, as the editor stores it.
+    MemoryStream stored(document);
+    CompressStream(&stored, builder.currentPage()->BackgroundStream.get());
+    builder.page(QStringLiteral("普通"));
+    const QString path = dir.file(QStringLiteral("slides.lsn"));
+    EXPECT_TRUE(builder.save(path));
+    return path;
+}
+
+bool showsColour(const QImage& page, const QColor& colour)
+{
+    const QRgb pixel = page.pixel(200, 150);
+    return std::abs(qRed(pixel) - colour.red()) < 8 &&
+           std::abs(qGreen(pixel) - colour.green()) < 8 &&
+           std::abs(qBlue(pixel) - colour.blue()) < 8;
+}
+
+const QList<QColor> kSlideColours{QColor(0, 0, 200), QColor(0, 160, 0), QColor(230, 200, 0)};
+
+// The slide each step names shows under the drawing, and a seek lands on
+// the slide the steps before its second reached (the steps of that second
+// follow at their pace); the page is widened to the slide viewer.
+TEST(PlayerWindow, SlideShowPageShowsTheSlideOfTheSecond)
 {
     PlayerFixture f;
-    CoursewareBuilder builder;
-    builder.page(QStringLiteral("幻灯片"), 900, 600, 255).events(penEvents(3, 10));
-    // The page holds its slide-show document compressed, as the editor stores it.
-    MemoryStream document(QByteArray("slide show document"));
-    CompressStream(&document, builder.currentPage()->BackgroundStream.get());
-    builder.page(QStringLiteral("普通"));
-    const QString path = f.dir.file(QStringLiteral("slides.lsn"));
-    ASSERT_TRUE(builder.save(path));
-    f.window->openCourseware(path);
+    f.window->openCourseware(slideLesson(f.dir, colouredSlidesPdf(kSlideColours)));
+    auto* notice = f.window->findChild<QLabel*>(QStringLiteral("slideNotice"));
+    ASSERT_TRUE(notice);
+    EXPECT_TRUE(notice->isHidden());
+    EXPECT_EQ(f.window->shownPage().size(), QSize(413, 300));
+    EXPECT_TRUE(showsColour(f.window->shownPage(), kSlideColours[0]));
+    EXPECT_TRUE(waitUntil([&] { return showsColour(f.window->shownPage(), kSlideColours[1]); }));
+
+    for (const auto& [second, slide] : {std::pair{4, 3}, std::pair{0, 1}, std::pair{2, 2}}) {
+        f.window->seekTo(second);
+        EXPECT_TRUE(showsColour(f.window->shownPage(), kSlideColours[slide - 1])) << second;
+    }
+}
+
+// Without the converter the drawing plays over a white page, under a notice
+// that says what is missing; the next page has none.
+TEST(PlayerWindow, SlideShowPageWithoutTheConverterShowsANotice)
+{
+    PlayerFixture f;
+    const ScopedEnvironment noConverter("LSN_SOFFICE", f.dir.file("no-soffice-here"));
+    const ScopedEnvironment cache("XDG_CACHE_HOME", f.dir.file("cache"));
+    f.window->openCourseware(slideLesson(f.dir, flatPresentation(kSlideColours)));
     auto* notice = f.window->findChild<QLabel*>(QStringLiteral("slideNotice"));
     ASSERT_TRUE(notice);
     EXPECT_FALSE(notice->isHidden());
-    EXPECT_EQ(notice->text(), QStringLiteral("幻灯片页面需要文档导入功能，当前版本暂不支持。"));
+    EXPECT_EQ(notice->text(),
+              QStringLiteral("检查到您的计算机上没有安装LibreOffice，请安装完整。"));
+    EXPECT_TRUE(waitUntil([&] { return hasInk(f.window->shownPage()); }));
+    EXPECT_EQ(f.window->shownPage().pixel(200, 150), qRgb(255, 255, 255));
     f.window->selectSection(1);
     EXPECT_TRUE(notice->isHidden());
 }

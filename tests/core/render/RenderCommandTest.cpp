@@ -1,6 +1,7 @@
 #include "InterpreterFixture.h"
 #include "apps/cli/Cli.h"
 #include "support/CoursewareBuilder.h"
+#include "support/SlideFixtures.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -101,6 +102,85 @@ TEST_F(RenderCommandTest, DashWritesThePictureToStandardOutput)
     const QImage image = QImage::fromData(bytes, "PNG");
     EXPECT_EQ(image.size(), QSize(300, 200));
     EXPECT_EQ(image.pixel(50, 10), kRed);
+}
+
+// Slides of a slide-show page: blue, green, yellow.
+const QList<QColor> kSlides{QColor(0, 0, 200), QColor(0, 160, 0), QColor(230, 200, 0)};
+
+bool near(QRgb pixel, const QColor& colour)
+{
+    return std::abs(qRed(pixel) - colour.red()) < 8 &&
+           std::abs(qGreen(pixel) - colour.green()) < 8 &&
+           std::abs(qBlue(pixel) - colour.blue()) < 8;
+}
+
+// A 400 x 300 slide-show page whose steps go to slide 2 (an animation step),
+// slide 3 and back to 2, then past the end, with a red stroke over the
+// slides at second 4.
+QString slideLesson(const TempDir& dir, const QByteArray& presentation)
+{
+    CoursewareBuilder builder;
+    MemoryStream events;
+    const auto step = [](int slide, int action) {
+        SlideStep s;
+        s.slideIndex = slide;
+        s.stepAction = quint8(action);
+        return s;
+    };
+    AppendRecord(events, 1, step(2, 1));
+    AppendRecord(events, 3, step(3, 0));
+    AppendRecord(events, 4, moveTo(10, 10));
+    AppendRecord(events, 4, pen(100, 10, 4, 16));
+    AppendRecord(events, 5, step(2, 2));
+    AppendRecord(events, 6, step(0, 1)); // names no slide: nothing turns
+    AppendRecord(events, 7, step(9, 0)); // past the last slide: the last one shows
+    builder.page(QStringLiteral("演示文稿"), 400, 300, 255).events(events.bytes());
+    MemoryStream document(presentation);
+    CompressStream(&document, builder.currentPage()->BackgroundStream.get());
+    const QString path = dir.file(QStringLiteral("slides.lsn"));
+    EXPECT_TRUE(builder.save(path));
+    return path;
+}
+
+// Each second shows the slide the steps before it reached, centred in the
+// viewer (1.37 times the page height plus 2, so the page is widened), and
+// the drawing over it.
+TEST_F(RenderCommandTest, SlideShowPageShowsTheSlideOfEachSecond)
+{
+    const QString lesson = slideLesson(dir, colouredSlidesPdf(kSlides));
+    const struct
+    {
+        int second;
+        int slide;
+    } rows[] = {{1, 1}, {2, 2}, {4, 3}, {6, 2}, {7, 2}, {8, 3}};
+    for (const auto& row : rows) {
+        const QString png = dir.file(QStringLiteral("at%1.png").arg(row.second));
+        ASSERT_EQ(run({lesson, "--page", "1", "--second", QString::number(row.second), "-o", png}),
+                  cli::kExitOk)
+            << err.toStdString();
+        const QImage image(png);
+        EXPECT_EQ(image.size(), QSize(413, 300));
+        EXPECT_TRUE(near(image.pixel(200, 150), kSlides[row.slide - 1])) << row.second;
+        EXPECT_EQ(image.pixel(2, 150), kWhite) << "the slide is centred in the viewer";
+        EXPECT_EQ(image.pixel(50, 10) == kRed, row.second > 4) << row.second;
+    }
+    EXPECT_TRUE(err.isEmpty()) << err.toStdString();
+}
+
+// Without the converter the drawing still shows, over a white page, and the
+// tool says why there are no slides.
+TEST_F(RenderCommandTest, SlideShowPageWithoutTheConverterIsWhite)
+{
+    const ScopedEnvironment noConverter("LSN_SOFFICE", dir.file("no-soffice-here"));
+    const ScopedEnvironment cache("XDG_CACHE_HOME", dir.file("cache"));
+    const QString lesson = slideLesson(dir, flatPresentation(kSlides));
+    ASSERT_EQ(run({lesson, "--page", "1", "-o", dir.file("white.png")}), cli::kExitOk);
+    const QImage image(dir.file("white.png"));
+    EXPECT_EQ(image.size(), QSize(413, 300));
+    EXPECT_EQ(image.pixel(200, 150), kWhite);
+    EXPECT_EQ(image.pixel(50, 10), kRed);
+    EXPECT_TRUE(err.contains("page 1: slides not shown: LibreOffice (soffice) is not installed"))
+        << err.toStdString();
 }
 
 } // namespace
