@@ -283,6 +283,7 @@ void TPlay2Form::createMenus()
     QMenu* help = menuBar()->addMenu(QStringLiteral("帮助"));
     help->addAction(actAbout_);
     createShell(help);
+    createNotes(file);
 }
 
 void TPlay2Form::restoreWindowRect()
@@ -331,6 +332,7 @@ void TPlay2Form::updateActions()
     actPrevious_->setVisible(showSections);
     actNext_->setVisible(showSections);
     sectionPanel_->setVisible(showSections && sectionCount() > 0 && !isFullScreen());
+    updateNoteTools();
 }
 
 // The window sees keys before its controls: n and p move between sections
@@ -350,6 +352,9 @@ bool TPlay2Form::eventFilter(QObject* watched, QEvent* event)
 
 bool TPlay2Form::handleKey(QKeyEvent* event)
 {
+    // Typing into the text tool's box is text, not commands.
+    if (noteTextActive())
+        return false;
     if (routeToolKey(event))
         return true;
     if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))

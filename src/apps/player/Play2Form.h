@@ -39,6 +39,12 @@ class SectionListWidget;
 } // namespace lsn
 
 namespace lsn::player {
+class NoteCanvas;
+class NoteToolBar;
+class PlayerNotes;
+} // namespace lsn::player
+
+namespace lsn::player {
 
 struct Command;
 
@@ -104,6 +110,15 @@ public:
 
     TDrawThread& playbackThread() { return session_->thread(); }
     PlaybackSession& session() { return *session_; }
+
+    // Student notes (Play2FormNotes.cpp).
+    PlayerNotes& notes() { return *notes_; }
+    NoteToolBar& noteTools() { return *noteBar_; }
+    NoteCanvas& noteCanvas() { return *noteCanvas_; }
+    // "保存笔记": the notes list to a notes file chosen by the user.
+    void saveNotes();
+    // A notes file laid over the open courseware.
+    void openNotes(const QString& path);
     PlayerSettings& settings() { return settings_; }
 
 signals:
@@ -239,6 +254,16 @@ private:
     BusyIndicator* busy_ = nullptr;
     NoticePopup* notices_ = nullptr;
     QLabel* canvasSize_ = nullptr;
+
+    // Student notes: the notes list, the tool bar and the canvas over the
+    // page view (Play2FormNotes.cpp).
+    void createNotes(QMenu* file);
+    void updateNoteTools();
+    bool noteTextActive() const;
+    PlayerNotes* notes_ = nullptr;
+    NoteToolBar* noteBar_ = nullptr;
+    NoteCanvas* noteCanvas_ = nullptr;
+    QAction* actSaveNotes_ = nullptr;
 };
 
 } // namespace lsn::player

@@ -199,10 +199,15 @@ void NotePlayer::erase(Layer& target, const NoteErase& r)
 
 void NotePlayer::line(QImage& image, const NoteLine& r)
 {
+    QPainter painter(&image);
+    paintNoteLine(painter, r);
+}
+
+void paintNoteLine(QPainter& painter, const NoteLine& r)
+{
     const QColor colour = Palette::color(r.color);
     const QPoint a(int(pulledIn(r.x1)), int(pulledIn(r.y1)));
     const QPoint b(int(pulledIn(r.x2)), int(pulledIn(r.y2)));
-    QPainter painter(&image);
     painter.setPen(figurePen(colour, r.width));
     painter.setBrush(Qt::NoBrush);
     painter.setRenderHint(QPainter::Antialiasing, false);

@@ -11,6 +11,8 @@
 #include <map>
 #include <memory>
 
+class QPainter;
+
 namespace lsn {
 
 class InkQueue;
@@ -106,6 +108,10 @@ private:
     Layer* region_ = nullptr; // our floating region layer, when made
     QRect regionRect_;
 };
+
+// Draws a line or figure of the line tool with `painter` (which keeps the
+// pen and brush it is left with): the replay's drawing and the tool's preview.
+void paintNoteLine(QPainter& painter, const NoteLine& line);
 
 // A rectangle of two corners in either order, right and bottom excluded,
 // with coordinates pulled in to +-65536 first.

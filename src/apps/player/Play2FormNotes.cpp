@@ -1,0 +1,122 @@
+// Student notes in the window: the note tool bar, the canvas over the page,
+// "保存笔记" and notes files opened over a courseware.
+#include "apps/player/FileFilter.h"
+#include "apps/player/Play2Form.h"
+#include "apps/player/notes/NoteCanvas.h"
+#include "apps/player/notes/NoteToolBar.h"
+#include "apps/player/notes/PaletteColorBox.h"
+#include "apps/player/notes/PlayerNotes.h"
+#include "ui/PageView.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+
+namespace lsn::player {
+
+void TPlay2Form::createNotes(QMenu* file)
+{
+    notes_ = new PlayerNotes(*session_, this);
+    noteCanvas_ = new NoteCanvas(view_, *notes_, this);
+    noteBar_ = new NoteToolBar(notes_->tools(), settings_, this);
+    addToolBar(Qt::TopToolBarArea, noteBar_);
+    noteBar_->setExpanded(settings_.drawToolsShown());
+
+    connect(session_.get(), &PlaybackSession::pageSetUp, notes_, [this](int index) {
+        notes_->pageSetUp(index);
+        noteCanvas_->refresh();
+        updateNoteTools();
+    });
+    connect(notes_, &PlayerNotes::drawn, this, &TPlay2Form::pageChanged);
+    connect(noteCanvas_, &NoteCanvas::drawn, this, &TPlay2Form::pageChanged);
+    // Choosing a tool first commits what is pending.
+    connect(noteBar_, &NoteToolBar::toolChosen, this, [this](NoteTool) {
+        noteCanvas_->commit();
+        view_->setCursor(notes_->tools().tool() == NoteTool::Pointer ? Qt::ArrowCursor
+                         : notes_->tools().tool() == NoteTool::Text  ? Qt::IBeamCursor
+                                                                     : Qt::CrossCursor);
+    });
+    connect(noteBar_, &NoteToolBar::clearRequested, this, [this] {
+        noteCanvas_->commit();
+        notes_->tools().clearPage();
+        noteCanvas_->refresh();
+        view_->setCursor(Qt::ArrowCursor);
+        pageChanged();
+    });
+    connect(noteBar_, &NoteToolBar::colorBoxRequested, this, [this] {
+        PaletteColorBox::open(notes_->tools().colorIndex(), this,
+                              [this](int index) { noteBar_->chooseColor(index); });
+    });
+    connect(this, &TPlay2Form::toolKeyPressed, noteBar_, &NoteToolBar::toolKey);
+
+    actSaveNotes_ = makeAction(QStringLiteral("actSaveNotes"), QStringLiteral("保存笔记"),
+                               [this] { saveNotes(); });
+    file->insertAction(actSnapshot_, actSaveNotes_);
+    file->insertSeparator(actSnapshot_);
+    for (QAction* menu : menuBar()->actions())
+        if (menu->menu() && menu->text() == QStringLiteral("工具"))
+            menu->menu()->addAction(noteBar_->toggleAction());
+}
+
+bool TPlay2Form::noteTextActive() const
+{
+    return notes_ && (notes_->tools().tool() == NoteTool::Text || noteCanvas_->textBox());
+}
+
+void TPlay2Form::updateNoteTools()
+{
+    if (!noteBar_)
+        return;
+    // A page of one pixel is the empty canvas before anything opened.
+    const bool page = sectionCount() > 0 && session_->surface().size().width() > 1;
+    noteBar_->setToolsEnabled(
+        page && (mode_ == PlayMode::Courseware || mode_ == PlayMode::ArtworkOrEditor));
+    actSaveNotes_->setEnabled(sectionCount() > 0 || mode_ == PlayMode::Courseware);
+}
+
+void TPlay2Form::saveNotes()
+{
+    noteCanvas_->commit();
+    const QString proposed =
+        QStringLiteral("笔记文件") +
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy_MM_dd_hh_mm_ss")) +
+        QStringLiteral(".lsnn");
+    QString path = files_->saveFile(QStringLiteral("保存笔记"), proposed,
+                                    qtFileFilters(QStringLiteral("Lumo笔记文件(*.lsnn)|*.lsnn")));
+    if (path.trimmed().isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".lsnn");
+    trace(QStringLiteral("notes saved to %1").arg(QFileInfo(path).fileName()));
+    // The student must know when notes were not kept.
+    if (const QString problem = notes_->save(path); !problem.isEmpty())
+        prompter_->showMessage(QStringLiteral("笔记保存失败(") + problem + QStringLiteral(")。"),
+                               MessageIcon::Warning);
+}
+
+void TPlay2Form::openNotes(const QString& path)
+{
+    noteCanvas_->commit();
+    const NotesLoadResult result = notes_->load(path);
+    trace(QStringLiteral("notes %1: %2 entries%3")
+              .arg(QFileInfo(path).fileName())
+              .arg(result.entries)
+              .arg(result.ok ? QString() : QStringLiteral(", refused: ") + result.error));
+    if (!result.ok) {
+        prompter_->showMessage(QStringLiteral("笔记文件打开失败(") + result.error +
+                                   QStringLiteral(")。"),
+                               MessageIcon::Warning);
+        return;
+    }
+    if (sectionCount() > 0 && result.entries > sectionCount())
+        showNotice(QStringLiteral("笔记文件有%1节笔记，课件只有%2节。")
+                       .arg(result.entries)
+                       .arg(sectionCount()));
+    noteCanvas_->refresh();
+    pageChanged();
+}
+
+} // namespace lsn::player

@@ -1,0 +1,164 @@
+#include "apps/player/notes/PlayerNotes.h"
+
+#include "PlayerWindowSupport.h"
+#include "apps/player/notes/NoteCanvas.h"
+#include "apps/player/notes/NoteToolBar.h"
+#include "core/notes/NotesList.h"
+#include "support/CoursewareBuilder.h"
+#include "ui/PageView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace lsn;
+using namespace lsn::player;
+using namespace lsn::test;
+
+namespace {
+
+// Two sections on a light page whose lesson keeps drawing for ten seconds.
+QString lesson(const TempDir& dir)
+{
+    CoursewareBuilder builder;
+    for (const char* title : {"第 1 节", "第 2 节"})
+        builder.page(QString::fromUtf8(title), 600, 400)
+            .events(penEvents(100, 100))
+            .audio(voice(10))
+            .duration(10);
+    const QString path = dir.file(QStringLiteral("notes lesson.lsn"));
+    EXPECT_TRUE(builder.save(path));
+    return path;
+}
+
+PageView* pageView(const PlayerFixture& f)
+{
+    return f.window->findChild<PageView*>(QStringLiteral("pageView"));
+}
+
+// A stroke of the left button across the page view, as a student draws.
+void stroke(QWidget* view, QPoint from, QPoint to)
+{
+    QTest::mousePress(view, Qt::LeftButton, {}, from);
+    for (int i = 1; i <= 10; ++i) {
+        const QPoint at = from + (to - from) * i / 10;
+        QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                         {});
+        QApplication::sendEvent(view, &move);
+    }
+    QTest::mouseRelease(view, Qt::LeftButton, {}, to);
+}
+
+void key(QWidget* target, int code, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, code, {}, text);
+    QApplication::sendEvent(target, &press);
+}
+
+bool redAt(const QImage& page, QPoint at)
+{
+    const QRgb p = page.pixel(at);
+    return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60;
+}
+
+// A student writes over a playing lesson, saves the notes, opens the lesson
+// again later with the notes and sees them again.
+TEST(PlayerNotesTest, NotesDrawnOverAPlayingLessonComeBackFromTheirFile)
+{
+    PlayerFixture f;
+    f.window->openCourseware(lesson(f.dir));
+    ASSERT_TRUE(waitUntil([&] { return pageView(f)->image().width() == 600; }));
+    ASSERT_TRUE(f.window->noteTools().choose(QStringLiteral("actsbPencil")));
+    f.window->noteTools().chooseColor(16); // red
+    stroke(pageView(f), {300, 200}, {500, 200});
+    EXPECT_TRUE(f.window->isPlaying());
+    ASSERT_TRUE(waitUntil([&] { return redAt(pageView(f)->image(), {400, 200}); }));
+    EXPECT_EQ(f.window->notes().list().entry(0)->notes.size(), 10 * 16);
+
+    const QString saved = f.dir.file(QStringLiteral("我的笔记.lsnn"));
+    f.files.answers.push_back(saved);
+    f.window->saveNotes();
+    ASSERT_EQ(f.files.proposedNames.size(), 1);
+    EXPECT_TRUE(f.files.proposedNames.front().startsWith(QStringLiteral("笔记文件")));
+    EXPECT_TRUE(f.files.proposedNames.front().endsWith(QStringLiteral(".lsnn")));
+
+    // Later: the lesson again, without notes, then the notes file over it.
+    f.window->openCourseware(lesson(f.dir));
+    ASSERT_TRUE(waitUntil([&] { return pageView(f)->image().width() == 600; }));
+    pump(200);
+    EXPECT_FALSE(redAt(f.window->shownPage(), {400, 200}));
+    f.window->openLocalFile(saved);
+    EXPECT_TRUE(waitUntil([&] { return redAt(pageView(f)->image(), {400, 200}); }));
+    EXPECT_TRUE(f.window->isPlaying());
+
+    // The next section has no notes; coming back shows them again.
+    f.window->selectSection(1);
+    pump(200);
+    EXPECT_FALSE(redAt(f.window->shownPage(), {400, 200}));
+    f.window->selectSection(0);
+    EXPECT_TRUE(waitUntil([&] { return redAt(pageView(f)->image(), {400, 200}); }));
+}
+
+// A damaged notes file says why it was refused; the lesson plays on with
+// the notes it had.
+TEST(PlayerNotesTest, DamagedNotesFileIsRefusedAndNothingIsLost)
+{
+    PlayerFixture f;
+    f.window->openCourseware(lesson(f.dir));
+    ASSERT_TRUE(waitUntil([&] { return pageView(f)->image().width() == 600; }));
+    f.window->noteTools().choose(QStringLiteral("actsbPencil"));
+    stroke(pageView(f), {100, 100}, {200, 150});
+    const QByteArray before = f.window->notes().list().entry(0)->notes;
+    ASSERT_FALSE(before.isEmpty());
+
+    const QString bomb = f.dir.file(QStringLiteral("bomb.lsnn"));
+    writeFile(bomb, compressZ(QByteArray(TOnlineNotesV2List::kMaxExpanded + 1, '\0')));
+    f.window->openLocalFile(bomb);
+    ASSERT_EQ(f.messageTexts().size(), 1);
+    EXPECT_TRUE(f.messageTexts().front().startsWith(QStringLiteral("笔记文件打开失败(")));
+    EXPECT_EQ(f.window->notes().list().entry(0)->notes, before);
+    EXPECT_TRUE(f.window->isPlaying());
+}
+
+// The keys 1 to 8 take the pencil of that width (kept in the settings), e
+// the area eraser; while the text box is typed into, keys are text.
+TEST(PlayerNotesTest, ToolKeysAndTheTextBox)
+{
+    PlayerFixture f;
+    f.window->openCourseware(lesson(f.dir));
+    ASSERT_TRUE(waitUntil([&] { return pageView(f)->image().width() == 600; }));
+    NoteTools& tools = f.window->notes().tools();
+
+    key(pageView(f), Qt::Key_5, QStringLiteral("5"));
+    EXPECT_EQ(tools.tool(), NoteTool::Pen);
+    EXPECT_EQ(tools.penWidth(), 5);
+    EXPECT_EQ(f.window->settings().penSize(), 5);
+    key(pageView(f), Qt::Key_E, QStringLiteral("e"));
+    EXPECT_EQ(tools.tool(), NoteTool::Eraser);
+    EXPECT_EQ(tools.eraserSize(), 0);
+
+    ASSERT_TRUE(f.window->noteTools().choose(QStringLiteral("actsbText")));
+    QTest::mouseClick(pageView(f), Qt::LeftButton, {}, QPoint(50, 60));
+    QPlainTextEdit* box = f.window->noteCanvas().textBox();
+    ASSERT_NE(box, nullptr);
+    box->setFocus();
+    key(box, Qt::Key_N, QStringLiteral("n")); // not "next section"
+    EXPECT_EQ(f.window->currentSection(), 0);
+    box->setPlainText(QStringLiteral("答：n = 3"));
+    // Choosing a tool commits the text.
+    f.window->noteTools().choose(QStringLiteral("actsbPointer"));
+    EXPECT_EQ(f.window->noteCanvas().textBox(), nullptr);
+    NoteReader reader(f.window->notes().list().entry(0)->notes);
+    NoteRecordView v;
+    ASSERT_TRUE(reader.next(v));
+    const auto text = v.as<NoteText>();
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->text, QStringLiteral("答：n = 3"));
+    EXPECT_EQ(QPoint(text->x, text->y), QPoint(50, 60));
+    EXPECT_EQ(text->color, 1u); // black on white, raised by one
+}
+
+} // namespace
