@@ -3,6 +3,7 @@
 #include "core/render/EventInterpreter.h"
 
 #include <QImage>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -23,6 +24,9 @@ struct PageRenderOptions
     bool strokeIndex = false;
     // Receives the faults met while drawing (records skipped).
     DiagnosticsCallback diagnostics;
+    // Called once the records are applied, before the page is composited:
+    // what the page carries on top (a student's notes) is laid here.
+    std::function<void(PageSurface& surface, const PageLayers& layers)> finish;
 };
 
 // The page as the player shows it once the records are applied: in timed
