@@ -11,6 +11,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <array>
 #include <exception>
 
 namespace lsn {
@@ -32,6 +33,24 @@ void fillRect(QImage& image, const QRect& area, QRgb pixel)
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(y)) + clipped.left();
         std::fill(row, row + clipped.width(), pixel);
     }
+}
+
+// The pause a record asks for before it is drawn; 0 for kinds without one.
+quint16 delayOf(const NoteRecordView& record)
+{
+    if (auto p = record.as<NotePen>())
+        return p->delay;
+    if (auto l = record.as<NoteLine>())
+        return l->delay;
+    if (auto e = record.as<NoteErase>())
+        return e->delay;
+    if (auto g = record.as<NoteRegion>())
+        return g->delay;
+    if (auto q = record.as<NotePause>())
+        return q->delay;
+    if (auto m = record.as<NotePointer>())
+        return m->delay;
+    return 0;
 }
 
 } // namespace
@@ -69,21 +88,35 @@ Layer* NotePlayer::liftedRegion() const
 NotePlayStats NotePlayer::play(Layer* target, QByteArrayView stream, const Options& options)
 {
     NotePlayStats stats;
+    std::array<int, 256> kinds{};
     NoteReader reader(stream);
     NoteRecordView record;
-    // A run of pen segments is laid by the ink workers, a batch at a time.
+    bool drawable = false;
+    {
+        const PageSurface::Guard guard = surface_.lock();
+        drawable = onSurface(target) && !target->image().isNull();
+    }
+    // A run of pen segments is laid by the ink workers, a batch at a time;
+    // the queue holds the surface's lock while segments are queued.
     InkQueue::Deferral batch(*ink_);
     while (reader.next(record)) {
-        ++stats.kinds[record.kind];
-        if (!noteBodySize(record.kind)) {
+        ++kinds[record.kind];
+        const auto size = noteBodySize(record.kind);
+        if (!size) {
             ++stats.unknown;
             continue;
         }
-        if (!record.wellFormed()) {
+        if (*size != record.length) {
             ++stats.damaged;
             continue;
         }
         const auto kind = NoteKind(record.kind);
+        // Most of a section's notes are pen segments: straight to the ink.
+        if (options.silent && options.apply && kind == NoteKind::Pen) {
+            if (drawable)
+                pen(target->image(), NotePen::read(record.body.data()));
+            continue;
+        }
         if (!options.silent) {
             const bool kept = kind == NoteKind::Pen || kind == NoteKind::Erase ||
                               kind == NoteKind::Region || kind == NoteKind::Text ||
@@ -92,19 +125,7 @@ NotePlayStats NotePlayer::play(Layer* target, QByteArrayView stream, const Optio
                 options.store->append(stream.data() + record.offset,
                                       kNoteHeaderSize + record.length);
             if (options.wait && options.apply) {
-                quint16 delay = 0;
-                if (auto p = record.as<NotePen>())
-                    delay = p->delay;
-                else if (auto l = record.as<NoteLine>())
-                    delay = l->delay;
-                else if (auto e = record.as<NoteErase>())
-                    delay = e->delay;
-                else if (auto g = record.as<NoteRegion>())
-                    delay = g->delay;
-                else if (auto q = record.as<NotePause>())
-                    delay = q->delay;
-                else if (auto m = record.as<NotePointer>())
-                    delay = m->delay;
+                const quint16 delay = delayOf(record);
                 if (delay) {
                     ink_->settle();
                     options.wait(delay);
@@ -115,6 +136,9 @@ NotePlayStats NotePlayer::play(Layer* target, QByteArrayView stream, const Optio
             applyRecord(target, record);
     }
     ink_->settle();
+    for (int kind = 0; kind < 256; ++kind)
+        if (kinds[size_t(kind)])
+            stats.kinds[kind] = kinds[size_t(kind)];
     stats.truncated = reader.truncated();
     return stats;
 }
@@ -173,6 +197,7 @@ void NotePlayer::pen(QImage& image, const NotePen& r)
     if (ink_->draw(image, from, to, r.width, SegmentStyle::Smooth, colour))
         return;
     ink_->settle();
+    const PageSurface::Guard guard = surface_.lock();
     PenSegment(image, from, to, QColor::fromRgb(colour), r.width);
 }
 
