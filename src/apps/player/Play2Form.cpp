@@ -198,7 +198,7 @@ void TPlay2Form::createActions()
         makeAction(QStringLiteral("actOpen"), QStringLiteral("打开"), [this] { openDialog(); });
     actOpen_->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
     actNewFile_ = makeAction(QStringLiteral("actNewFile"), QStringLiteral("新建文件"),
-                             [this] { notYetAvailable(QStringLiteral("新建文件")); });
+                             [this] { newArtwork(); });
     actPlay_ =
         makeAction(QStringLiteral("actPlay"), QStringLiteral("播放"), [this] { playClicked(); });
     actPlay_->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));

@@ -27,6 +27,7 @@ class QSlider;
 class QToolButton;
 
 namespace lsn {
+struct ArtworkHeader;
 class BusyIndicator;
 class CommandChannel;
 class LessonPauseDialog;
@@ -119,6 +120,12 @@ public:
     void saveNotes();
     // A notes file laid over the open courseware.
     void openNotes(const QString& path);
+    // "新建文件": the new-work dialog, then its blank page in artwork mode.
+    void newArtwork();
+    // An artwork file (.lsnf) opened in artwork mode.
+    void openArtwork(const QString& path);
+    // "保存原创": the work to an artwork file chosen by the user.
+    void saveArtwork();
     PlayerSettings& settings() { return settings_; }
 
 signals:
@@ -259,6 +266,7 @@ private:
     // page view (Play2FormNotes.cpp).
     void createNotes(QMenu* file);
     void updateNoteTools();
+    void startArtwork(const ArtworkHeader& header, const QImage& picture);
     bool noteTextActive() const;
     PlayerNotes* notes_ = nullptr;
     NoteToolBar* noteBar_ = nullptr;

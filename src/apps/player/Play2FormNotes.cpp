@@ -2,18 +2,22 @@
 // "保存笔记" and notes files opened over a courseware.
 #include "apps/player/FileFilter.h"
 #include "apps/player/Play2Form.h"
+#include "apps/player/notes/NewArtworkDialog.h"
 #include "apps/player/notes/NoteCanvas.h"
 #include "apps/player/notes/NoteToolBar.h"
 #include "apps/player/notes/PaletteColorBox.h"
 #include "apps/player/notes/PlayerNotes.h"
+#include "core/format/StreamZLibListV3ListV3.h"
 #include "ui/PageView.h"
 
 #include <QAction>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 
 namespace lsn::player {
 
@@ -74,11 +78,18 @@ void TPlay2Form::updateNoteTools()
     const bool page = sectionCount() > 0 && session_->surface().size().width() > 1;
     noteBar_->setToolsEnabled(
         page && (mode_ == PlayMode::Courseware || mode_ == PlayMode::ArtworkOrEditor));
-    actSaveNotes_->setEnabled(sectionCount() > 0 || mode_ == PlayMode::Courseware);
+    // One menu item: "保存笔记" over a courseware, "保存原创" over a work.
+    const bool artwork = mode_ == PlayMode::ArtworkOrEditor && notes_->artwork();
+    actSaveNotes_->setText(artwork ? QStringLiteral("保存原创") : QStringLiteral("保存笔记"));
+    actSaveNotes_->setEnabled(artwork || sectionCount() > 0 || mode_ == PlayMode::Courseware);
 }
 
 void TPlay2Form::saveNotes()
 {
+    if (mode_ == PlayMode::ArtworkOrEditor && notes_->artwork()) {
+        saveArtwork();
+        return;
+    }
     noteCanvas_->commit();
     const QString proposed =
         QStringLiteral("笔记文件") +
@@ -117,6 +128,77 @@ void TPlay2Form::openNotes(const QString& path)
                        .arg(sectionCount()));
     noteCanvas_->refresh();
     pageChanged();
+}
+
+} // namespace lsn::player
+
+namespace lsn::player {
+
+void TPlay2Form::newArtwork()
+{
+    auto* dialog =
+        new NewArtworkDialog(settings_.store(), *prompter_, scroll_->viewport()->size(), this);
+    dialog->setWindowTitle(applicationTitle() + QStringLiteral("(新建文件)"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this,
+            [this, dialog] { startArtwork(dialog->header(), QImage()); });
+    dialog->open();
+}
+
+void TPlay2Form::openArtwork(const QString& path)
+{
+    const ArtworkLoadResult work = loadArtworkFile(path);
+    trace(QStringLiteral("artwork %1: %2")
+              .arg(QFileInfo(path).fileName(), work.ok ? work.header.name : work.error));
+    if (!work.ok) {
+        prompter_->showMessage(QStringLiteral("书法绘画文件打开失败(") + work.error +
+                                   QStringLiteral(")。"),
+                               MessageIcon::Warning);
+        return;
+    }
+    startArtwork(work.header, work.picture);
+}
+
+// A work is a page of one section ("答疑") that the note tools write to.
+void TPlay2Form::startArtwork(const ArtworkHeader& header, const QImage& picture)
+{
+    noteCanvas_->commit();
+    closeLessonPause();
+    clearCourseware();
+    notes_->setArtwork(header, picture);
+    titlePanel_->setText(QStringLiteral(" 名称：") + header.name);
+    mode_ = PlayMode::Courseware; // sections are selected in courseware mode only
+    session_->open(artworkCourseware(header), FormatVersion::kObjectFiles);
+    fillSections();
+    openedAt_ = QDateTime::currentDateTime();
+    selectSection(0);
+    mode_ = PlayMode::ArtworkOrEditor;
+    updateActions();
+    noteBar_->choose(QStringLiteral("actsbPencil"));
+    scroll_->setFocus();
+}
+
+void TPlay2Form::saveArtwork()
+{
+    noteCanvas_->commit();
+    if (!notes_->artwork())
+        return;
+    QString path =
+        files_->saveFile(QStringLiteral("保存原创"), QString(),
+                         qtFileFilters(QStringLiteral("Lumo书法绘画文件(*.lsnf)|*.lsnf")));
+    if (path.trimmed().isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".lsnf");
+    ArtworkHeader header = *notes_->artwork();
+    const QImage page = session_->composite();
+    header.width = page.width();
+    header.height = page.height();
+    trace(QStringLiteral("artwork saved to %1").arg(QFileInfo(path).fileName()));
+    if (const QString problem = saveArtworkFile(path, header, page); !problem.isEmpty())
+        prompter_->showMessage(QStringLiteral("原创作品保存失败(") + problem +
+                                   QStringLiteral(")。"),
+                               MessageIcon::Warning);
 }
 
 } // namespace lsn::player

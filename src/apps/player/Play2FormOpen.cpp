@@ -39,7 +39,7 @@ void TPlay2Form::startupOpen(const QString& argument)
     const StartupPlan plan = planStartup(argument, env_.programPath);
     switch (plan.action) {
     case StartupAction::NewFile:
-        notYetAvailable(QStringLiteral("新建文件"));
+        newArtwork();
         break;
     case StartupAction::OpenEmbedded: {
         const QString temporary = extractEmbeddedToTemp(env_.programPath);
@@ -85,7 +85,7 @@ void TPlay2Form::openLocalFile(const QString& path)
         openNotes(path);
         break;
     case LocalFileKind::Artwork:
-        notYetAvailable(QStringLiteral("书法绘画作品"));
+        openArtwork(path);
         break;
     case LocalFileKind::Ignored:
         break;
@@ -219,7 +219,7 @@ void TPlay2Form::runCommand(const Command& command)
     case CommandKind::None:
         break;
     case CommandKind::NewFile:
-        notYetAvailable(QStringLiteral("新建文件"));
+        newArtwork();
         break;
     case CommandKind::Http:
     case CommandKind::Jpeg:

@@ -1,6 +1,7 @@
 #include "apps/player/notes/PlayerNotes.h"
 
 #include "PlayerWindowSupport.h"
+#include "apps/player/notes/NewArtworkDialog.h"
 #include "apps/player/notes/NoteCanvas.h"
 #include "apps/player/notes/NoteToolBar.h"
 #include "core/notes/NotesList.h"
@@ -10,7 +11,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -159,6 +162,54 @@ TEST(PlayerNotesTest, ToolKeysAndTheTextBox)
     EXPECT_EQ(text->text, QStringLiteral("答：n = 3"));
     EXPECT_EQ(QPoint(text->x, text->y), QPoint(50, 60));
     EXPECT_EQ(text->color, 1u); // black on white, raised by one
+}
+
+} // namespace
+
+namespace {
+
+// A student makes a work on a grid, writes on it, saves it and opens it again.
+TEST(PlayerNotesTest, ArtworkIsMadeDrawnSavedAndOpenedAgain)
+{
+    PlayerFixture f;
+    f.action("actNewFile")->trigger();
+    auto* dialog = f.window->findChild<NewArtworkDialog*>(QStringLiteral("newArtworkDialog"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), TPlay2Form::applicationTitle() + QStringLiteral("(新建文件)"));
+    dialog->nameEdit()->clear();
+    EXPECT_FALSE(dialog->confirm());
+    EXPECT_EQ(f.messageTexts(), QStringList({QStringLiteral("请输入文件名称。")}));
+    dialog->nameEdit()->setText(QStringLiteral("  春眠  "));
+    dialog->findChild<QRadioButton*>(QStringLiteral("rbBGMode2"))->setChecked(true);
+    ASSERT_TRUE(dialog->confirm());
+    dialog->accept();
+    ASSERT_TRUE(waitUntil([&] { return pageView(f)->image().size() == QSize(820, 420); }));
+    EXPECT_EQ(f.window->playMode(), PlayMode::ArtworkOrEditor);
+    EXPECT_EQ(f.window->settings().store().value(QStringLiteral("rbBGMode")), QStringLiteral("2"));
+    EXPECT_EQ(f.window->notes().tools().tool(), NoteTool::Pen);
+    EXPECT_EQ(f.action("actSaveNotes")->text(), QStringLiteral("保存原创"));
+
+    f.window->noteTools().chooseColor(16);
+    stroke(pageView(f), {300, 200}, {500, 200});
+    ASSERT_TRUE(waitUntil([&] { return redAt(pageView(f)->image(), {400, 200}); }));
+    const QString saved = f.dir.file(QStringLiteral("春眠.lsnf"));
+    f.files.answers.push_back(saved);
+    f.action("actSaveNotes")->trigger();
+    ASSERT_TRUE(QFile::exists(saved));
+
+    // A courseware in between, then the work again from its file.
+    f.window->openCourseware(lesson(f.dir));
+    EXPECT_EQ(f.window->playMode(), PlayMode::Courseware);
+    f.window->openLocalFile(saved);
+    EXPECT_EQ(f.window->playMode(), PlayMode::ArtworkOrEditor);
+    ASSERT_TRUE(waitUntil([&] { return pageView(f)->image().size() == QSize(820, 420); }));
+    EXPECT_TRUE(waitUntil([&] { return redAt(pageView(f)->image(), {400, 200}); }));
+
+    const QString damaged = f.dir.file(QStringLiteral("坏.lsnf"));
+    writeFile(damaged, QByteArray(100, 'x'));
+    f.window->openLocalFile(damaged);
+    EXPECT_TRUE(f.messageTexts().last().startsWith(QStringLiteral("书法绘画文件打开失败(")));
+    EXPECT_EQ(f.window->playMode(), PlayMode::ArtworkOrEditor); // the work stays
 }
 
 } // namespace

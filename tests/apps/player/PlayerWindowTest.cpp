@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QImage>
 #include <QKeyEvent>
@@ -479,7 +480,11 @@ TEST(PlayerWindow, StartupOpensArgumentsEmbeddedLessonsOrRegisters)
 
     f.window->startupOpen(QStringLiteral("new|"));
     f.window->startupOpen(QStringLiteral("http://far.example/x.lsn|t"));
-    EXPECT_EQ(f.noticeTexts(), QStringList({QStringLiteral("此功能尚未提供：新建文件")}));
+    EXPECT_TRUE(f.noticeTexts().isEmpty());
+    // "new|" asks for a new work.
+    auto* newWork = f.window->findChild<QDialog*>(QStringLiteral("newArtworkDialog"));
+    ASSERT_NE(newWork, nullptr);
+    newWork->reject();
 }
 
 TEST(PlayerWindow, CommandsFromOtherProgramsAreHandledSafely)

@@ -1,5 +1,6 @@
 #include "apps/player/notes/PlayerNotes.h"
 
+#include "core/events/Palette.h"
 #include "core/playback/PlaybackSession.h"
 
 namespace lsn::player {
@@ -23,6 +24,14 @@ void PlayerNotes::reset()
     list_.clear();
     layers_ = {};
     section_ = -1;
+    artwork_.reset();
+    artworkPicture_ = QImage();
+}
+
+void PlayerNotes::setArtwork(const ArtworkHeader& header, const QImage& picture)
+{
+    artwork_ = header;
+    artworkPicture_ = picture;
 }
 
 QByteArray* PlayerNotes::currentStream()
@@ -49,7 +58,25 @@ void PlayerNotes::pageSetUp(int index)
     layers_ = session_.thread().interpreter().layers();
     section_ = index;
     list_.growTo(session_.sectionCount());
+    if (artwork_)
+        layArtwork();
     showAgain();
+}
+
+// The work's own page colour (the page was set up in the nearest palette
+// colour), its background on the ink layer and its stored picture.
+void PlayerNotes::layArtwork()
+{
+    PageSurface& surface = session_.surface();
+    const PageSurface::Guard guard = surface.lock();
+    QImage base(surface.size(), QImage::Format_ARGB32_Premultiplied);
+    base.fill(Palette::rgbFromValue(artwork_->color));
+    surface.setBaseImage(base);
+    if (Layer* ink = layers_.ink; ink && surface.indexOf(ink) >= 0 && !ink->image().isNull()) {
+        const int alpha = drawArtworkBackground(ink->image(), *artwork_);
+        ink->setBlend(alpha);
+        ink->setVisible(true);
+    }
 }
 
 void PlayerNotes::showAgain()
@@ -60,6 +87,14 @@ void PlayerNotes::showAgain()
         for (Layer* layer : {layers_.notes, layers_.answers})
             if (layer && session_.surface().indexOf(layer) >= 0)
                 layer->image().fill(NotePlayer::erasePixel(*layer));
+    }
+    if (artwork_ && !artworkPicture_.isNull()) {
+        // The picture of an opened work shows all but its page colour.
+        const PageSurface::Guard guard = session_.surface().lock();
+        if (Layer* notes = layers_.notes; notes && session_.surface().indexOf(notes) >= 0) {
+            session_.surface().setLayerImage(notes, artworkPicture_);
+            notes->setKey(notes->image().pixel(0, 0));
+        }
     }
     if (entry) {
         player_->play(layers_.notes, entry->notes);

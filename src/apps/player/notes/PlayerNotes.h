@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/notes/Artwork.h"
 #include "core/notes/NotePlayer.h"
 #include "core/notes/NoteTools.h"
 #include "core/notes/NotesList.h"
@@ -7,6 +8,7 @@
 
 #include <QObject>
 #include <memory>
+#include <optional>
 
 namespace lsn {
 class PlaybackSession;
@@ -59,11 +61,19 @@ public:
     // An error text, empty on success.
     QString save(const QString& path) const { return list_.saveFile(path); }
 
+    // The work shown (artwork mode): its page gets the work's background,
+    // and a stored picture of an opened work on the note layer, each time it
+    // is set up. reset() forgets it.
+    void setArtwork(const ArtworkHeader& header, const QImage& picture = {});
+    const std::optional<ArtworkHeader>& artwork() const { return artwork_; }
+
 signals:
     // Something was drawn on the note layers: the view repaints.
     void drawn();
 
 private:
+    void layArtwork();
+
     PlaybackSession& session_;
     TOnlineNotesV2List list_;
     std::unique_ptr<NotePlayer> player_;
@@ -71,6 +81,8 @@ private:
     PageLayers layers_;
     char channel_ = '4';
     int section_ = -1;
+    std::optional<ArtworkHeader> artwork_;
+    QImage artworkPicture_;
 };
 
 // A colour as a colour value 0x00BBGGRR and back.
