@@ -266,6 +266,7 @@ private:
     // page view (Play2FormNotes.cpp).
     void createNotes(QMenu* file);
     void updateNoteTools();
+    void traceNotesGeometry();
     void startArtwork(const ArtworkHeader& header, const QImage& picture);
     bool noteTextActive() const;
     PlayerNotes* notes_ = nullptr;

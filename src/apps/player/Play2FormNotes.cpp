@@ -33,6 +33,7 @@ void TPlay2Form::createNotes(QMenu* file)
         notes_->pageSetUp(index);
         noteCanvas_->refresh();
         updateNoteTools();
+        traceNotesGeometry();
     });
     connect(notes_, &PlayerNotes::drawn, this, &TPlay2Form::pageChanged);
     connect(noteCanvas_, &NoteCanvas::drawn, this, &TPlay2Form::pageChanged);
@@ -63,6 +64,33 @@ void TPlay2Form::createNotes(QMenu* file)
     for (QAction* menu : menuBar()->actions())
         if (menu->menu() && menu->text() == QStringLiteral("工具"))
             menu->menu()->addAction(noteBar_->toggleAction());
+}
+
+// Where the page and the file menu's items are on the screen, for scripts
+// that drive the window from outside (the smoke test's pointer and clicks).
+void TPlay2Form::traceNotesGeometry()
+{
+    if (!env_.trace)
+        return;
+    const QPoint page = view_->mapToGlobal(QPoint(0, 0));
+    QString line = QStringLiteral("notes page at %1,%2 size %3x%4")
+                       .arg(page.x())
+                       .arg(page.y())
+                       .arg(view_->width())
+                       .arg(view_->height());
+    for (QAction* menu : menuBar()->actions()) {
+        if (!menu->menu() || menu->text() != QStringLiteral("文件"))
+            continue;
+        const QPoint title = menuBar()->mapToGlobal(menuBar()->actionGeometry(menu).center());
+        line += QStringLiteral(" menu %1,%2").arg(title.x()).arg(title.y());
+        menu->menu()->ensurePolished();
+        menu->menu()->adjustSize();
+        for (QAction* item : {actOpen_, actSaveNotes_}) {
+            const QPoint at = menu->menu()->actionGeometry(item).center();
+            line += QStringLiteral(" %1 +%2,+%3").arg(item->objectName()).arg(at.x()).arg(at.y());
+        }
+    }
+    trace(line);
 }
 
 bool TPlay2Form::noteTextActive() const
