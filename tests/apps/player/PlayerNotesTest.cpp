@@ -13,7 +13,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointingDevice>
 #include <QRadioButton>
+#include <QTabletEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -103,6 +105,33 @@ TEST(PlayerNotesTest, NotesDrawnOverAPlayingLessonComeBackFromTheirFile)
     EXPECT_FALSE(redAt(f.window->shownPage(), {400, 200}));
     f.window->selectSection(0);
     EXPECT_TRUE(waitUntil([&] { return redAt(pageView(f)->image(), {400, 200}); }));
+}
+
+// A brush takes the pressure of Qt's tablet events: its records' width is
+// the pen width plus the pressure level (normal pressure div the divisor).
+TEST(PlayerNotesTest, TabletPressureWidensTheBrush)
+{
+    PlayerFixture f;
+    f.window->openCourseware(lesson(f.dir));
+    ASSERT_TRUE(waitUntil([&] { return pageView(f)->image().width() == 600; }));
+    ASSERT_TRUE(f.window->noteTools().choose(QStringLiteral("actsbBrushMedium")));
+    QWidget* view = pageView(f);
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(100, 100));
+    const QPointingDevice* pen = QPointingDevice::primaryPointingDevice();
+    QTabletEvent tablet(QEvent::TabletMove, pen, QPointF(120, 100),
+                        view->mapToGlobal(QPointF(120, 100)), 0.5, 0, 0, 0, 0, 0, {},
+                        Qt::LeftButton, Qt::LeftButton);
+    QApplication::sendEvent(view, &tablet);
+    QMouseEvent move(QEvent::MouseMove, QPointF(120, 100), view->mapToGlobal(QPointF(120, 100)),
+                     Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(view, &move);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(120, 100));
+
+    NoteReader reader(f.window->notes().list().entry(0)->notes);
+    NoteRecordView v;
+    ASSERT_TRUE(reader.next(v));
+    // Width 1, pressure 0.5 of 1023 = 511, div 100 = 5.
+    EXPECT_EQ(v.as<NotePen>()->width, 1 + 5);
 }
 
 // A damaged notes file says why it was refused; the lesson plays on with
