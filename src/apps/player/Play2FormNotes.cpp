@@ -8,18 +8,62 @@
 #include "apps/player/notes/PaletteColorBox.h"
 #include "apps/player/notes/PlayerNotes.h"
 #include "core/format/StreamZLibListV3ListV3.h"
+#include "core/raster/PointerPictures.h"
 #include "ui/PageView.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QTimer>
 
 namespace lsn::player {
+
+namespace {
+
+// A pointer picture of the replay as a cursor: its key colour clear, its
+// hot spot at the top-left corner where the picture's tip is.
+QCursor pictureCursor(PointerPicture picture)
+{
+    QImage image = pointerPicture(picture).convertToFormat(QImage::Format_ARGB32);
+    if (image.isNull())
+        return Qt::CrossCursor;
+    const QRgb key = image.pixel(0, 30);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == key)
+                image.setPixel(x, y, 0);
+    return QCursor(QPixmap::fromImage(image), 0, 0);
+}
+
+// The pen cursor for the pencil and pen, the brush for the brushes, the
+// eraser for both erasers.
+QCursor noteCursor(const NoteTools& tools)
+{
+    switch (tools.tool()) {
+    case NoteTool::Pointer:
+        return Qt::ArrowCursor;
+    case NoteTool::Text:
+        return Qt::IBeamCursor;
+    case NoteTool::Eraser:
+        return pictureCursor(PointerPicture::Eraser);
+    case NoteTool::Pen:
+        return pictureCursor(tools.pressureDivisor() == kBrushMediumDivisor ||
+                                     tools.pressureDivisor() == kBrushSmallDivisor
+                                 ? PointerPicture::PenBrush
+                                 : PointerPicture::Pen);
+    default:
+        return Qt::CrossCursor;
+    }
+}
+
+} // namespace
 
 void TPlay2Form::createNotes(QMenu* file)
 {
@@ -36,13 +80,15 @@ void TPlay2Form::createNotes(QMenu* file)
         traceNotesGeometry();
     });
     connect(notes_, &PlayerNotes::drawn, this, &TPlay2Form::pageChanged);
-    connect(noteCanvas_, &NoteCanvas::drawn, this, &TPlay2Form::pageChanged);
+    connect(noteCanvas_, &NoteCanvas::drawn, this, [this] {
+        // A region lifted or dropped leaves the pointer tool.
+        view_->setCursor(noteCursor(notes_->tools()));
+        pageChanged();
+    });
     // Choosing a tool first commits what is pending.
     connect(noteBar_, &NoteToolBar::toolChosen, this, [this](NoteTool) {
         noteCanvas_->commit();
-        view_->setCursor(notes_->tools().tool() == NoteTool::Pointer ? Qt::ArrowCursor
-                         : notes_->tools().tool() == NoteTool::Text  ? Qt::IBeamCursor
-                                                                     : Qt::CrossCursor);
+        view_->setCursor(noteCursor(notes_->tools()));
     });
     connect(noteBar_, &NoteToolBar::clearRequested, this, [this] {
         noteCanvas_->commit();
@@ -168,8 +214,12 @@ void TPlay2Form::newArtwork()
         new NewArtworkDialog(settings_.store(), *prompter_, scroll_->viewport()->size(), this);
     dialog->setWindowTitle(applicationTitle() + QStringLiteral("(新建文件)"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QDialog::accepted, this,
-            [this, dialog] { startArtwork(dialog->header(), QImage()); });
+    // The work starts once the dialog is gone: starting it lets posted
+    // events through, the dialog's own deletion among them.
+    connect(dialog, &QDialog::accepted, this, [this, dialog] {
+        QTimer::singleShot(0, this,
+                           [this, header = dialog->header()] { startArtwork(header, QImage()); });
+    });
     dialog->open();
 }
 
