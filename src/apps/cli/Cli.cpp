@@ -44,8 +44,9 @@ const std::vector<CommandEntry>& commands()
     static const std::vector<CommandEntry> table = {
         {"info",
          infoCommand,
-         "Pages, streams and records of a courseware.",
-         {{"FILE", "The courseware (.lsn)."}},
+         "Pages, streams and records of a courseware; entries and records of a notes file; "
+         "the header of an artwork.",
+         {{"FILE", "The courseware (.lsn), notes file (.lsnn) or artwork (.lsnf)."}},
          {{{"json"}, nullptr, "Print JSON instead of a table."}}},
         {"verify",
          verifyCommand,
@@ -96,6 +97,7 @@ const std::vector<CommandEntry>& commands()
            "Draw only the records made before this second.",
            "a whole number of seconds"},
           {{"mode"}, "MODE", "timed (as the player shows the page, the default) or instant."},
+          {{"notes"}, "NOTES", "A notes file (.lsnn): each page with its section's notes."},
           {{"o", "output"},
            "OUT",
            "The picture to write (- for standard output), or the folder for --all."}}},

@@ -85,6 +85,8 @@ private:
 };
 
 int infoCommand(const Arguments& args, Context& context);
+// `lsn info` of a notes file (.lsnn) or artwork (.lsnf); nothing for other files.
+std::optional<int> inspectNotesOrArtwork(const QString& path, bool json, Context& context);
 int verifyCommand(const Arguments& args, Context& context);
 int lsnpCommand(const Arguments& args, Context& context);
 int mkexeCommand(const Arguments& args, Context& context);

@@ -98,6 +98,8 @@ void printTable(const CoursewareInspection& info, QTextStream& out)
 int infoCommand(const Arguments& args, Context& context)
 {
     const QString& path = args.positional.first();
+    if (const auto notes = inspectNotesOrArtwork(path, args.isSet("json"), context))
+        return *notes;
     const InspectionResult result = inspectCourseware(path);
     if (!result.courseware)
         return context.fail(result.error);

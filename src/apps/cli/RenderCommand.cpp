@@ -1,6 +1,8 @@
 #include "apps/cli/Cli.h"
 #include "apps/cli/PageLoading.h"
 #include "core/format/StreamZLibListV3ListV3.h"
+#include "core/notes/NotePlayer.h"
+#include "core/notes/NotesList.h"
 #include "core/raster/PageSurface.h"
 #include "core/render/PageRenderer.h"
 #include "media/documents/PresentationDecks.h"
@@ -24,6 +26,7 @@ struct RenderArgs
     bool all = false;
     std::optional<int> second;
     SetupMode mode = SetupMode::Timed;
+    std::shared_ptr<TOnlineNotesV2List> notes; // --notes
 };
 
 // The command's own rules on top of the parsed line; an error text when
@@ -41,6 +44,13 @@ std::optional<QString> takeRenderArgs(const Arguments& args, RenderArgs& parsed)
         return QStringLiteral("give the output with -o (see lsn render --help)");
     if (parsed.all && parsed.output == QLatin1String("-"))
         return QStringLiteral("--all writes a folder of pictures, not standard output");
+    if (args.isSet("notes")) {
+        parsed.notes = std::make_shared<TOnlineNotesV2List>();
+        const QString path = args.text("notes");
+        const NotesLoadResult loaded = parsed.notes->loadFile(path);
+        if (!loaded.ok)
+            return QStringLiteral("%1: not a readable notes file (%2)").arg(path, loaded.error);
+    }
     if (args.isSet("mode")) {
         const QString mode = args.text("mode");
         if (mode != "timed" && mode != "instant")
@@ -160,6 +170,12 @@ std::optional<QString> renderOne(PageSource& source, const RenderArgs& args, int
             context.err << " (" << detail.simplified() << ')';
         context.err << '\n';
     };
+    if (const TOnlineNotesV2* entry = args.notes ? args.notes->entry(index) : nullptr)
+        options.finish = [entry](PageSurface& surface, const PageLayers& layers) {
+            NotePlayer player(surface);
+            player.play(layers.notes, entry->notes);
+            player.play(layers.answers, entry->answers);
+        };
     const QImage image = renderPage(page, options);
     if (image.isNull())
         return QStringLiteral("page %1 has no size").arg(index + 1);

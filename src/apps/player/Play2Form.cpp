@@ -197,7 +197,7 @@ void TPlay2Form::createActions()
         makeAction(QStringLiteral("actOpen"), QStringLiteral("打开"), [this] { openDialog(); });
     actOpen_->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
     actNewFile_ = makeAction(QStringLiteral("actNewFile"), QStringLiteral("新建文件"),
-                             [this] { notYetAvailable(QStringLiteral("新建文件")); });
+                             [this] { newArtwork(); });
     actPlay_ =
         makeAction(QStringLiteral("actPlay"), QStringLiteral("播放"), [this] { playClicked(); });
     actPlay_->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
@@ -282,6 +282,7 @@ void TPlay2Form::createMenus()
     QMenu* help = menuBar()->addMenu(QStringLiteral("帮助"));
     help->addAction(actAbout_);
     createShell(help);
+    createNotes(file);
 }
 
 void TPlay2Form::restoreWindowRect()
@@ -330,6 +331,7 @@ void TPlay2Form::updateActions()
     actPrevious_->setVisible(showSections);
     actNext_->setVisible(showSections);
     sectionPanel_->setVisible(showSections && sectionCount() > 0 && !isFullScreen());
+    updateNoteTools();
 }
 
 // The window sees keys before its controls: n and p move between sections
@@ -349,6 +351,9 @@ bool TPlay2Form::eventFilter(QObject* watched, QEvent* event)
 
 bool TPlay2Form::handleKey(QKeyEvent* event)
 {
+    // Typing into the text tool's box is text, not commands.
+    if (noteTextActive())
+        return false;
     if (routeToolKey(event))
         return true;
     if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))

@@ -27,6 +27,7 @@ class QSlider;
 class QToolButton;
 
 namespace lsn {
+struct ArtworkHeader;
 class BusyIndicator;
 class CommandChannel;
 class LessonPauseDialog;
@@ -37,6 +38,12 @@ class PageView;
 class ScreenLock;
 class SectionListWidget;
 } // namespace lsn
+
+namespace lsn::player {
+class NoteCanvas;
+class NoteToolBar;
+class PlayerNotes;
+} // namespace lsn::player
 
 namespace lsn::player {
 
@@ -104,6 +111,21 @@ public:
 
     TDrawThread& playbackThread() { return session_->thread(); }
     PlaybackSession& session() { return *session_; }
+
+    // Student notes (Play2FormNotes.cpp).
+    PlayerNotes& notes() { return *notes_; }
+    NoteToolBar& noteTools() { return *noteBar_; }
+    NoteCanvas& noteCanvas() { return *noteCanvas_; }
+    // "保存笔记": the notes list to a notes file chosen by the user.
+    void saveNotes();
+    // A notes file laid over the open courseware.
+    void openNotes(const QString& path);
+    // "新建文件": the new-work dialog, then its blank page in artwork mode.
+    void newArtwork();
+    // An artwork file (.lsnf) opened in artwork mode.
+    void openArtwork(const QString& path);
+    // "保存原创": the work to an artwork file chosen by the user.
+    void saveArtwork();
     PlayerSettings& settings() { return settings_; }
 
 signals:
@@ -239,6 +261,18 @@ private:
     BusyIndicator* busy_ = nullptr;
     NoticePopup* notices_ = nullptr;
     QLabel* canvasSize_ = nullptr;
+
+    // Student notes: the notes list, the tool bar and the canvas over the
+    // page view (Play2FormNotes.cpp).
+    void createNotes(QMenu* file);
+    void updateNoteTools();
+    void traceNotesGeometry();
+    void startArtwork(const ArtworkHeader& header, const QImage& picture);
+    bool noteTextActive() const;
+    PlayerNotes* notes_ = nullptr;
+    NoteToolBar* noteBar_ = nullptr;
+    NoteCanvas* noteCanvas_ = nullptr;
+    QAction* actSaveNotes_ = nullptr;
 };
 
 } // namespace lsn::player

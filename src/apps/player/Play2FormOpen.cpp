@@ -8,6 +8,7 @@
 #include "apps/player/LocalFileKind.h"
 #include "apps/player/Play2Form.h"
 #include "apps/player/StartupOpen.h"
+#include "apps/player/notes/PlayerNotes.h"
 #include "core/format/CoursewareOpener.h"
 #include "ui/PageView.h"
 #include "ui/SectionListWidget.h"
@@ -38,7 +39,7 @@ void TPlay2Form::startupOpen(const QString& argument)
     const StartupPlan plan = planStartup(argument, env_.programPath);
     switch (plan.action) {
     case StartupAction::NewFile:
-        notYetAvailable(QStringLiteral("新建文件"));
+        newArtwork();
         break;
     case StartupAction::OpenEmbedded: {
         const QString temporary = extractEmbeddedToTemp(env_.programPath);
@@ -81,10 +82,10 @@ void TPlay2Form::openLocalFile(const QString& path)
         openPicture(path);
         break;
     case LocalFileKind::Notes:
-        notYetAvailable(QStringLiteral("笔记文件"));
+        openNotes(path);
         break;
     case LocalFileKind::Artwork:
-        notYetAvailable(QStringLiteral("书法绘画作品"));
+        openArtwork(path);
         break;
     case LocalFileKind::Ignored:
         break;
@@ -153,6 +154,7 @@ void TPlay2Form::showCourseware(std::unique_ptr<TStreamZLibListV3ListV3> coursew
 void TPlay2Form::clearCourseware()
 {
     objects_->clear();
+    notes_->reset();
     showSlideNotice(false);
     session_->close();
     totalSeconds_ = 0;
@@ -217,7 +219,7 @@ void TPlay2Form::runCommand(const Command& command)
     case CommandKind::None:
         break;
     case CommandKind::NewFile:
-        notYetAvailable(QStringLiteral("新建文件"));
+        newArtwork();
         break;
     case CommandKind::Http:
     case CommandKind::Jpeg:

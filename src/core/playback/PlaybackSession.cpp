@@ -143,7 +143,7 @@ void PlaybackSession::play(int second)
     setState(State::Playing);
     emit aboutToStart(current_, second);
     const PageSetup setup = PageSetup::of(*page, current_, fileVersion_, SetupMode::Timed);
-    thread_->startPage(page, setup, second);
+    thread_->startPage(page, setup, second, [this] { emit pageSetUp(current_); });
     emit started(current_, second);
 }
 

@@ -103,6 +103,9 @@ signals:
     // objects.
     void aboutToStart(int index, int second);
     void started(int index, int second);
+    // The page of section `index` was just set up and the thread has not
+    // started drawing: the student's notes are laid on it here.
+    void pageSetUp(int index);
     // The section at `index` played to its end; the next one is then
     // selected unless it was the last.
     void sectionFinished(int index);

@@ -69,6 +69,8 @@ QImage renderPage(const std::shared_ptr<TStreamZLibListV3>& page, const PageRend
         if (interpreter.layers().ink)
             interpreter.layers().ink->setVisible(true);
     }
+    if (options.finish)
+        options.finish(surface, interpreter.layers());
     return interpreter.composite();
 }
 

@@ -29,6 +29,9 @@ struct PageRenderOptions
     SlideDeckOpener* slides = nullptr;
     // Told, for a slide-show page with `slides`, whether its slides opened.
     std::function<void(SlideDeckProblem problem, const QString& detail)> slidesOpened;
+    // Called once the records are applied, before the page is composited:
+    // what the page carries on top (a student's notes) is laid here.
+    std::function<void(PageSurface& surface, const PageLayers& layers)> finish;
 };
 
 // The page as the player shows it once the records are applied: in timed

@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QImage>
 #include <QKeyEvent>
@@ -396,8 +397,10 @@ TEST(PlayerWindow, OpenDialogDispatchesByExtension)
     EXPECT_EQ(f.files.captions.front(), QStringLiteral("打开"));
     EXPECT_EQ(f.files.filters.front().front(),
               QStringLiteral("Lumo支持的文件(*.lsn *.lsnn *.lsnf *.gif *.jpg *.jpeg *.bmp)"));
-    EXPECT_TRUE(f.messageTexts().isEmpty());
-    EXPECT_EQ(f.noticeTexts(), QStringList({QStringLiteral("此功能尚未提供：笔记文件")}));
+    // The notes file goes to the notes, which refuse these bytes.
+    ASSERT_EQ(f.messageTexts().size(), 1);
+    EXPECT_TRUE(f.messageTexts().front().startsWith(QStringLiteral("笔记文件打开失败(")));
+    EXPECT_TRUE(f.noticeTexts().isEmpty());
     EXPECT_EQ(f.window->sectionCount(), 3);
 }
 
@@ -478,7 +481,11 @@ TEST(PlayerWindow, StartupOpensArgumentsEmbeddedLessonsOrRegisters)
 
     f.window->startupOpen(QStringLiteral("new|"));
     f.window->startupOpen(QStringLiteral("http://far.example/x.lsn|t"));
-    EXPECT_EQ(f.noticeTexts(), QStringList({QStringLiteral("此功能尚未提供：新建文件")}));
+    EXPECT_TRUE(f.noticeTexts().isEmpty());
+    // "new|" asks for a new work.
+    auto* newWork = f.window->findChild<QDialog*>(QStringLiteral("newArtworkDialog"));
+    ASSERT_NE(newWork, nullptr);
+    newWork->reject();
 }
 
 TEST(PlayerWindow, CommandsFromOtherProgramsAreHandledSafely)

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "core/notes/Artwork.h"
+#include "core/notes/NotePlayer.h"
+#include "core/notes/NoteTools.h"
+#include "core/notes/NotesList.h"
+#include "core/render/EventInterpreter.h"
+
+#include <QObject>
+#include <memory>
+#include <optional>
+
+namespace lsn {
+class PlaybackSession;
+}
+
+namespace lsn::player {
+
+// The student's notes over what the player shows: the notes list (one entry
+// per section), the note tools writing into the current section's entry,
+// and the replay of a section's notes each time its page is set up. Lives on
+// the user-interface thread; the page's layers are only reached under the
+// surface's lock (the playback thread draws the lesson meanwhile).
+class PlayerNotes : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The session must outlive the notes.
+    explicit PlayerNotes(PlaybackSession& session, QObject* parent = nullptr);
+    ~PlayerNotes() override;
+
+    TOnlineNotesV2List& list() { return list_; }
+    NoteTools& tools() { return *tools_; }
+    NotePlayer& player() { return *player_; }
+
+    // '4' ordinary notes (the notes stream and layer), '3' test answers.
+    char channel() const { return channel_; }
+    void setChannel(char channel) { channel_ = channel; }
+
+    // Another courseware or work: no entries until its sections are shown.
+    void reset();
+    // The page of `index` was set up: the list grows to the sections, and
+    // the section's notes (and answers) are laid on their layers at once.
+    void pageSetUp(int index);
+    // Wipes the note layers and lays the current section's notes again.
+    void showAgain();
+
+    // The stream the tools write to; null without a section.
+    QByteArray* currentStream();
+    // The layer the tools draw on; null before a page is set up.
+    Layer* targetLayer() const;
+    int currentSection() const { return section_; }
+    // The page colour as a colour value (0x00BBGGRR).
+    quint32 pageColorValue() const;
+
+    // Loads a notes file in place of the list (nothing changes when it cannot
+    // be read); with sections, the list is grown to their number and the
+    // current section shows its notes again.
+    NotesLoadResult load(const QString& path);
+    // An error text, empty on success.
+    QString save(const QString& path) const { return list_.saveFile(path); }
+
+    // The work shown (artwork mode): its page gets the work's background,
+    // and a stored picture of an opened work on the note layer, each time it
+    // is set up. reset() forgets it.
+    void setArtwork(const ArtworkHeader& header, const QImage& picture = {});
+    const std::optional<ArtworkHeader>& artwork() const { return artwork_; }
+
+signals:
+    // Something was drawn on the note layers: the view repaints.
+    void drawn();
+
+private:
+    void layArtwork();
+
+    PlaybackSession& session_;
+    TOnlineNotesV2List list_;
+    std::unique_ptr<NotePlayer> player_;
+    std::unique_ptr<NoteTools> tools_;
+    PageLayers layers_;
+    char channel_ = '4';
+    int section_ = -1;
+    std::optional<ArtworkHeader> artwork_;
+    QImage artworkPicture_;
+};
+
+// A colour as a colour value 0x00BBGGRR and back.
+quint32 colorValue(const QColor& colour);
+
+} // namespace lsn::player

@@ -1,0 +1,244 @@
+#include "apps/player/notes/PlayerNotes.h"
+
+#include "PlayerWindowSupport.h"
+#include "apps/player/notes/NewArtworkDialog.h"
+#include "apps/player/notes/NoteCanvas.h"
+#include "apps/player/notes/NoteToolBar.h"
+#include "core/notes/NotesList.h"
+#include "support/CoursewareBuilder.h"
+#include "ui/PageView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointingDevice>
+#include <QRadioButton>
+#include <QTabletEvent>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace lsn;
+using namespace lsn::player;
+using namespace lsn::test;
+
+namespace {
+
+// Two sections on a light page whose lesson keeps drawing for ten seconds.
+QString lesson(const TempDir& dir)
+{
+    CoursewareBuilder builder;
+    for (const char* title : {"第 1 节", "第 2 节"})
+        builder.page(QString::fromUtf8(title), 600, 400)
+            .events(penEvents(100, 100))
+            .audio(voice(10))
+            .duration(10);
+    const QString path = dir.file(QStringLiteral("notes lesson.lsn"));
+    EXPECT_TRUE(builder.save(path));
+    return path;
+}
+
+PageView* pageView(const PlayerFixture& f)
+{
+    return f.window->findChild<PageView*>(QStringLiteral("pageView"));
+}
+
+// A stroke of the left button across the page view, as a student draws.
+void stroke(QWidget* view, QPoint from, QPoint to)
+{
+    QTest::mousePress(view, Qt::LeftButton, {}, from);
+    for (int i = 1; i <= 10; ++i) {
+        const QPoint at = from + (to - from) * i / 10;
+        QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                         {});
+        QApplication::sendEvent(view, &move);
+    }
+    QTest::mouseRelease(view, Qt::LeftButton, {}, to);
+}
+
+void key(QWidget* target, int code, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, code, {}, text);
+    QApplication::sendEvent(target, &press);
+}
+
+bool redAt(const QImage& page, QPoint at)
+{
+    const QRgb p = page.pixel(at);
+    return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60;
+}
+
+// A student writes over a playing lesson, saves the notes, opens the lesson
+// again later with the notes and sees them again.
+TEST(PlayerNotesTest, NotesDrawnOverAPlayingLessonComeBackFromTheirFile)
+{
+    PlayerFixture f;
+    f.window->openCourseware(lesson(f.dir));
+    ASSERT_TRUE(waitUntil([&] { return pageView(f)->image().width() == 600; }));
+    ASSERT_TRUE(f.window->noteTools().choose(QStringLiteral("actsbPencil")));
+    f.window->noteTools().chooseColor(16); // red
+    stroke(pageView(f), {300, 200}, {500, 200});
+    EXPECT_TRUE(f.window->isPlaying());
+    ASSERT_TRUE(waitUntil([&] { return redAt(pageView(f)->image(), {400, 200}); }));
+    EXPECT_EQ(f.window->notes().list().entry(0)->notes.size(), 10 * 16);
+
+    const QString saved = f.dir.file(QStringLiteral("我的笔记.lsnn"));
+    f.files.answers.push_back(saved);
+    f.window->saveNotes();
+    ASSERT_EQ(f.files.proposedNames.size(), 1);
+    EXPECT_TRUE(f.files.proposedNames.front().startsWith(QStringLiteral("笔记文件")));
+    EXPECT_TRUE(f.files.proposedNames.front().endsWith(QStringLiteral(".lsnn")));
+
+    // Later: the lesson again, without notes, then the notes file over it.
+    f.window->openCourseware(lesson(f.dir));
+    ASSERT_TRUE(waitUntil([&] { return pageView(f)->image().width() == 600; }));
+    pump(200);
+    EXPECT_FALSE(redAt(f.window->shownPage(), {400, 200}));
+    f.window->openLocalFile(saved);
+    EXPECT_TRUE(waitUntil([&] { return redAt(pageView(f)->image(), {400, 200}); }));
+    EXPECT_TRUE(f.window->isPlaying());
+
+    // The next section has no notes; coming back shows them again.
+    f.window->selectSection(1);
+    pump(200);
+    EXPECT_FALSE(redAt(f.window->shownPage(), {400, 200}));
+    f.window->selectSection(0);
+    EXPECT_TRUE(waitUntil([&] { return redAt(pageView(f)->image(), {400, 200}); }));
+}
+
+// A brush takes the pressure of Qt's tablet events: its records' width is
+// the pen width plus the pressure level (normal pressure div the divisor).
+TEST(PlayerNotesTest, TabletPressureWidensTheBrush)
+{
+    PlayerFixture f;
+    f.window->openCourseware(lesson(f.dir));
+    ASSERT_TRUE(waitUntil([&] { return pageView(f)->image().width() == 600; }));
+    ASSERT_TRUE(f.window->noteTools().choose(QStringLiteral("actsbBrushMedium")));
+    QWidget* view = pageView(f);
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(100, 100));
+    const QPointingDevice* pen = QPointingDevice::primaryPointingDevice();
+    QTabletEvent tablet(QEvent::TabletMove, pen, QPointF(120, 100),
+                        view->mapToGlobal(QPointF(120, 100)), 0.5, 0, 0, 0, 0, 0, {},
+                        Qt::LeftButton, Qt::LeftButton);
+    QApplication::sendEvent(view, &tablet);
+    QMouseEvent move(QEvent::MouseMove, QPointF(120, 100), view->mapToGlobal(QPointF(120, 100)),
+                     Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(view, &move);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(120, 100));
+
+    NoteReader reader(f.window->notes().list().entry(0)->notes);
+    NoteRecordView v;
+    ASSERT_TRUE(reader.next(v));
+    // Width 1, pressure 0.5 of 1023 = 511, div 100 = 5.
+    EXPECT_EQ(v.as<NotePen>()->width, 1 + 5);
+}
+
+// A damaged notes file says why it was refused; the lesson plays on with
+// the notes it had.
+TEST(PlayerNotesTest, DamagedNotesFileIsRefusedAndNothingIsLost)
+{
+    PlayerFixture f;
+    f.window->openCourseware(lesson(f.dir));
+    ASSERT_TRUE(waitUntil([&] { return pageView(f)->image().width() == 600; }));
+    f.window->noteTools().choose(QStringLiteral("actsbPencil"));
+    stroke(pageView(f), {100, 100}, {200, 150});
+    const QByteArray before = f.window->notes().list().entry(0)->notes;
+    ASSERT_FALSE(before.isEmpty());
+
+    const QString bomb = f.dir.file(QStringLiteral("bomb.lsnn"));
+    writeFile(bomb, compressZ(QByteArray(TOnlineNotesV2List::kMaxExpanded + 1, '\0')));
+    f.window->openLocalFile(bomb);
+    ASSERT_EQ(f.messageTexts().size(), 1);
+    EXPECT_TRUE(f.messageTexts().front().startsWith(QStringLiteral("笔记文件打开失败(")));
+    EXPECT_EQ(f.window->notes().list().entry(0)->notes, before);
+    EXPECT_TRUE(f.window->isPlaying());
+}
+
+// The keys 1 to 8 take the pencil of that width (kept in the settings), e
+// the area eraser; while the text box is typed into, keys are text.
+TEST(PlayerNotesTest, ToolKeysAndTheTextBox)
+{
+    PlayerFixture f;
+    f.window->openCourseware(lesson(f.dir));
+    ASSERT_TRUE(waitUntil([&] { return pageView(f)->image().width() == 600; }));
+    NoteTools& tools = f.window->notes().tools();
+
+    key(pageView(f), Qt::Key_5, QStringLiteral("5"));
+    EXPECT_EQ(tools.tool(), NoteTool::Pen);
+    EXPECT_EQ(tools.penWidth(), 5);
+    EXPECT_EQ(f.window->settings().penSize(), 5);
+    key(pageView(f), Qt::Key_E, QStringLiteral("e"));
+    EXPECT_EQ(tools.tool(), NoteTool::Eraser);
+    EXPECT_EQ(tools.eraserSize(), 0);
+
+    ASSERT_TRUE(f.window->noteTools().choose(QStringLiteral("actsbText")));
+    QTest::mouseClick(pageView(f), Qt::LeftButton, {}, QPoint(50, 60));
+    QPlainTextEdit* box = f.window->noteCanvas().textBox();
+    ASSERT_NE(box, nullptr);
+    box->setFocus();
+    key(box, Qt::Key_N, QStringLiteral("n")); // not "next section"
+    EXPECT_EQ(f.window->currentSection(), 0);
+    box->setPlainText(QStringLiteral("答：n = 3"));
+    // Choosing a tool commits the text.
+    f.window->noteTools().choose(QStringLiteral("actsbPointer"));
+    EXPECT_EQ(f.window->noteCanvas().textBox(), nullptr);
+    NoteReader reader(f.window->notes().list().entry(0)->notes);
+    NoteRecordView v;
+    ASSERT_TRUE(reader.next(v));
+    const auto text = v.as<NoteText>();
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->text, QStringLiteral("答：n = 3"));
+    EXPECT_EQ(QPoint(text->x, text->y), QPoint(50, 60));
+    EXPECT_EQ(text->color, 1u); // black on white, raised by one
+}
+
+} // namespace
+
+namespace {
+
+// A student makes a work on a grid, writes on it, saves it and opens it again.
+TEST(PlayerNotesTest, ArtworkIsMadeDrawnSavedAndOpenedAgain)
+{
+    PlayerFixture f;
+    f.action("actNewFile")->trigger();
+    auto* dialog = f.window->findChild<NewArtworkDialog*>(QStringLiteral("newArtworkDialog"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), TPlay2Form::applicationTitle() + QStringLiteral("(新建文件)"));
+    dialog->nameEdit()->clear();
+    EXPECT_FALSE(dialog->confirm());
+    EXPECT_EQ(f.messageTexts(), QStringList({QStringLiteral("请输入文件名称。")}));
+    dialog->nameEdit()->setText(QStringLiteral("  春眠  "));
+    dialog->findChild<QRadioButton*>(QStringLiteral("rbBGMode2"))->setChecked(true);
+    ASSERT_TRUE(dialog->confirm());
+    dialog->accept();
+    ASSERT_TRUE(waitUntil([&] { return pageView(f)->image().size() == QSize(820, 420); }));
+    EXPECT_EQ(f.window->playMode(), PlayMode::ArtworkOrEditor);
+    EXPECT_EQ(f.window->settings().store().value(QStringLiteral("rbBGMode")), QStringLiteral("2"));
+    EXPECT_EQ(f.window->notes().tools().tool(), NoteTool::Pen);
+    EXPECT_EQ(f.action("actSaveNotes")->text(), QStringLiteral("保存原创"));
+
+    f.window->noteTools().chooseColor(16);
+    stroke(pageView(f), {300, 200}, {500, 200});
+    ASSERT_TRUE(waitUntil([&] { return redAt(pageView(f)->image(), {400, 200}); }));
+    const QString saved = f.dir.file(QStringLiteral("春眠.lsnf"));
+    f.files.answers.push_back(saved);
+    f.action("actSaveNotes")->trigger();
+    ASSERT_TRUE(QFile::exists(saved));
+
+    // A courseware in between, then the work again from its file.
+    f.window->openCourseware(lesson(f.dir));
+    EXPECT_EQ(f.window->playMode(), PlayMode::Courseware);
+    f.window->openLocalFile(saved);
+    EXPECT_EQ(f.window->playMode(), PlayMode::ArtworkOrEditor);
+    ASSERT_TRUE(waitUntil([&] { return pageView(f)->image().size() == QSize(820, 420); }));
+    EXPECT_TRUE(waitUntil([&] { return redAt(pageView(f)->image(), {400, 200}); }));
+
+    const QString damaged = f.dir.file(QStringLiteral("坏.lsnf"));
+    writeFile(damaged, QByteArray(100, 'x'));
+    f.window->openLocalFile(damaged);
+    EXPECT_TRUE(f.messageTexts().last().startsWith(QStringLiteral("书法绘画文件打开失败(")));
+    EXPECT_EQ(f.window->playMode(), PlayMode::ArtworkOrEditor); // the work stays
+}
+
+} // namespace
