@@ -1,5 +1,6 @@
 #include "apps/cli/Cli.h"
 
+#include "CliRun.h"
 #include "core/events/EventBodies.h"
 #include "core/events/EventWriter.h"
 #include "support/CoursewareBuilder.h"
@@ -16,20 +17,8 @@
 namespace lsn {
 namespace {
 
-struct CliRun
-{
-    int code;
-    QString out;
-    QString err;
-};
-
-CliRun runLsn(const QStringList& args)
-{
-    QString out, err;
-    QTextStream outStream(&out), errStream(&err);
-    const int code = cli::run(args, outStream, errStream);
-    return {code, out, err};
-}
+using test::CliRun;
+using test::runLsn;
 
 // A two-page courseware with pen points, a picture and voice.
 QByteArray sampleCourseware()

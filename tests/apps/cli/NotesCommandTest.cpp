@@ -1,3 +1,4 @@
+#include "CliRun.h"
 #include "apps/cli/Cli.h"
 #include "core/events/Palette.h"
 #include "core/notes/Artwork.h"
@@ -15,20 +16,8 @@
 namespace lsn {
 namespace {
 
-struct CliRun
-{
-    int code;
-    QString out;
-    QString err;
-};
-
-CliRun runLsn(const QStringList& args)
-{
-    QString out, err;
-    QTextStream outStream(&out), errStream(&err);
-    const int code = cli::run(args, outStream, errStream);
-    return {code, out, err};
-}
+using test::CliRun;
+using test::runLsn;
 
 // Notes for a lesson of two sections: a red stroke and a mark on the first
 // (one of each kind this tool counts), nothing on the second.

@@ -1,3 +1,4 @@
+#include "CliRun.h"
 #include "apps/cli/Cli.h"
 #include "core/audio/VoiceFormat.h"
 #include "core/events/EventBodies.h"
@@ -14,20 +15,8 @@
 namespace lsn {
 namespace {
 
-struct CliRun
-{
-    int code;
-    QString out;
-    QString err;
-};
-
-CliRun runLsn(const QStringList& args)
-{
-    QString out, err;
-    QTextStream outStream(&out), errStream(&err);
-    const int code = cli::run(args, outStream, errStream);
-    return {code, out, err};
-}
+using test::CliRun;
+using test::runLsn;
 
 // A journal of a blue stroke over two seconds of voice, synced twice: the
 // stroke, then the second second. Gives the file's bytes.
