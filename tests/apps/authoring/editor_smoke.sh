@@ -3,6 +3,8 @@
 # whose microphone is a 440 Hz tone: presses R, drags two strokes with the
 # mouse, presses S and Ctrl+S, then checks the saved lesson with the lsn
 # tool (records, a rendered page with ink, the voice) and keeps screenshots.
+# Then records again and kills the editor with SIGKILL mid-recording: the
+# journal it leaves must give back the recording but for the last second.
 #
 #   editor_smoke.sh LSNPROJECT LSN CHECKER OUTDIR
 # Exit 0 pass, 1 fail, 77 skipped (no virtual display, xdotool, screenshot
@@ -85,6 +87,21 @@ sleep 2
 import -window root "$work/shot-saved.png"
 kill "$pid"
 wait "$pid" 2>/dev/null
+
+# A recording the editor never gets to save.
+QT_QPA_PLATFORM=xcb "$editor" "$work/killed.lsn" >"$work/editor-killed.log" 2>&1 &
+pid=$!
+sleep 4
+xdotool mousemove 400 300 click 1
+sleep 0.3
+xdotool key r
+sleep 0.5
+xdotool mousemove 200 500 mousedown 1
+for x in $(seq 210 10 600); do xdotool mousemove "$x" 500; done
+xdotool mouseup 1
+sleep 4.5
+kill -KILL "$pid"
+wait "$pid" 2>/dev/null
 exit 0
 SESSION
 chmod +x "$work/session.sh"
@@ -134,6 +151,29 @@ PY
   if [ "$crossings" -lt 800 ] || [ "$crossings" -gt 960 ]; then
     echo "FAIL: the voice is not the microphone's tone"
     failed=1
+  fi
+fi
+
+# The killed recording comes back from its journal.
+journals=("$work"/state/*.lsnj)
+if [ ! -s "${journals[0]}" ]; then
+  echo "FAIL: the killed recording left no journal"
+  failed=1
+else
+  "$lsn" recover --list
+  if ! "$lsn" recover "${journals[0]}" -o "$work/recovered.lsn"; then
+    echo "FAIL: the journal of the killed recording cannot be recovered"
+    failed=1
+  else
+    read -r penPoints audioBytes < <(python3 -c 'import json,sys; p=json.load(open(sys.argv[1]))["pages"][0]; print(p["eventCounts"].get("0", 0), p["audioBytes"])' <("$lsn" info --json "$work/recovered.lsn"))
+    echo "recovered: pen points $penPoints, voice bytes $audioBytes"
+    # The stroke (40 points) ended seconds before the kill, and about five
+    # seconds were recorded: at most the last one may be lost, so at least
+    # three seconds of voice come back even if the capture started late.
+    if [ "$penPoints" -lt 40 ] || [ "$audioBytes" -lt 4875 ]; then
+      echo "FAIL: the recovered recording lost more than its last second"
+      failed=1
+    fi
   fi
 fi
 [ "$failed" = 0 ] && echo "editor smoke test passed"
