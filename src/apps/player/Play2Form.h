@@ -127,6 +127,9 @@ public:
     // "保存原创": the work to an artwork file chosen by the user.
     void saveArtwork();
     PlayerSettings& settings() { return settings_; }
+    // "图像文字粘贴" (and Ctrl+V): the clipboard's picture or copied picture
+    // files as pictures over the page, or its text through the text tool.
+    void paste();
 
 signals:
     // The section at `index` played to its end (and the window moves on
@@ -269,10 +272,14 @@ private:
     void traceNotesGeometry();
     void startArtwork(const ArtworkHeader& header, const QImage& picture);
     bool noteTextActive() const;
+    void updatePasteAction();
+    void pastePicture(const QImage& picture, QPoint at);
+    void clearPastedPictures();
     PlayerNotes* notes_ = nullptr;
     NoteToolBar* noteBar_ = nullptr;
     NoteCanvas* noteCanvas_ = nullptr;
     QAction* actSaveNotes_ = nullptr;
+    QAction* actPaste_ = nullptr;
 };
 
 } // namespace lsn::player

@@ -2,25 +2,31 @@
 // "保存笔记" and notes files opened over a courseware.
 #include "apps/player/FileFilter.h"
 #include "apps/player/Play2Form.h"
+#include "apps/player/notes/ClipboardPaste.h"
 #include "apps/player/notes/NewArtworkDialog.h"
 #include "apps/player/notes/NoteCanvas.h"
 #include "apps/player/notes/NoteToolBar.h"
 #include "apps/player/notes/PaletteColorBox.h"
+#include "apps/player/notes/PastedPicture.h"
 #include "apps/player/notes/PlayerNotes.h"
 #include "core/format/StreamZLibListV3ListV3.h"
+#include "core/raster/PictureLoader.h"
 #include "core/raster/PointerPictures.h"
 #include "ui/PageView.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QCursor>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QStringList>
 #include <QTimer>
 
 namespace lsn::player {
@@ -103,13 +109,25 @@ void TPlay2Form::createNotes(QMenu* file)
     });
     connect(this, &TPlay2Form::toolKeyPressed, noteBar_, &NoteToolBar::toolKey);
 
+    actPaste_ = makeAction(QStringLiteral("actsbPaste"), QStringLiteral("图像文字粘贴"),
+                           [this] { paste(); });
+    noteBar_->addSeparator();
+    noteBar_->addAction(actPaste_);
+    // The window hands Ctrl+V over only while no text is being typed.
+    connect(this, &TPlay2Form::toolKeyPressed, this, [this](QKeyCombination key) {
+        if (key == QKeyCombination(Qt::ControlModifier, Qt::Key_V))
+            paste();
+    });
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
+            &TPlay2Form::updatePasteAction);
+
     actSaveNotes_ = makeAction(QStringLiteral("actSaveNotes"), QStringLiteral("保存笔记"),
                                [this] { saveNotes(); });
     file->insertAction(actSnapshot_, actSaveNotes_);
     file->insertSeparator(actSnapshot_);
     for (QAction* menu : menuBar()->actions())
         if (menu->menu() && menu->text() == QStringLiteral("工具"))
-            menu->menu()->addAction(noteBar_->toggleAction());
+            menu->menu()->addActions({noteBar_->toggleAction(), actPaste_});
 }
 
 // Where the page and the file menu's items are on the screen, for scripts
@@ -156,6 +174,73 @@ void TPlay2Form::updateNoteTools()
     const bool artwork = mode_ == PlayMode::ArtworkOrEditor && notes_->artwork();
     actSaveNotes_->setText(artwork ? QStringLiteral("保存原创") : QStringLiteral("保存笔记"));
     actSaveNotes_->setEnabled(artwork || sectionCount() > 0 || mode_ == PlayMode::Courseware);
+    updatePasteAction();
+}
+
+// A page of one pixel is nothing opened; the clipboard must hold a picture,
+// copied files or text.
+void TPlay2Form::updatePasteAction()
+{
+    if (!actPaste_)
+        return;
+    actPaste_->setEnabled(session_->surface().size().width() > 1 &&
+                          canPaste(QGuiApplication::clipboard()->mimeData()));
+}
+
+void TPlay2Form::paste()
+{
+    updatePasteAction();
+    if (!actPaste_->isEnabled())
+        return;
+    const PasteContent content = pasteContent(QGuiApplication::clipboard()->mimeData());
+    const qint64 maxPixels = session_->surface().layerPixelCap();
+    switch (content.kind) {
+    case PasteContent::Kind::Picture: {
+        // The clipboard's picture is already in memory; a huge one is still
+        // kept no larger than a layer may be.
+        const QSize fitted = fittedPictureSize(content.picture.size(), maxPixels);
+        pastePicture(
+            fitted == content.picture.size()
+                ? content.picture
+                : content.picture.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+            QPoint(20, 20));
+        trace(QStringLiteral("pasted a picture"));
+        break;
+    }
+    case PasteContent::Kind::Files: {
+        QPoint at(20, 20);
+        for (const QString& path : content.files) {
+            const QImage picture = loadPictureFile(path, maxPixels);
+            if (picture.isNull())
+                continue;
+            pastePicture(picture, at);
+            at += QPoint(20, 20);
+            trace(QStringLiteral("pasted %1").arg(QFileInfo(path).fileName()));
+        }
+        break;
+    }
+    case PasteContent::Kind::Text:
+        noteCanvas_->commit();
+        if (!noteBar_->choose(QStringLiteral("actsbText")))
+            return; // no note tools over this page
+        view_->setCursor(noteCursor(notes_->tools()));
+        noteCanvas_->pasteText(content.text);
+        break;
+    case PasteContent::Kind::None:
+        break;
+    }
+}
+
+void TPlay2Form::pastePicture(const QImage& picture, QPoint at)
+{
+    auto* layer = new PastedPicture(picture, at, view_);
+    layer->setFocus(Qt::OtherFocusReason);
+    noteCanvas_->refresh(); // the previews stay above
+}
+
+void TPlay2Form::clearPastedPictures()
+{
+    qDeleteAll(view_->findChildren<PastedPicture*>(Qt::FindDirectChildrenOnly));
 }
 
 void TPlay2Form::saveNotes()

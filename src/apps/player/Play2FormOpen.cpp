@@ -154,6 +154,7 @@ void TPlay2Form::showCourseware(std::unique_ptr<TStreamZLibListV3ListV3> coursew
 void TPlay2Form::clearCourseware()
 {
     objects_->clear();
+    clearPastedPictures();
     notes_->reset();
     showSlideNotice(false);
     session_->close();

@@ -98,6 +98,7 @@ void TPlay2Form::sectionLoaded(int index)
     slider_->setValue(0);
     elapsed_->setText(clockText(0));
     objects_->clear();
+    clearPastedPictures(); // they belong to the page that was shown
     sections_->setCurrent(index);
     const QList<QAction*> items = sectionItems_->actions();
     if (index < items.size())

@@ -4,14 +4,17 @@
 #include "apps/player/notes/NewArtworkDialog.h"
 #include "apps/player/notes/NoteCanvas.h"
 #include "apps/player/notes/NoteToolBar.h"
+#include "apps/player/notes/PastedPicture.h"
 #include "core/notes/NotesList.h"
 #include "support/CoursewareBuilder.h"
 #include "ui/PageView.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointingDevice>
 #include <QRadioButton>
@@ -239,6 +242,151 @@ TEST(PlayerNotesTest, ArtworkIsMadeDrawnSavedAndOpenedAgain)
     f.window->openLocalFile(damaged);
     EXPECT_TRUE(f.messageTexts().last().startsWith(QStringLiteral("书法绘画文件打开失败(")));
     EXPECT_EQ(f.window->playMode(), PlayMode::ArtworkOrEditor); // the work stays
+}
+
+} // namespace
+
+namespace {
+
+QList<PastedPicture*> pastedPictures(const PlayerFixture& f)
+{
+    return pageView(f)->findChildren<PastedPicture*>();
+}
+
+// The clipboard of this process; emptied again when the test ends.
+struct ClipboardGuard
+{
+    ~ClipboardGuard() { QGuiApplication::clipboard()->clear(); }
+};
+
+void ctrlV(QWidget* target)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+    QApplication::sendEvent(target, &press);
+}
+
+// "图像文字粘贴" needs a page and something to paste.
+TEST(PlayerPasteTest, EnabledWithAPageAndSomethingToPaste)
+{
+    PlayerFixture f;
+    ClipboardGuard guard;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText(QStringLiteral("答"));
+    EXPECT_FALSE(f.action("actsbPaste")->isEnabled()); // nothing opened: a page of one pixel
+    f.window->openCourseware(lesson(f.dir));
+    ASSERT_TRUE(waitUntil([&] { return pageView(f)->image().width() == 600; }));
+    EXPECT_TRUE(f.action("actsbPaste")->isEnabled());
+    clipboard->clear();
+    EXPECT_FALSE(f.action("actsbPaste")->isEnabled());
+    ctrlV(pageView(f)); // nothing happens
+    EXPECT_TRUE(f.window->notes().list().entry(0)->notes.isEmpty());
+    EXPECT_TRUE(pastedPictures(f).isEmpty());
+    clipboard->setText(QString());
+    EXPECT_FALSE(f.action("actsbPaste")->isEnabled());
+    clipboard->setImage(QImage(4, 4, QImage::Format_RGB32));
+    EXPECT_TRUE(f.action("actsbPaste")->isEnabled());
+}
+
+// Ctrl+V with text opens the text tool at (20, 20) with the text and
+// commits it; with the text tool active the key is left to the typing.
+TEST(PlayerPasteTest, ClipboardTextIsWrittenByTheTextTool)
+{
+    PlayerFixture f;
+    ClipboardGuard guard;
+    f.window->openCourseware(lesson(f.dir));
+    ASSERT_TRUE(waitUntil([&] { return pageView(f)->image().width() == 600; }));
+    QGuiApplication::clipboard()->setText(QStringLiteral("第一行\n第二行"));
+    ctrlV(pageView(f));
+
+    EXPECT_EQ(f.window->notes().tools().tool(), NoteTool::Text);
+    EXPECT_EQ(f.window->noteCanvas().textBox(), nullptr);
+    const QByteArray notes = f.window->notes().list().entry(0)->notes;
+    NoteReader reader(notes);
+    NoteRecordView v;
+    ASSERT_TRUE(reader.next(v));
+    const auto text = v.as<NoteText>();
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->text, QStringLiteral("第一行\r\n第二行"));
+    EXPECT_EQ(QPoint(text->x, text->y), QPoint(20, 20));
+    EXPECT_TRUE(pastedPictures(f).isEmpty());
+
+    ctrlV(pageView(f)); // the text tool is active now
+    EXPECT_EQ(f.window->notes().list().entry(0)->notes, notes);
+}
+
+// A clipboard picture is a layer over the page, not a note: it is moved,
+// resized and deleted, and goes with the section.
+TEST(PlayerPasteTest, ClipboardPictureIsALayerOverThePage)
+{
+    PlayerFixture f;
+    ClipboardGuard guard;
+    f.window->openCourseware(lesson(f.dir));
+    ASSERT_TRUE(waitUntil([&] { return pageView(f)->image().width() == 600; }));
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QGuiApplication::clipboard()->setImage(picture);
+    f.action("actsbPaste")->trigger();
+
+    ASSERT_EQ(pastedPictures(f).size(), 1);
+    PastedPicture* layer = pastedPictures(f).front();
+    EXPECT_EQ(layer->geometry(), QRect(20, 20, 40, 30));
+    EXPECT_EQ(layer->picture().pixel(5, 5), QColor(Qt::red).rgb());
+    EXPECT_TRUE(f.window->notes().list().entry(0)->notes.isEmpty());
+
+    // Dragged by its middle, then by its corner handle.
+    auto drag = [&](QPoint from, QPoint by) {
+        QTest::mousePress(layer, Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, from + by, layer->mapToGlobal(from + by), Qt::NoButton,
+                         Qt::LeftButton, {});
+        QApplication::sendEvent(layer, &move);
+        QTest::mouseRelease(layer, Qt::LeftButton, {}, from + by);
+    };
+    drag({20, 15}, {100, 50});
+    EXPECT_EQ(layer->geometry(), QRect(120, 70, 40, 30));
+    drag({37, 27}, {20, 10});
+    EXPECT_EQ(layer->geometry(), QRect(120, 70, 60, 40));
+    EXPECT_TRUE(f.window->notes().list().entry(0)->notes.isEmpty());
+
+    QTest::keyClick(layer, Qt::Key_Delete);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(pastedPictures(f).isEmpty());
+
+    f.action("actsbPaste")->trigger();
+    ASSERT_EQ(pastedPictures(f).size(), 1);
+    f.window->selectSection(1);
+    EXPECT_TRUE(pastedPictures(f).isEmpty());
+}
+
+// Copied files: every existing .gif, .jpg, .jpeg or .bmp in any case is
+// inserted; other files, missing ones and ones that do not decode are not.
+TEST(PlayerPasteTest, CopiedFilesInsertOnlyTheirPictures)
+{
+    PlayerFixture f;
+    ClipboardGuard guard;
+    f.window->openCourseware(lesson(f.dir));
+    ASSERT_TRUE(waitUntil([&] { return pageView(f)->image().width() == 600; }));
+    QImage picture(16, 12, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(f.dir.file(QStringLiteral("照片.JPG")), "JPG"));
+    ASSERT_TRUE(picture.save(f.dir.file(QStringLiteral("b.bmp")), "BMP"));
+    ASSERT_TRUE(picture.save(f.dir.file(QStringLiteral("c.png")), "PNG"));
+    writeFile(f.dir.file(QStringLiteral("d.txt")), "text");
+    writeFile(f.dir.file(QStringLiteral("damaged.gif")), QByteArray(64, 'x'));
+    QList<QUrl> urls;
+    for (const char* name : {"照片.JPG", "b.bmp", "c.png", "d.txt", "damaged.gif", "missing.jpeg"})
+        urls.push_back(QUrl::fromLocalFile(f.dir.file(QString::fromUtf8(name))));
+    auto* data = new QMimeData;
+    data->setUrls(urls);
+    QGuiApplication::clipboard()->setMimeData(data);
+    ASSERT_TRUE(f.action("actsbPaste")->isEnabled());
+    f.action("actsbPaste")->trigger();
+
+    const QList<PastedPicture*> layers = pastedPictures(f);
+    ASSERT_EQ(layers.size(), 2);
+    for (PastedPicture* layer : layers)
+        EXPECT_EQ(layer->picture().size(), QSize(16, 12));
+    EXPECT_TRUE(f.window->notes().list().entry(0)->notes.isEmpty());
+    EXPECT_NE(f.window->notes().tools().tool(), NoteTool::Text); // the paths are not text
 }
 
 } // namespace

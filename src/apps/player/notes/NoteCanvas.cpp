@@ -262,6 +262,16 @@ void NoteCanvas::commitText()
     text_->hide();
 }
 
+void NoteCanvas::pasteText(const QString& text)
+{
+    commitText();
+    openTextBox(QPoint(20, 20));
+    text_->setPlainText(text);
+    commitText();
+    refresh();
+    emit drawn();
+}
+
 void NoteCanvas::commit()
 {
     notes_.tools().commit();

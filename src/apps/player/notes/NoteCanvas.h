@@ -33,6 +33,9 @@ public:
     QPlainTextEdit* textBox() const;
     // Redraws the overlay (after the tools changed something it shows).
     void refresh();
+    // Pasted text: the text tool's box opened at (20, 20) with `text`, then
+    // committed as typed text is.
+    void pasteText(const QString& text);
 
 signals:
     void drawn();
