@@ -7,7 +7,10 @@ scripts/install-deps.sh
 source scripts/env.sh
 # Qt's own libraries are not instrumented: their internal locking is
 # invisible to the sanitizer, so races reported inside them are not ours.
-export TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp:halt_on_error=1:second_deadlock_stack=1"
+# The document converter runs LibreOffice through QProcess from a worker
+# thread; the forked child only sets up its session and execs, so the
+# sanitizer's refusal of threads after a multi-threaded fork is turned off.
+export TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp:halt_on_error=1:second_deadlock_stack=1:die_after_fork=0"
 
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLSN_SANITIZE_THREAD=ON \
   -DLSN_BUILD_BENCH=OFF >/dev/null
