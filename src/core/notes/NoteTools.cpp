@@ -183,19 +183,25 @@ void NoteTools::release(QPoint at)
         tool_ = NoteTool::Pointer;
         if (rect.isEmpty())
             break;
-        NoteRegion r;
-        r.left = rect.left();
-        r.top = rect.top();
-        r.right = rect.right() + 1;
-        r.bottom = rect.bottom() + 1;
-        r.op = quint8(RegionOp::Lift);
-        r.delay = delay();
-        put(r);
+        putRegion(rect, RegionOp::Lift);
         break;
     }
     default:
         break;
     }
+}
+
+// Region records name the right and bottom edges past the region.
+void NoteTools::putRegion(const QRect& rect, RegionOp op)
+{
+    NoteRegion r;
+    r.left = rect.left();
+    r.top = rect.top();
+    r.right = rect.right() + 1;
+    r.bottom = rect.bottom() + 1;
+    r.op = quint8(op);
+    r.delay = delay();
+    put(r);
 }
 
 std::optional<NoteLine> NoteTools::preview() const
@@ -216,14 +222,7 @@ void NoteTools::moveRegion(const QRect& rect)
 {
     if (!player_.liftedRegion())
         return;
-    NoteRegion r;
-    r.left = rect.left();
-    r.top = rect.top();
-    r.right = rect.right() + 1;
-    r.bottom = rect.bottom() + 1;
-    r.op = quint8(RegionOp::Move);
-    r.delay = delay();
-    put(r);
+    putRegion(rect, RegionOp::Move);
 }
 
 bool NoteTools::commit()
@@ -231,14 +230,7 @@ bool NoteTools::commit()
     if (!player_.liftedRegion())
         return false;
     const QRect rect = player_.liftedRect();
-    NoteRegion r;
-    r.left = rect.left();
-    r.top = rect.top();
-    r.right = rect.right() + 1;
-    r.bottom = rect.bottom() + 1;
-    r.op = quint8(RegionOp::Drop);
-    r.delay = delay();
-    put(r);
+    putRegion(rect, RegionOp::Drop);
     tool_ = NoteTool::Pointer;
     return true;
 }

@@ -103,6 +103,7 @@ public:
 
 private:
     template <typename T> void put(const T& body);
+    void putRegion(const QRect& rect, RegionOp op);
     quint16 delay();
     quint8 width() const { return quint8((penWidth_ + pressure_) & 0xFF); }
     NoteLine lineTo(QPoint end) const;
