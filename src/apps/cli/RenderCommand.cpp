@@ -27,6 +27,7 @@ struct RenderArgs
     std::optional<int> second;
     SetupMode mode = SetupMode::Timed;
     std::shared_ptr<TOnlineNotesV2List> notes; // --notes
+    QString notesPath;
 };
 
 // The command's own rules on top of the parsed line; an error text when
@@ -47,6 +48,7 @@ std::optional<QString> takeRenderArgs(const Arguments& args, RenderArgs& parsed)
     if (args.isSet("notes")) {
         parsed.notes = std::make_shared<TOnlineNotesV2List>();
         const QString path = args.text("notes");
+        parsed.notesPath = path;
         const NotesLoadResult loaded = parsed.notes->loadFile(path);
         if (!loaded.ok)
             return QStringLiteral("%1: not a readable notes file (%2)").arg(path, loaded.error);
@@ -171,8 +173,12 @@ std::optional<QString> renderOne(PageSource& source, const RenderArgs& args, int
         context.err << '\n';
     };
     if (const TOnlineNotesV2* entry = args.notes ? args.notes->entry(index) : nullptr)
-        options.finish = [entry](PageSurface& surface, const PageLayers& layers) {
+        options.finish = [&, entry](PageSurface& surface, const PageLayers& layers) {
             NotePlayer player(surface);
+            player.setDiagnostics([&](const Diagnostic& fault) {
+                context.err << "lsn: " << args.notesPath << ": page " << index + 1 << ": "
+                            << fault.toString() << '\n';
+            });
             player.play(layers.notes, entry->notes);
             player.play(layers.answers, entry->answers);
         };

@@ -74,6 +74,11 @@ QCursor noteCursor(const NoteTools& tools)
 void TPlay2Form::createNotes(QMenu* file)
 {
     notes_ = new PlayerNotes(*session_, this);
+    // Note records skipped because they could not be drawn show in the trace,
+    // like the lesson's own.
+    if (env_.trace)
+        notes_->player().setDiagnostics(
+            [this](const Diagnostic& fault) { trace(fault.toString()); });
     noteCanvas_ = new NoteCanvas(view_, *notes_, this);
     noteBar_ = new NoteToolBar(notes_->tools(), settings_, this);
     addToolBar(Qt::TopToolBarArea, noteBar_);

@@ -15,6 +15,8 @@ QString sourceName(DiagnosticSource source)
         return QStringLiteral("playback thread");
     case DiagnosticSource::UiThreadCall:
         return QStringLiteral("window step");
+    case DiagnosticSource::NoteRecord:
+        return QStringLiteral("note record");
     }
     return QString();
 }

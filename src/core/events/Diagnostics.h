@@ -18,13 +18,14 @@ enum class DiagnosticSource {
     PageSetup,      // layers, background, watermark or page objects
     PlaybackThread, // one pass of the playback thread
     UiThreadCall,   // a step run on the user-interface thread for a worker
+    NoteRecord,     // applying one record of a student's notes
 };
 
 struct Diagnostic
 {
     DiagnosticSource source = DiagnosticSource::Interpreter;
-    // Byte offset of the record within the page's event stream; -1 when the
-    // fault is not about one record.
+    // Byte offset of the record within the page's event stream (or the
+    // notes' stream); -1 when the fault is not about one record.
     qint64 offset = -1;
     std::optional<EventKind> kind;
     QString reason;

@@ -152,8 +152,10 @@ bool NotePlayer::applyRecord(Layer* target, const NoteRecordView& record)
         if (!onSurface(target) || target->image().isNull())
             return false;
         return dispatch(target, record);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         // One bad record is skipped; the rest of the notes still show.
+        reportDiagnostic(diagnostics_, {DiagnosticSource::NoteRecord, record.offset, {}, {}},
+                         error);
         return false;
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/events/Diagnostics.h"
 #include "core/notes/NoteRecords.h"
 
 #include <QByteArray>
@@ -65,6 +66,9 @@ public:
         QByteArray* store = nullptr;
     };
 
+    // Receives the records skipped because drawing them failed.
+    void setDiagnostics(DiagnosticsCallback callback) { diagnostics_ = std::move(callback); }
+
     // Interprets every record of `stream` onto `target` (a layer of the
     // surface; nothing is drawn when it is not).
     NotePlayStats play(Layer* target, QByteArrayView stream, const Options& options);
@@ -103,6 +107,7 @@ private:
     bool onSurface(const Layer* layer) const;
 
     PageSurface& surface_;
+    DiagnosticsCallback diagnostics_;
     std::unique_ptr<InkQueue> ink_;
     QRect areaFrame_;
     Layer* region_ = nullptr; // our floating region layer, when made
