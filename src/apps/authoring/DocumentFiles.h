@@ -40,6 +40,7 @@ public:
     // new document.
     QString fileName() const { return fileName_; }
     QString password() const { return password_; }
+    void setPassword(const QString& password) { password_ = password.trimmed(); }
     // A new document: no file, no password.
     void reset();
     // The name the next save writes to, for a document not saved yet.

@@ -52,6 +52,7 @@ TmainForm::TmainForm(EditorEnvironment environment, QWidget* parent)
     createSession();
     createWidgets();
     createActions();
+    createPublishActions();
     createToolBars();
     createStatusBar();
     connectSession();

@@ -34,7 +34,10 @@ namespace lsn::authoring {
 class CanvasView;
 class ColorBox;
 class EditorDialogs;
+class PlayerLauncher;
+class PublishDialogs;
 class RecordingSession;
+struct PublishParts;
 
 // What the window is given instead of reaching for the desktop itself, so
 // tests run it offscreen with scripted dialogs, a virtual clock and no
@@ -52,6 +55,10 @@ struct EditorEnvironment
     // Where recordings are journalled until saved; empty: the user's state
     // folder.
     QString journalFolder;
+    PublishDialogs* publishDialogs = nullptr; // null: Qt dialogs
+    // Where a player installed beside the editor is looked for; empty: the
+    // editor's own folder.
+    QString programFolder;
 };
 
 // The authoring program's main window: one page of the lesson on the
@@ -197,6 +204,25 @@ private:
         int penKind; // -1: any
     };
     std::vector<ToolButton> toolButtons_;
+
+    // Handing the lesson on (MainFormPublish.cpp).
+public:
+    void editDocumentProperties(); // 课件属性: the document password
+    bool compilePlatformCopy();    // 编译
+    void batchConvert();           // Lumo平台课件批量转换
+    bool compileExe();             // 另存为可执行课件...
+    bool playCourseware();         // 播放
+    bool handToPlayer(const QString& text);
+    PlayerLauncher& playerLauncher();
+    // Status panel 6, for BusyWork around open, save and batch work.
+    QProgressBar* progressPanel() const;
+    BusyIndicator* busyIndicator() const { return busy_; }
+
+private:
+    void createPublishActions();
+    void addPublishItems(QMenu* fileMenu);
+    bool saveCopyTo(const QString& path);
+    std::shared_ptr<PublishParts> publish_;
 };
 
 } // namespace lsn::authoring
