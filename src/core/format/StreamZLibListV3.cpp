@@ -54,6 +54,14 @@ void writeRecord(MemoryStream& blob, PageRecordKind kind, qint32 id, const char*
     blob.write(payload, payloadSize);
 }
 
+// Whether `stream` holds one complete zlib stream. Picture files (PNG,
+// JPEG, GIF, BMP, ...) never do: their first bytes are not a zlib header.
+bool holdsZLibStream(const MemoryStream& stream)
+{
+    MemoryStream scratch;
+    return DecompressInto(scratch, stream.data(), stream.size()) != -1;
+}
+
 PageStreamPtr& ensure(PageStreamPtr& slot)
 {
     if (!slot)
@@ -140,10 +148,11 @@ MemoryStream& TStreamZLibListV3::SerializePage()
     // One allocation for the whole blob: growing it record by record would
     // copy (and touch fresh memory for) the page several times over.
     PageBlob.reserve(blobSizeBound());
-    const auto compressed = [&](PageRecordKind kind, qint32 id, MemoryStream& stream) {
+    const auto compressed = [&](PageRecordKind kind, qint32 id, MemoryStream& stream,
+                                const char* extra = nullptr, int extraSize = 0) {
         // Compress straight into the blob behind a header whose size is set after.
         const qint64 headerAt = PageBlob.position();
-        writeRecord(PageBlob, kind, id, nullptr, 0, nullptr, 0);
+        writeRecord(PageBlob, kind, id, extra, extraSize, nullptr, 0);
         const qint64 size = CompressStream(&stream, &PageBlob);
         PageRecordHeader header;
         header.setKind(static_cast<quint8>(kind));
@@ -160,10 +169,22 @@ MemoryStream& TStreamZLibListV3::SerializePage()
         compressed(PageRecordKind::Events, -1, *EventStream);
     if (AudioStream)
         compressed(PageRecordKind::Audio, -2, *AudioStream);
+    // Background and watermark are stored compressed. Pages built for saving
+    // hold them compressed already and are written as they are; a page read
+    // back from a file holds them expanded (that is how its readers take
+    // them), and saving it again must not write expanded bytes where
+    // compressed ones belong.
+    const auto picture = [&](PageRecordKind kind, qint32 id, const char* extra, int extraSize,
+                             MemoryStream& stream) {
+        if (stream.size() == 0 || holdsZLibStream(stream))
+            asHeld(kind, id, extra, extraSize, stream);
+        else
+            compressed(kind, id, stream, extra, extraSize);
+    };
     if (BackgroundStream)
-        asHeld(PageRecordKind::Background, -3, nullptr, 0, *BackgroundStream);
+        picture(PageRecordKind::Background, -3, nullptr, 0, *BackgroundStream);
     if (LogoStream)
-        asHeld(PageRecordKind::Logo, -4, LogoPlacement.data(), LogoPlacement.kSize, *LogoStream);
+        picture(PageRecordKind::Logo, -4, LogoPlacement.data(), LogoPlacement.kSize, *LogoStream);
     if (MediaTable)
         asHeld(PageRecordKind::MediaTable, -5, MediaReserved.data(), MediaReserved.kSize,
                *MediaTable);

@@ -119,6 +119,16 @@ TEST(PageContainer, SlotsPlacementsAndResourcesRoundTrip)
     EXPECT_EQ(media->State, ResourceState::Stored);
     EXPECT_EQ(media->bytes(), QByteArray("media file"));
     EXPECT_EQ(back.GetResource(8), nullptr);
+
+    // A page read back and saved again (the editor's save of an opened
+    // lesson) holds background and logo expanded: they are compressed again.
+    const QByteArray again = back.SerializePage().bytes();
+    TStreamZLibListV3 twice;
+    twice.PageBlob.assign(again);
+    ASSERT_EQ(twice.ParseBlob(), 2);
+    EXPECT_EQ(twice.BackgroundStream->bytes(), QByteArray("background picture"));
+    EXPECT_EQ(twice.LogoStream->bytes(), QByteArray("logo picture"));
+    EXPECT_EQ(twice.LogoPlacement.bytes, page.LogoPlacement.bytes);
 }
 
 TEST(PageContainer, InstalledStreamsAreFilledNotReplaced)
