@@ -4,6 +4,7 @@
 #include "EditorTestSupport.h"
 #include "apps/authoring/publish/BatchForm.h"
 #include "apps/authoring/publish/PlayerLauncher.h"
+#include "apps/authoring/publish/PropertiesForm.h"
 #include "apps/authoring/publish/PublishCommands.h"
 #include "apps/authoring/publish/PublishDialogs.h"
 #include "apps/authoring/widgets/CanvasView.h"
@@ -24,6 +25,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QProgressBar>
@@ -372,6 +375,28 @@ TEST_F(PublishTest, PasswordFromThePropertiesIsAskedForOnOpenAndCanBeCleared)
     EXPECT_EQ(otherPrompter.passwordRequests.size(), asked);
 }
 
+TEST(PropertiesForm, ShowsTheLessonAndTrimsThePassword)
+{
+    DocumentProperties current;
+    current.fileName = QStringLiteral("/lessons/第一课.lsn");
+    current.pageCount = 3;
+    current.password = QStringLiteral("old");
+    authoring::TPropertiesForm form(current);
+    auto* edit = form.findChild<QLineEdit*>(QStringLiteral("ePassword"));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), QStringLiteral("old"));
+    EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+    QStringList labels;
+    for (const QLabel* label : form.findChildren<QLabel*>())
+        labels << label->text();
+    EXPECT_TRUE(labels.contains(authoring::TPropertiesForm::passwordHint()));
+    EXPECT_TRUE(labels.contains(QStringLiteral("第一课.lsn")));
+    EXPECT_TRUE(labels.contains(QStringLiteral("3")));
+    edit->setText(QStringLiteral("  new one \t"));
+    EXPECT_EQ(form.properties().password, QStringLiteral("new one"));
+    EXPECT_EQ(form.properties().fileName, current.fileName);
+}
+
 TEST_F(PublishTest, CompileMakesAPasswordFreeCopyOfTheSavedLesson)
 {
     // A lesson with a drawing but no file: saved first, then copied.
@@ -691,13 +716,15 @@ TEST_F(PublishTest, PlayStartsAPlayerWhenNoneRuns)
     ASSERT_TRUE(window->playCourseware());
     const qint64 pid = window->playerLauncher().lastStartedPid();
     ASSERT_GT(pid, 0);
+    // Ended by its id however the test ends.
+    const std::shared_ptr<void> end(nullptr,
+                                    [pid](void*) { ::kill(static_cast<pid_t>(pid), SIGKILL); });
     // Started with the lesson as its one argument, no shell between.
     const QByteArray commandLine = readFile(QStringLiteral("/proc/%1/cmdline").arg(pid));
     EXPECT_EQ(commandLine, kPlayer.toLocal8Bit() + '\0' + lesson.toUtf8() + '\0');
     // It comes up and serves the channel; then it is ended by its id.
     const QString proc = QStringLiteral("/proc/%1").arg(pid);
     EXPECT_TRUE(waitForChannel([&proc] { return QFileInfo::exists(proc); }));
-    ::kill(static_cast<pid_t>(pid), SIGKILL);
 }
 
 } // namespace
