@@ -573,7 +573,7 @@ TEST_F(PublishTest, SelfPlayingProgramIsTheRealPlayerWithTheLessonAndRuns)
     // The real player: lesson.exe goes with lesson.lsn, which is saved and kept.
     usePlayer(kPlayer);
     recordAStroke();
-    dialogs.answers = {dir.file(QStringLiteral("lesson"))}; // ".exe" is added
+    dialogs.answers = {exe};
     ASSERT_TRUE(window->compileExe());
     ASSERT_TRUE(QFile::exists(exe));
     EXPECT_EQ(window->fileName(), lesson);
@@ -592,6 +592,13 @@ TEST_F(PublishTest, SelfPlayingProgramIsTheRealPlayerWithTheLessonAndRuns)
     const QString extracted = dir.file(QStringLiteral("extracted.lsn"));
     EXPECT_EQ(runCli({QStringLiteral("extract"), exe, extracted}).exitCode, 0);
     EXPECT_EQ(readFile(extracted), saved);
+
+    // A name without extension is kept, and goes with the same lesson file.
+    const QString bare = dir.file(QStringLiteral("lesson"));
+    dialogs.answers = {bare};
+    ASSERT_TRUE(window->compileExe());
+    EXPECT_EQ(readFile(bare), program);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 4) << "lesson, .lsn, .exe, extracted";
 
     // The program plays its lesson on its own.
     QProcess run;

@@ -82,7 +82,9 @@ QString PublishCommands::proposedExeName(const QString& fileName)
 
 QString PublishCommands::coursewareNameFor(const QString& exePath)
 {
-    return exePath.left(exePath.size() - 3) + QStringLiteral("lsn");
+    if (exePath.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
+        return exePath.left(exePath.size() - 3) + QStringLiteral("lsn");
+    return exePath + QStringLiteral(".lsn");
 }
 
 PublishCommands::PublishCommands(PublishHost host, Prompter& prompter, EditorDialogs& dialogs,
@@ -127,8 +129,9 @@ bool PublishCommands::compile()
 bool PublishCommands::compileExe()
 {
     const QString document = host_.fileName();
-    const QString exe = withDefaultSuffix(
-        dialogs_.saveFile(proposedExeName(document), exeFilter()).trimmed(), QStringLiteral("exe"));
+    // The program keeps the name given: here it runs by its run bit, not by
+    // its extension.
+    const QString exe = dialogs_.saveFile(proposedExeName(document), exeFilter()).trimmed();
     if (exe.isEmpty())
         return false;
 

@@ -46,8 +46,8 @@ public:
     static QString withDefaultSuffix(const QString& path, const QString& suffix);
     // The name the self-playing export proposes for the lesson `fileName`.
     static QString proposedExeName(const QString& fileName);
-    // The lesson file that goes with the program `exePath`: its last three
-    // characters replaced by "lsn" (lesson.exe, lesson.lsn).
+    // The lesson file that goes with the program `exePath`: lesson.exe and
+    // lesson go with lesson.lsn.
     static QString coursewareNameFor(const QString& exePath);
 
     PublishCommands(PublishHost host, Prompter& prompter, EditorDialogs& dialogs,
