@@ -2,6 +2,7 @@
 
 #include "core/format/CoursewareLayout.h"
 #include "core/format/CoursewareOpener.h"
+#include "core/format/WholeFileCommit.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,7 +46,7 @@ bool ExportPlatformCopy(const QString& sourcePath, const QString& targetPath)
             return false;
         }
     }
-    return target.commit();
+    return CommitWhole(target);
 }
 
 QStringList FindCoursewareFiles(const QString& folder)

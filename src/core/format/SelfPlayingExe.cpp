@@ -1,5 +1,7 @@
 #include "core/format/SelfPlayingExe.h"
 
+#include "core/format/WholeFileCommit.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -57,7 +59,7 @@ bool BuildSelfPlayingExe(const QString& playerPath, const QString& coursewarePat
         out.cancelWriting();
         return false;
     }
-    if (!out.commit())
+    if (!CommitWhole(out))
         return false;
     QFile::setPermissions(targetPath, playerFile.permissions());
     return true;
@@ -98,7 +100,7 @@ bool ExtractEmbeddedCourseware(const QString& programPath, const QString& target
         out.cancelWriting();
         return false;
     }
-    return out.commit();
+    return CommitWhole(out);
 }
 
 } // namespace lsn

@@ -1,5 +1,7 @@
 #include "core/format/StreamZLibListV3ListV3.h"
 
+#include "core/format/WholeFileCommit.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QSaveFile>
@@ -159,11 +161,7 @@ bool TStreamZLibListV3ListV3::SaveToFile(const QString& fileName)
         file.cancelWriting();
         return false;
     }
-    if (!file.commit()) {
-        error_ = file.errorString();
-        return false;
-    }
-    return true;
+    return CommitWhole(file, &error_);
 }
 
 int TStreamZLibListV3ListV3::malformed(QString message)

@@ -6,7 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QtEndian>
+#include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace lsn {
 namespace {
@@ -95,6 +98,47 @@ TEST(SelfPlayingExe, AppendsCoursewareAndTrailerAndReadsItBack)
     EXPECT_EQ(test::readFile(dir.file("lsnPlay")), player);
     EXPECT_FALSE(BuildSelfPlayingExe(dir.file("none"), dir.file("lesson.lsn"), dir.file("y")));
     EXPECT_FALSE(QFile::exists(dir.file("y")));
+}
+
+// A disk that fills up part way through a small file: every writer
+// reports the failure and leaves the file that was there before.
+TEST(DerivedFiles, ShortWriteFailsAndKeepsTheOldFile)
+{
+    test::TempDir dir;
+    test::writeFile(dir.file("lsnPlay"), test::noiseBytes(300) + QByteArray(4, '\0'));
+    test::CoursewareBuilder builder;
+    builder.page("p").events("e");
+    ASSERT_TRUE(builder.save(dir.file("lesson.lsn")));
+    const QByteArray old("the file that was there");
+    const std::vector<std::pair<const char*, std::function<bool(const QString&)>>> writers = {
+        {"courseware", [&](const QString& t) { return builder.courseware().SaveToFile(t); }},
+        {"platform copy",
+         [&](const QString& t) { return ExportPlatformCopy(dir.file("lesson.lsn"), t); }},
+        {"self-playing",
+         [&](const QString& t) {
+             return BuildSelfPlayingExe(dir.file("lsnPlay"), dir.file("lesson.lsn"), t);
+         }},
+    };
+    for (const auto& [name, write] : writers) {
+        SCOPED_TRACE(name);
+        const QString target = dir.file("target");
+        test::writeFile(target, old);
+        bool written = true;
+        {
+            rlimit saved{};
+            getrlimit(RLIMIT_FSIZE, &saved);
+            const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit = saved;
+            limit.rlim_cur = 64; // the file system's "full"
+            setrlimit(RLIMIT_FSIZE, &limit);
+            written = write(target);
+            setrlimit(RLIMIT_FSIZE, &saved);
+            std::signal(SIGXFSZ, handler);
+        }
+        EXPECT_FALSE(written);
+        EXPECT_EQ(test::readFile(target), old);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3) << "no temporary file left";
+    }
 }
 
 TEST(SelfPlayingExe, ImplausibleTrailersMeanNothingEmbedded)
