@@ -213,6 +213,9 @@ public:
     bool compileExe();             // 另存为可执行课件...
     bool playCourseware();         // 播放
     bool handToPlayer(const QString& text);
+    // Keeps the document password sealed in the settings (Password), as
+    // after the properties dialog; for the open that adopts a typed one.
+    void rememberDocumentPassword();
     PlayerLauncher& playerLauncher();
     // Status panel 6, for BusyWork around open, save and batch work.
     QProgressBar* progressPanel() const;

@@ -91,6 +91,11 @@ void TmainForm::editDocumentProperties()
     if (!edited)
         return;
     files_.setPassword(edited->password);
+    rememberDocumentPassword();
+}
+
+void TmainForm::rememberDocumentPassword()
+{
     ProtectedSecrets(settings_.store()).store(QStringLiteral("Password"), files_.password());
 }
 

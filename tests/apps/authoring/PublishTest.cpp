@@ -425,6 +425,16 @@ TEST_F(PublishTest, CompileMakesAPasswordFreeCopyOfTheSavedLesson)
     EXPECT_TRUE(info.out.contains(QRegularExpression(QStringLiteral("password\\s+no"))))
         << info.out.toStdString();
     EXPECT_EQ(runCli({QStringLiteral("verify"), written}).exitCode, 0);
+
+    // A full disk leaves the copy there was and says so.
+    dialogs.answers = {written};
+    {
+        FileSizeLimit full(64);
+        EXPECT_FALSE(window->compilePlatformCopy());
+    }
+    EXPECT_EQ(readFile(written), platform);
+    EXPECT_EQ(shownTexts().last(), PublishCommands::publishFailedText());
+    EXPECT_EQ(prompter.messages.back().icon, MessageIcon::Error);
 }
 
 TEST_F(PublishTest, CompileOfAnEmptyUnsavedLessonOffersToOpenOne)
