@@ -603,6 +603,12 @@ TEST_F(PublishTest, SelfPlayingProgramIsTheRealPlayerWithTheLessonAndRuns)
     EXPECT_EQ(runCli({QStringLiteral("extract"), exe, extracted}).exitCode, 0);
     EXPECT_EQ(readFile(extracted), saved);
 
+    // The lesson's own file is never written over with a program.
+    dialogs.answers = {lesson};
+    EXPECT_FALSE(window->compileExe());
+    EXPECT_EQ(readFile(lesson), saved);
+    EXPECT_EQ(shownTexts().last(), PublishCommands::exeFailedText());
+
     // A name without extension is kept, and goes with the same lesson file.
     const QString bare = dir.file(QStringLiteral("lesson"));
     dialogs.answers = {bare};

@@ -134,6 +134,11 @@ bool PublishCommands::compileExe()
     const QString exe = dialogs_.saveFile(proposedExeName(document), exeFilter()).trimmed();
     if (exe.isEmpty())
         return false;
+    // The lesson's own file never turns into a program.
+    if (sameFile(exe, document)) {
+        prompter_.showMessage(exeFailedText(), MessageIcon::Error);
+        return false;
+    }
 
     // The lesson's own file (lesson.lsn for lesson.exe) is saved and kept.
     // Any other name beside the program might be another lesson of the
