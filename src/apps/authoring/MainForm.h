@@ -35,6 +35,7 @@ class CanvasView;
 class ColorBox;
 class EditorDialogs;
 class RecordingSession;
+class TACMUpdateForm;
 
 // What the window is given instead of reaching for the desktop itself, so
 // tests run it offscreen with scripted dialogs, a virtual clock and no
@@ -197,6 +198,17 @@ private:
         int penKind; // -1: any
     };
     std::vector<ToolButton> toolButtons_;
+
+    // Page dubbing (MainFormDubbing.cpp).
+public:
+    // "小节配音": the dubbing window on the current page, after its rules.
+    void dubCurrentPage();
+    // Called with the dubbing window once it runs (tests drive it here).
+    std::function<void(TACMUpdateForm&)> onDubbingShown;
+
+private:
+    void createDubbingActions();
+    std::shared_ptr<TStreamZLibListV3> dubbingPage() const;
 };
 
 } // namespace lsn::authoring

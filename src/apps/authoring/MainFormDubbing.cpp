@@ -1,0 +1,63 @@
+// Page dubbing: the command and the window it opens on the current page.
+#include "apps/authoring/MainForm.h"
+#include "apps/authoring/RecordingSession.h"
+#include "apps/authoring/dubbing/ACMUpdateForm.h"
+#include "apps/authoring/dubbing/DubbingRules.h"
+#include "apps/authoring/widgets/CanvasView.h"
+#include "core/audio/AudioOutput.h"
+#include "core/playback/DrawThread.h"
+#include "core/record/DrawCanvas.h"
+#include "media/audio/AudioDevices.h"
+
+#include <QAction>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace lsn::authoring {
+
+void TmainForm::createDubbingActions()
+{
+    makeAction(QStringLiteral("actUpdateACM"), QStringLiteral("小节配音"),
+               [this] { dubCurrentPage(); });
+}
+
+// The page the dubbing window works on. The editor shows one page at a time:
+// the canvas's.
+std::shared_ptr<TStreamZLibListV3> TmainForm::dubbingPage() const
+{
+    return session_->canvas().page();
+}
+
+void TmainForm::dubCurrentPage()
+{
+    // The canvas's capture is the one the window records with.
+    if (session_->isRecording())
+        stop();
+    const std::shared_ptr<TStreamZLibListV3> page = dubbingPage();
+    if (!page ||
+        !mayDubPage(
+            *page, *prompter_, [this] { return fileName(); }, [this] { saveCoursewareAs(); }))
+        return;
+    canvas().commitPendingEdits();
+    view_->refresh();
+    const std::unique_ptr<AudioOutput> output = createAudioOutput(*prompter_);
+    {
+        TACMUpdateForm form(page, std::max<int>(canvas().timeIndex(), 0), canvas().composite(),
+                            *output, capture_.get(), nullptr, this);
+        if (onDubbingShown)
+            QMetaObject::invokeMethod(
+                &form, [this, &form] { onDubbingShown(form); }, Qt::QueuedConnection);
+        form.exec();
+    }
+    output->close();
+    // The voice may be gone or back: the drawing tools follow it.
+    updateActions();
+#if defined(__GLIBC__)
+    // The replay's layers and the old voice were large; give their memory back.
+    malloc_trim(0);
+#endif
+}
+
+} // namespace lsn::authoring
