@@ -45,7 +45,7 @@ void TmainForm::dubCurrentPage()
     const std::unique_ptr<AudioOutput> output = createAudioOutput(*prompter_);
     {
         TACMUpdateForm form(page, std::max<int>(canvas().timeIndex(), 0), canvas().composite(),
-                            *output, capture_.get(), nullptr, this);
+                            *prompter_, *output, capture_.get(), nullptr, this);
         if (onDubbingShown)
             QMetaObject::invokeMethod(
                 &form, [this, &form] { onDubbingShown(form); }, Qt::QueuedConnection);

@@ -4,10 +4,20 @@
 #include "apps/authoring/RecordingSession.h"
 #include "apps/authoring/dubbing/DubbingSession.h"
 #include "apps/authoring/widgets/CanvasView.h"
+#include "core/audio/NullAudioOutput.h"
+#include "core/events/EventWriter.h"
+#include "core/events/PageTables.h"
 #include "core/format/MemoryStream.h"
+#include "core/format/StreamZLibListV3.h"
 #include "core/record/DrawCanvas.h"
 #include "support/CoursewareBuilder.h"
 #include "ui/PageView.h"
+#include "ui/objects/AttachmentPanel.h"
+#include "ui/objects/LinkPanel.h"
+#include "ui/objects/MediaControl.h"
+#include "ui/objects/MovieCover.h"
+#include "ui/objects/PageObjectLayer.h"
+#include "ui/objects/SoundTrackWindow.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -80,6 +90,47 @@ TEST_F(DubbingWindowTest, CancelledSaveOpensNothing)
     EXPECT_FALSE(shown);
     EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("小节配音需要您先保存课件。")});
     EXPECT_TRUE(window->fileName().isEmpty());
+}
+
+// Every replay lays out the page's media and attachment controls afresh;
+// links are for students and stay out of the dubbing window.
+TEST(DubbingWindow, ReplayShowsThePageMediaWithoutLinks)
+{
+    UserFoldersGuard folders;
+    auto page = std::make_shared<TStreamZLibListV3>();
+    page->ensureStreams();
+    page->Entry.setWidth(300);
+    page->Entry.setHeight(200);
+    page->Entry.setColorIndex(39);
+    AppendRecord(*page->EventStream, 0, PenPoint{20, 20, 0, 3, 0, 0});
+    AppendRecord(*page->EventStream, 0, PenPoint{60, 40, 5000, 3, 0, 0});
+    MediaCue media;
+    media.resId = 1;
+    media.left = 100;
+    media.top = 50;
+    media.fileName = QStringLiteral("歌.mp3");
+    buildMediaTable(*page->MediaTable, {media});
+    page->AddResource(std::make_unique<TStreamZLibV3>(1, ResourceState::Plain, QByteArray("mp3")));
+    LinkObject link;
+    link.left = 10;
+    link.top = 150;
+    link.linkKind = 1;
+    link.caption = QStringLiteral("网站");
+    link.target = QStringLiteral("http://127.0.0.1/");
+    buildFileTable(*page->FileTable, {}, {link});
+
+    ScriptedPrompter prompter;
+    NullAudioOutput output;
+    TACMUpdateForm form(page, 1, QImage(300, 200, QImage::Format_RGB32), prompter, output, nullptr);
+    EXPECT_TRUE(form.pageObjects()->mediaControls().empty());
+    form.playAction()->trigger();
+    EXPECT_EQ(form.pageObjects()->mediaControls().size(), 1u);
+    EXPECT_TRUE(form.pageObjects()->linkPanels().empty());
+    form.playAction()->trigger();
+    EXPECT_EQ(form.statusText(), QStringLiteral("    已暂停"));
+    form.playAction()->trigger();
+    EXPECT_EQ(form.pageObjects()->mediaControls().size(), 1u) << "made afresh, not added";
+    form.reject();
 }
 
 } // namespace

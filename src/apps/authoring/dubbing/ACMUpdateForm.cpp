@@ -2,8 +2,17 @@
 
 #include "apps/authoring/StartupRules.h"
 #include "apps/authoring/dubbing/DubbingSession.h"
+#include "core/format/StreamZLibListV3.h"
 #include "core/playback/DrawThread.h"
+#include "core/render/PageObjects.h"
 #include "ui/PageView.h"
+#include "ui/objects/AttachmentPanel.h"
+#include "ui/objects/LinkPanel.h"
+#include "ui/objects/MediaControl.h"
+#include "ui/objects/MovieCover.h"
+#include "ui/objects/ObjectServices.h"
+#include "ui/objects/PageObjectLayer.h"
+#include "ui/objects/SoundTrackWindow.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -40,17 +49,23 @@ QString TACMUpdateForm::captionText()
 }
 
 TACMUpdateForm::TACMUpdateForm(std::shared_ptr<TStreamZLibListV3> page, int totalSeconds,
-                               const QImage& canvasPicture, AudioOutput& output,
+                               const QImage& canvasPicture, Prompter& prompter, AudioOutput& output,
                                AudioCapture* capture, std::unique_ptr<PlaybackClock> clock,
                                QWidget* parent)
-    : QDialog(parent), session_(std::make_unique<DubbingSession>(std::move(page), totalSeconds,
-                                                                 output, capture, std::move(clock)))
+    : QDialog(parent), session_(std::make_unique<DubbingSession>(page, totalSeconds, output,
+                                                                 capture, std::move(clock))),
+      page_(std::move(page))
 {
     setObjectName(QStringLiteral("TACMUpdateForm"));
     setWindowTitle(captionText());
     setModal(true);
     createWidgets(canvasPicture);
     placeOnScreen();
+    objects_ = new PageObjectLayer(view_, ObjectServices::desktop(&prompter, {}), this);
+    PlaybackBridge& bridge = session_->bridge();
+    bridge.onMediaCue = [this](const MediaCue& cue) { objects_->applyMediaCue(cue, false); };
+    bridge.onTrackCue = [this](const TrackCue& cue) { objects_->applyTrackCue(cue); };
+    connect(session_.get(), &DubbingSession::aboutToPlay, this, &TACMUpdateForm::rebuildObjects);
 
     refresh_ = new QTimer(this);
     refresh_->setSingleShot(true);
@@ -189,6 +204,15 @@ void TACMUpdateForm::refreshPage()
         view_->updateImage(image, image.rect());
 }
 
+// The page's media and attachment controls are made afresh for every
+// replay, so that their cues start from the page's own state. Links are for
+// students and stay out.
+void TACMUpdateForm::rebuildObjects()
+{
+    PageObjectFiles files(*page_, 0, defaultObjectFolder());
+    objects_->showRebuilt(files.rebuild(false));
+}
+
 void TACMUpdateForm::drawingAt(QPoint point)
 {
     view_->scrollToCentre(point);
@@ -202,6 +226,7 @@ void TACMUpdateForm::done(int result)
         closed_ = true;
         refresh_->stop();
         session_->stop();
+        objects_->clear();
         if (result != QDialog::Accepted)
             session_->restoreVoice();
     }

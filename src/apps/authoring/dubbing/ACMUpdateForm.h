@@ -14,8 +14,10 @@ class QTimer;
 namespace lsn {
 class AudioCapture;
 class AudioOutput;
+class PageObjectLayer;
 class PageView;
 class PlaybackClock;
+class Prompter;
 class TStreamZLibListV3;
 } // namespace lsn
 
@@ -37,16 +39,18 @@ public:
     static QString captionText();
 
     // `page` is the editor's current page, worked on in place; `canvasPicture`
-    // is what the editor's canvas shows of it now. `output` and `capture`
-    // (null: no microphone) must outlive the window. A null clock is the
-    // system's.
+    // is what the editor's canvas shows of it now. `prompter` (what the page's
+    // controls say), `output` and `capture` (null: no microphone) must outlive
+    // the window. A null clock is the system's.
     TACMUpdateForm(std::shared_ptr<TStreamZLibListV3> page, int totalSeconds,
-                   const QImage& canvasPicture, AudioOutput& output, AudioCapture* capture,
-                   std::unique_ptr<PlaybackClock> clock = nullptr, QWidget* parent = nullptr);
+                   const QImage& canvasPicture, Prompter& prompter, AudioOutput& output,
+                   AudioCapture* capture, std::unique_ptr<PlaybackClock> clock = nullptr,
+                   QWidget* parent = nullptr);
     ~TACMUpdateForm() override;
 
     DubbingSession& session() { return *session_; }
     PageView* pageView() const { return view_; }
+    PageObjectLayer* pageObjects() const { return objects_; }
     QAction* playAction() const { return actPlay_; }
     QAction* stopAction() const { return actStop_; }
     QAction* redubAction() const { return actRedub_; }
@@ -68,9 +72,12 @@ private:
     void pageChanged();
     void refreshPage();
     void drawingAt(QPoint point);
+    void rebuildObjects();
 
     std::unique_ptr<DubbingSession> session_;
+    std::shared_ptr<TStreamZLibListV3> page_;
     PageView* view_ = nullptr;
+    PageObjectLayer* objects_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     QLabel* title_ = nullptr;
     QLabel* time_ = nullptr;

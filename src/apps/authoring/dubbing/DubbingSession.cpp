@@ -153,6 +153,7 @@ void DubbingSession::play()
     closeCapture();
     playing_ = true;
     clock_.start();
+    emit aboutToPlay();
     PageSetup setup = PageSetup::of(*page_, 0, FormatVersion::kWritten, SetupMode::Timed);
     setup.withObjects = false;
     // The thread is idle when the set-up is done: a report of an ended

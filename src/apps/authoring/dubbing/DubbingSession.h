@@ -102,6 +102,9 @@ public:
     void shutDown();
 
 signals:
+    // Right before the replay sets the page up: the window lays out the
+    // page's media and attachment controls afresh.
+    void aboutToPlay();
     // The state, the play caption or the status changed.
     void stateChanged(State state);
     void progressMoved(int second);
