@@ -99,7 +99,7 @@ QByteArray packetOf(char value)
 
 // A page of six seconds, as recorded: in each second a pen point half a
 // second in and a second mark at its end; the last second ends with its pen
-// point, 5.5 s into the page.
+// point, 5.5 s into the page. A lesson pause in second 2 is passed over.
 std::shared_ptr<TStreamZLibListV3> sixSecondPage(int voiceSeconds)
 {
     auto page = std::make_shared<TStreamZLibListV3>();
@@ -110,6 +110,8 @@ std::shared_ptr<TStreamZLibListV3> sixSecondPage(int voiceSeconds)
     page->Entry.setTitle(QStringLiteral("第 3 节"));
     for (qint16 s = 0; s < 6; ++s) {
         AppendRecord(*page->EventStream, s, pen(10 + 20 * s, 20, 500));
+        if (s == 2)
+            AppendRecord(*page->EventStream, s, LessonPause{QStringLiteral("休息")});
         if (s < 5)
             AppendRecord(*page->EventStream, s, SecondMark{500});
     }
@@ -214,6 +216,9 @@ TEST_F(DubbingSessionTest, RedubReplacesTheVoiceUntilTheDrawingEnds)
         }
         ASSERT_EQ(session->progress(), c.progress);
 
+        std::vector<QPoint> drawnAt;
+        QObject::connect(session.get(), &DubbingSession::drawingAt,
+                         [&](QPoint point) { drawnAt.push_back(point); });
         session->redub();
         EXPECT_EQ(session->status(), QStringLiteral("    正在配音..."));
         EXPECT_EQ(session->playCaption(), QStringLiteral("暂停"));
@@ -235,6 +240,8 @@ TEST_F(DubbingSessionTest, RedubReplacesTheVoiceUntilTheDrawingEnds)
             expected += packetOf(char('a' + second));
         EXPECT_EQ(page->AudioStream->bytes(), expected);
         EXPECT_EQ(page->EventStream->bytes(), records);
+        ASSERT_FALSE(drawnAt.empty()) << "the view is told where the drawing is";
+        EXPECT_EQ(drawnAt.back(), QPoint(110, 20));
         const QImage drawn = session->composite();
         EXPECT_NE(drawn.pixel(110, 20), drawn.pixel(110, 60)) << "the last pen point is drawn";
     }
