@@ -37,7 +37,7 @@ class DubbingWindowTest : public ::testing::Test, public EditorFixture
 // A recorded page of a lesson never saved: the teacher is asked to save it
 // first, then the window opens on the page; re-dubbing without a microphone
 // leaves it without voice until "取消" gives the old voice back.
-TEST_F(DubbingWindowTest, UnsavedLessonIsSavedFirstAndCancelGivesTheVoiceBack)
+TEST_F(DubbingWindowTest, SavedFirstThenCancelRestoresAndOkKeepsTheVoice)
 {
     DrawCanvas& canvas = window->canvas();
     QTest::keyClick(window->canvasView(), Qt::Key_R);
@@ -79,6 +79,25 @@ TEST_F(DubbingWindowTest, UnsavedLessonIsSavedFirstAndCancelGivesTheVoiceBack)
     EXPECT_TRUE(QFileInfo::exists(path));
     EXPECT_EQ(window->fileName(), path);
     EXPECT_EQ(canvas.audioStream().bytes(), oldVoice);
+
+    // Once saved the window opens at once. "确定" after a re-dub whose
+    // microphone failed keeps the page without voice, and so does the file.
+    prompter.messages.clear();
+    window->onDubbingShown = [&](TACMUpdateForm& form) {
+        form.redubAction()->trigger();
+        form.findChild<QPushButton*>(QStringLiteral("ButtonOK"))->click();
+    };
+    window->dubCurrentPage();
+    EXPECT_FALSE(messageTexts().contains(QStringLiteral("小节配音需要您先保存课件。")));
+    EXPECT_EQ(canvas.audioStream().size(), 0);
+    const QByteArray records = canvas.eventStream().bytes();
+    ASSERT_TRUE(window->saveCourseware());
+    ScriptedPrompter readerPrompter;
+    authoring::DocumentFiles reader(readerPrompter);
+    const auto pages = reader.open(path);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0]->AudioStream->size(), 0);
+    EXPECT_EQ(pages[0]->EventStream->bytes(), records);
 }
 
 // Without a file name after the save dialog, the window does not open.
