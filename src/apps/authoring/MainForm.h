@@ -207,8 +207,14 @@ public:
     std::function<void(TACMUpdateForm&)> onDubbingShown;
 
 private:
+    struct DubbingPage
+    {
+        std::shared_ptr<TStreamZLibListV3> page;
+        int index = 0;     // its place in the courseware
+        int timeIndex = 0; // its canvas's time index: the recorded seconds
+    };
     void createDubbingActions();
-    std::shared_ptr<TStreamZLibListV3> dubbingPage() const;
+    DubbingPage dubbingPage() const;
 };
 
 } // namespace lsn::authoring

@@ -3,6 +3,7 @@
 #include "apps/authoring/RecordingSession.h"
 #include "apps/authoring/dubbing/ACMUpdateForm.h"
 #include "apps/authoring/dubbing/DubbingRules.h"
+#include "apps/authoring/dubbing/DubbingSession.h"
 #include "apps/authoring/widgets/CanvasView.h"
 #include "core/audio/AudioOutput.h"
 #include "core/playback/DrawThread.h"
@@ -25,9 +26,10 @@ void TmainForm::createDubbingActions()
 
 // The page the dubbing window works on. The editor shows one page at a time:
 // the canvas's.
-std::shared_ptr<TStreamZLibListV3> TmainForm::dubbingPage() const
+TmainForm::DubbingPage TmainForm::dubbingPage() const
 {
-    return session_->canvas().page();
+    const DrawCanvas& canvas = session_->canvas();
+    return {canvas.page(), 0, std::max<int>(canvas.timeIndex(), 0)};
 }
 
 void TmainForm::dubCurrentPage()
@@ -35,17 +37,18 @@ void TmainForm::dubCurrentPage()
     // The canvas's capture is the one the window records with.
     if (session_->isRecording())
         stop();
-    const std::shared_ptr<TStreamZLibListV3> page = dubbingPage();
-    if (!page ||
-        !mayDubPage(
-            *page, *prompter_, [this] { return fileName(); }, [this] { saveCoursewareAs(); }))
+    const DubbingPage current = dubbingPage();
+    if (!current.page || !mayDubPage(
+                             *current.page, *prompter_, [this] { return fileName(); },
+                             [this] { saveCoursewareAs(); }))
         return;
     canvas().commitPendingEdits();
     view_->refresh();
     const std::unique_ptr<AudioOutput> output = createAudioOutput(*prompter_);
     {
-        TACMUpdateForm form(page, std::max<int>(canvas().timeIndex(), 0), canvas().composite(),
-                            *prompter_, *output, capture_.get(), nullptr, this);
+        TACMUpdateForm form(current.page, current.timeIndex, canvas().composite(), *prompter_,
+                            *output, capture_.get(), nullptr, this);
+        form.session().setPageIndex(current.index);
         if (onDubbingShown)
             QMetaObject::invokeMethod(
                 &form, [this, &form] { onDubbingShown(form); }, Qt::QueuedConnection);

@@ -209,7 +209,7 @@ void TACMUpdateForm::refreshPage()
 // students and stay out.
 void TACMUpdateForm::rebuildObjects()
 {
-    PageObjectFiles files(*page_, 0, defaultObjectFolder());
+    PageObjectFiles files(*page_, session_->pageIndex(), defaultObjectFolder());
     objects_->showRebuilt(files.rebuild(false));
 }
 

@@ -154,7 +154,7 @@ void DubbingSession::play()
     playing_ = true;
     clock_.start();
     emit aboutToPlay();
-    PageSetup setup = PageSetup::of(*page_, 0, FormatVersion::kWritten, SetupMode::Timed);
+    PageSetup setup = PageSetup::of(*page_, pageIndex_, FormatVersion::kWritten, SetupMode::Timed);
     setup.withObjects = false;
     // The thread is idle when the set-up is done: a report of an ended
     // drawing made before then belongs to the replay before this one.

@@ -49,6 +49,11 @@ public:
     DubbingSession(std::shared_ptr<TStreamZLibListV3> page, int totalSeconds, AudioOutput& output,
                    AudioCapture* capture, std::unique_ptr<PlaybackClock> clock = nullptr,
                    QObject* parent = nullptr);
+
+    // The page's place in the courseware (0 unless set): the files its
+    // objects are written to are named after it.
+    void setPageIndex(int index) { pageIndex_ = index; }
+    int pageIndex() const { return pageIndex_; }
     // Closes capture and output and ends the thread; the page keeps the
     // voice it has now.
     ~DubbingSession() override;
@@ -127,6 +132,7 @@ private:
     void endOfDrawing(quint64 run);
 
     std::shared_ptr<TStreamZLibListV3> page_;
+    int pageIndex_ = 0;
     const int total_;
     AudioOutput& output_;
     AudioCapture* capture_;
