@@ -37,6 +37,7 @@ class EditorDialogs;
 class PlayerLauncher;
 class PublishDialogs;
 class RecordingSession;
+class TACMUpdateForm;
 struct PublishParts;
 
 // What the window is given instead of reaching for the desktop itself, so
@@ -204,6 +205,23 @@ private:
         int penKind; // -1: any
     };
     std::vector<ToolButton> toolButtons_;
+
+    // Page dubbing (MainFormDubbing.cpp).
+public:
+    // "小节配音": the dubbing window on the current page, after its rules.
+    void dubCurrentPage();
+    // Called with the dubbing window once it runs (tests drive it here).
+    std::function<void(TACMUpdateForm&)> onDubbingShown;
+
+private:
+    struct DubbingPage
+    {
+        std::shared_ptr<TStreamZLibListV3> page;
+        int index = 0;     // its place in the courseware
+        int timeIndex = 0; // its canvas's time index: the recorded seconds
+    };
+    void createDubbingActions();
+    DubbingPage dubbingPage() const;
 
     // Handing the lesson on (MainFormPublish.cpp).
 public:
