@@ -64,9 +64,12 @@ std::shared_ptr<TStreamZLibListV3> picturePage(const QImage& picture, const QStr
     page->Entry.setWidth(size.width());
     page->Entry.setHeight(size.height());
     page->Entry.setColorIndex(static_cast<quint8>(options.colorIndex));
-    // Held compressed, as a page keeps its background until it is saved.
-    MemoryStream plain(jpeg);
-    CompressStream(&plain, page->BackgroundStream.get());
+    if (options.heldCompressed) {
+        MemoryStream plain(jpeg);
+        CompressStream(&plain, page->BackgroundStream.get());
+    } else {
+        page->BackgroundStream->assign(jpeg);
+    }
     return page;
 }
 
@@ -74,10 +77,20 @@ std::shared_ptr<TStreamZLibListV3> picturePage(const QImage& picture, const QStr
 
 namespace lsn {
 
+bool holdsZlibStream(const MemoryStream& stream)
+{
+    if (stream.size() < 2)
+        return false;
+    const auto first = static_cast<quint8>(stream.data()[0]);
+    const auto second = static_cast<quint8>(stream.data()[1]);
+    // Deflate, a window of at most 32 KiB, and the header's check sum.
+    return (first & 0x0F) == 8 && (first >> 4) <= 7 && ((first << 8) | second) % 31 == 0;
+}
+
 void compressPictureStreams(TStreamZLibListV3& page)
 {
     for (PageStreamPtr* slot : {&page.BackgroundStream, &page.LogoStream}) {
-        if (!*slot || (*slot)->size() == 0)
+        if (!*slot || (*slot)->size() == 0 || holdsZlibStream(**slot))
             continue;
         MemoryStream plain((*slot)->bytes());
         auto held = std::make_shared<MemoryStream>();

@@ -9,6 +9,7 @@
 // size-limited and stored as a JPEG, is the page's background.
 namespace lsn {
 
+class MemoryStream;
 class TStreamZLibListV3;
 
 struct PicturePageOptions
@@ -20,6 +21,9 @@ struct PicturePageOptions
     bool fitPageToPicture = true;
     QSize pageSize{900, 600};
     int colorIndex = 39;
+    // The background held compressed, as a page is written; plain, as the
+    // editor holds an opened page.
+    bool heldCompressed = true;
 };
 
 // "第 N 节": the title an imported page gets, N its number in the list.
@@ -35,7 +39,10 @@ std::shared_ptr<TStreamZLibListV3> picturePage(const QImage& picture, const QStr
 QByteArray pagePictureBytes(const QImage& picture, const PicturePageOptions& options);
 
 // A parsed page holds its background and logo plain; a page is written with
-// them compressed. Puts compressed copies in their place.
+// them compressed. Puts compressed copies in their place; a stream that is
+// compressed already (no picture or document starts like a zlib stream) is
+// left as it is.
 void compressPictureStreams(TStreamZLibListV3& page);
+bool holdsZlibStream(const MemoryStream& stream);
 
 } // namespace lsn
