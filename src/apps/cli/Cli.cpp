@@ -133,7 +133,11 @@ const std::vector<CommandEntry>& commands()
           {{"append"}, "IN", "A courseware whose pages come first."},
           {{"resolution"}, "N", "Drawing resolution, 1 (72 dpi) to 6 (300 dpi); default 4."},
           {{"size"}, "PX", "Most pixels in width (default 1024).", "a number of pixels"},
-          {{"by-height"}, nullptr, "--size limits the height instead of the width."}}},
+          {{"by-height"}, nullptr, "--size limits the height instead of the width."},
+          {{"timeout"},
+           "S",
+           "Seconds LibreOffice may take before it is ended (default 120).",
+           "a number of seconds"}}},
     };
     return table;
 }

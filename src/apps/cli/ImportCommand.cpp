@@ -139,6 +139,11 @@ int importCommand(const Arguments& args, Context& context)
 
     InterruptGuard interruptGuard;
     DocumentImport import;
+    if (const auto seconds = args.number(QStringLiteral("timeout"))) {
+        if (*seconds < 1 || *seconds > 24 * 3600)
+            return context.fail(QStringLiteral("--timeout is a number of seconds from 1 to 86400"));
+        import.source().converter().setTimeoutMs(*seconds * 1000);
+    }
     import.setCancelCheck([] { return interrupted.load();
 });
     import.setStageChanged([&](DocumentImportStage stage) {

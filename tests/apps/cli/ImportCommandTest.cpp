@@ -3,6 +3,7 @@
 #include "support/SlideFixtures.h"
 #include "support/TempDir.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <gtest/gtest.h>
@@ -110,6 +111,18 @@ TEST(ImportCommand, RefusesWhatItCannotImport)
     TempDir dir;
     writeFile(dir.file("deck.fodp"), flatPresentation(kColours));
     writeFile(dir.file("slides.pdf"), colouredSlidesPdf(kColours));
+    const QString hangs = dir.file("hangs");
+    writeFile(hangs, "#!/bin/sh\nsleep 60\n");
+    QFile::setPermissions(hangs, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    {
+        const ScopedEnvironment hanging("LSN_SOFFICE", hangs);
+        const ScopedEnvironment cache("XDG_CACHE_HOME", dir.file("cache"));
+        const CliRun run =
+            runLsn({"import", dir.file("deck.fodp"), "-o", dir.file("out.lsn"), "--timeout", "1"});
+        EXPECT_EQ(run.code, 2);
+        EXPECT_TRUE(run.err.contains(QStringLiteral("did not finish"))) << run.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(dir.file("out.lsn")));
+    }
     const ScopedEnvironment noConverter("LSN_SOFFICE", dir.file("no-soffice"));
     const struct
     {
