@@ -12,7 +12,9 @@
 #include "core/format/StreamZLibListV3.h"
 #include "core/format/StreamZLibListV3ListV3.h"
 #include "core/record/DrawCanvas.h"
+#include "core/render/PageRenderer.h"
 #include "core/render/SlideDeck.h"
+#include "media/documents/PresentationDecks.h"
 #include "os/SettingsStore.h"
 #include "support/SlideFixtures.h"
 
@@ -143,6 +145,22 @@ TEST_F(SlidePagesTest, StepsAreRecordedOnlyWhileRecording)
     ASSERT_TRUE(clear);
     EXPECT_EQ(clear->op, 1);
     EXPECT_GT(clear->xb, 0);
+
+    // Saved and replayed as the player does, the page ends on the slide the
+    // last step showed.
+    window->stop();
+    const QString saved = dir.file("steps.lsn");
+    dialogs.answers.push_back(saved);
+    ASSERT_TRUE(window->saveCoursewareAs());
+    TStreamZLibListV3ListV3 file;
+    ASSERT_EQ(file.LoadFromFile(saved), 1);
+    ASSERT_GE(file.Pages[0]->ParseBlob(), 0);
+    PresentationDecks decks{DocumentPdfSource({}, DocumentCache(dir.file("cache")))};
+    PageRenderOptions options;
+    options.slides = &decks;
+    const QImage replayed = renderPage(file.Pages[0], options);
+    const QSize viewer = slideViewerSize(replayed.height());
+    EXPECT_TRUE(near(replayed.pixel(viewer.width() / 2, viewer.height() / 2 + 40), kSlides[1]));
 }
 
 // Pictures become pages titled by their place in the list: a new document
