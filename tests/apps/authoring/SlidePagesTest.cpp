@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -161,6 +162,46 @@ TEST_F(SlidePagesTest, StepsAreRecordedOnlyWhileRecording)
     const QImage replayed = renderPage(file.Pages[0], options);
     const QSize viewer = slideViewerSize(replayed.height());
     EXPECT_TRUE(near(replayed.pixel(viewer.width() / 2, viewer.height() / 2 + 40), kSlides[1]));
+}
+
+// The user's cache, private to the test, in place before the window is.
+struct PrivateCache
+{
+    TempDir cacheDir;
+    ScopedEnvironment cache{"XDG_CACHE_HOME", cacheDir.path()};
+};
+
+class SlideConversionTest : public ::testing::Test, public PrivateCache, public EditorFixture
+{};
+
+// A presentation that needs converting shows white while a converter runs
+// on its own (here a script that hands over a prepared PDF), then its slides.
+TEST_F(SlideConversionTest, PresentationIsShownOnceConverted)
+{
+    writeFile(dir.file("made.pdf"), colouredSlidesPdf(kSlides));
+    const QString converter = dir.file("converter");
+    writeFile(converter, QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do\n"
+                                        "  [ \"$prev\" = --outdir ] && out=\"$a\"; prev=\"$a\"\n"
+                                        "done\nname=$(basename \"$prev\")\n"
+                                        "cp '%1' \"$out/${name%.*}.pdf\"\n")
+                             .arg(dir.file("made.pdf"))
+                             .toUtf8());
+    QFile::setPermissions(converter, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const ScopedEnvironment program("LSN_SOFFICE", converter);
+    writeFile(dir.file("deck.fodp"), flatPresentation(kSlides));
+
+    QSignalSpy finished(&window->slideShow(), &SlideShowControl::conversionFinished);
+    ASSERT_TRUE(window->newSlidePage(dir.file("deck.fodp")));
+    EXPECT_FALSE(window->slideShow().active());
+    EXPECT_FALSE(window->slideBar()->isVisible());
+    ASSERT_TRUE(finished.wait(60'000));
+    ASSERT_TRUE(window->slideShow().active());
+    EXPECT_EQ(window->slideShow().slideCount(), 3);
+    EXPECT_TRUE(window->slideBar()->isVisible());
+    const QImage page = window->canvas().composite();
+    const QSize viewer = slideViewerSize(page.height());
+    EXPECT_TRUE(near(page.pixel(viewer.width() / 2, viewer.height() / 2 + 40), kSlides[0]));
+    EXPECT_TRUE(prompter.messages.empty());
 }
 
 // Pictures become pages titled by their place in the list: a new document
