@@ -4,6 +4,9 @@
 // the cache against the first time, and the time to turn to another slide.
 //
 //   bench_slides [slides]
+#include "core/format/StreamZLibListV3.h"
+#include "core/record/DrawCanvas.h"
+#include "core/record/TickSource.h"
 #include "core/render/SlideDeck.h"
 #include "media/documents/DocumentConverter.h"
 #include "media/documents/PresentationDecks.h"
@@ -117,6 +120,36 @@ int main(int argc, char** argv)
         }
     }
 
+    // The editor: a slide-show page being recorded, stepped to the next
+    // slide and back again; each step turns the slide under the ink and
+    // appends its record.
+    const std::unique_ptr<TickSource> ticks = systemTickSource();
+    DrawCanvas canvas(*ticks);
+    canvas.setSlideDecks(&decks);
+    {
+        auto page = std::make_shared<TStreamZLibListV3>();
+        page->ensureStreams();
+        page->Entry.setWidth(viewer.width());
+        page->Entry.setHeight(768);
+        page->Entry.setColorIndex(255);
+        page->BackgroundStream->assign(pptx);
+        canvas.loadPage(page);
+    }
+    canvas.startRecording();
+    std::vector<double> steps;
+    for (int round = 0; round < 3; ++round) {
+        for (int number = 2; number <= deck->slideCount(); ++number) {
+            timer.restart();
+            canvas.recordSlideStep(number, 1);
+            canvas.composite();
+            steps.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+        canvas.recordSlideStep(1, 0);
+    }
+    canvas.stopRecording();
+    if (canvas.shownSlide() != 1)
+        return 1;
+
     std::printf("deck: %d slides, %lld bytes of pptx\n", slides, qlonglong(pptx.size()));
     std::printf("best of %d runs each\n", kRounds);
     std::printf("LibreOffice PDF export (baseline): %9.1f ms\n", exportMs);
@@ -127,5 +160,8 @@ int main(int argc, char** argv)
         cachedMs, cachedMs / firstMs);
     std::printf("slide turn at %dx%d: median %.1f ms, p99 %.1f ms\n", viewer.width(),
                 viewer.height(), percentile(turns, 0.5), percentile(turns, 0.99));
+    std::printf("next slide while recording (step, record, page composed): median %.1f ms, "
+                "p99 %.1f ms\n",
+                percentile(steps, 0.5), percentile(steps, 0.99));
     return 0;
 }

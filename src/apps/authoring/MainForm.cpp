@@ -3,6 +3,8 @@
 #include "apps/authoring/EditorDialogs.h"
 #include "apps/authoring/RecordingSession.h"
 #include "apps/authoring/StartupRules.h"
+#include "apps/authoring/slides/PageSink.h"
+#include "apps/authoring/slides/SlideShowControl.h"
 #include "apps/authoring/widgets/CanvasView.h"
 #include "apps/authoring/widgets/ColorBox.h"
 #include "core/format/StreamZLibListV3.h"
@@ -51,6 +53,7 @@ TmainForm::TmainForm(EditorEnvironment environment, QWidget* parent)
 
     createSession();
     createWidgets();
+    createSlideShow();
     createActions();
     createPublishActions();
     createToolBars();
@@ -146,6 +149,7 @@ void TmainForm::newDocument()
 
 void TmainForm::showPage()
 {
+    slideShow().pageChanged();
     view_->refresh();
     view_->adjustSize();
     showPageSize();
@@ -207,6 +211,8 @@ bool TmainForm::handleKey(QKeyEvent* event)
     QWidget* focus = QApplication::focusWidget();
     if (qobject_cast<QLineEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus))
         return false;
+    if (slideShowKey(event))
+        return true;
     switch (event->key()) {
     case Qt::Key_1:
         action(QStringLiteral("actsbLine"))->trigger();

@@ -35,8 +35,11 @@ class CanvasView;
 class ColorBox;
 class EditorDialogs;
 class PlayerLauncher;
+class PageSink;
 class PublishDialogs;
 class RecordingSession;
+class SlideControlBar;
+class SlideShowControl;
 class TACMUpdateForm;
 struct PublishParts;
 
@@ -244,6 +247,30 @@ private:
     void addPublishItems(QMenu* fileMenu);
     bool saveCopyTo(const QString& path);
     std::shared_ptr<PublishParts> publish_;
+    // Slide-show pages and document import (MainFormSlides.cpp).
+public:
+    SlideShowControl& slideShow() { return *slides_; }
+    SlideControlBar* slideBar() const { return slideBar_; }
+    // "新建PowerPoint小节": the presentation at `path`, or one chosen.
+    bool newSlidePage(QString path = {});
+    void importDocument(); // "导入文档"
+    // Where new pages go: the page list once there is one, else this
+    // one-page window itself. The sink must outlive the window.
+    PageSink& pageSink() { return *pageSink_; }
+    void setPageSink(PageSink* sink);
+    // The part of the page the drawing area shows, in page pixels.
+    QRect visiblePageArea() const;
+
+private:
+    friend class WindowPageSink;
+    void createSlideShow();
+    void addSlideMenuItems(QMenu* menu);
+    void slideShowStepped();
+    bool slideShowKey(QKeyEvent* event);
+    std::unique_ptr<SlideShowControl> slides_;
+    SlideControlBar* slideBar_ = nullptr;
+    std::unique_ptr<PageSink> ownPageSink_;
+    PageSink* pageSink_ = nullptr;
 };
 
 } // namespace lsn::authoring

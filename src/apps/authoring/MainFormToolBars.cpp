@@ -117,6 +117,7 @@ void TmainForm::createToolBars()
     fileMenu->addAction(action(QStringLiteral("actSave")));
     fileMenu->addAction(action(QStringLiteral("actSaveAs")));
     addPublishItems(fileMenu);
+    addSlideMenuItems(fileMenu);
     fileMenu->addSeparator();
     fileMenu->addAction(QStringLiteral("退出"), this, &QWidget::close);
     menuBar()->insertMenu(recordMenu->menuAction(), fileMenu);

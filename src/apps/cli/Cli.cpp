@@ -124,6 +124,20 @@ const std::vector<CommandEntry>& commands()
            nullptr,
            "List the journals in the state folder ($LSN_STATE_DIR, else $XDG_STATE_HOME/lsn)."},
           {{"o", "output"}, "OUT", "The courseware to write (- for standard output)."}}},
+        {"import",
+         importCommand,
+         "Turn a document's pages (PDF, or anything LibreOffice converts) into picture pages. "
+         "Exit code 1: written, but pages were left out (a courseware holds 255).",
+         {{"DOC", "The document."}},
+         {{{"o", "output"}, "OUT", "The courseware to write."},
+          {{"append"}, "IN", "A courseware whose pages come first."},
+          {{"resolution"}, "N", "Drawing resolution, 1 (72 dpi) to 6 (300 dpi); default 4."},
+          {{"size"}, "PX", "Most pixels in width (default 1024).", "a number of pixels"},
+          {{"by-height"}, nullptr, "--size limits the height instead of the width."},
+          {{"timeout"},
+           "S",
+           "Seconds LibreOffice may take before it is ended (default 120).",
+           "a number of seconds"}}},
     };
     return table;
 }

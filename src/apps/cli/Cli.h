@@ -97,5 +97,6 @@ int voiceCommand(const Arguments& args, Context& context);
 int renderCommand(const Arguments& args, Context& context);
 int playCommand(const Arguments& args, Context& context);
 int recoverCommand(const Arguments& args, Context& context);
+int importCommand(const Arguments& args, Context& context);
 
 } // namespace lsn::cli

@@ -16,6 +16,8 @@ PlaybackProfile liveProfile()
     PlaybackProfile profile = PlaybackProfile::editorRebuild();
     profile.name = "editor live";
     profile.ellipseOutline = SmoothOutline::Always;
+    // A slide step the teacher takes turns the slide under the ink.
+    profile.postsSlideSteps = true;
     return profile;
 }
 

@@ -42,6 +42,12 @@ public:
     // Draws one record (header fields and body).
     void draw(quint8 kind, qint16 time, QByteArrayView body);
 
+    // Opens the slides of slide-show pages (must outlive the painter): set
+    // before the page is set up, its slides show under the ink and slide
+    // steps turn them.
+    void setSlideDecks(SlideDeckOpener* opener) { interpreter_.setSlideDecks(opener); }
+    int shownSlide() const { return interpreter_.shownSlide(); }
+
     PageSurface& surface() { return surface_; }
     const PageSurface& surface() const { return surface_; }
     // The ink layer; null before setup. Use under the surface's lock.

@@ -20,6 +20,7 @@ namespace lsn {
 
 class AudioCapture;
 class MemoryStream;
+class SlideDeckOpener;
 class Prompter;
 class TickSource;
 class TStreamZLibListV3;
@@ -172,6 +173,16 @@ public:
     void audioPacketArrived(const QByteArray& packet);
     // The once-a-second recording timer.
     void recordingTimerTick();
+
+    // Slide-show pages (CanvasSlides.cpp). With an opener set before the
+    // page is set up, a slide-show page shows its slides under the ink.
+    // A slide step shows slide `slideIndex` (from 1) at once and is kept as
+    // a record only while recording. Clearing the ink of `area` is kept as
+    // the area eraser's records are.
+    void setSlideDecks(SlideDeckOpener* opener);
+    int shownSlide() const;
+    bool recordSlideStep(qint32 slideIndex, quint8 stepAction);
+    bool clearSlideInk(const QRect& area);
 
     // Input, in page pixels. Pressure is the tablet's raw value.
     ToolState& tools() { return tools_; }

@@ -1,5 +1,6 @@
 #include "DocumentTestSupport.h"
 #include "media/documents/DocumentConverter.h"
+#include "media/documents/DocumentImport.h"
 #include "media/documents/PresentationDecks.h"
 #include "support/SlideFixtures.h"
 #include "support/TempDir.h"
@@ -92,6 +93,27 @@ TEST_F(LibreOfficeTest, PresentationBecomesItsSlidesOnce)
     EXPECT_EQ(again.status, DocumentPdfStatus::Ready);
     EXPECT_TRUE(again.fromCache);
     EXPECT_EQ(again.pdf, *kept);
+}
+
+// Importing the presentation file (its odd name and all) gives its slides
+// as pictures at the import resolution, in order.
+TEST_F(LibreOfficeTest, PresentationImportsAsPictures)
+{
+    DocumentImport import{DocumentPdfSource({}, DocumentCache(cache_.path()))};
+    std::vector<QImage> pictures;
+    const DocumentImportResult result =
+        import.run(made_.outputPath, {96, 255}, [&](int, int total, const QImage& picture) {
+            EXPECT_EQ(total, 3);
+            pictures.push_back(picture);
+            return true;
+        });
+    ASSERT_EQ(result.status, DocumentImportStatus::Done) << result.detail.toStdString();
+    ASSERT_EQ(pictures.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        // 28 cm at 96 dpi.
+        EXPECT_NEAR(pictures[size_t(i)].width(), 1058, 4);
+        EXPECT_TRUE(nearColour(centre(pictures[size_t(i)]), kDeckColours[i])) << i;
+    }
 }
 
 // A cut presentation is refused by the converter, and nothing is cached.
