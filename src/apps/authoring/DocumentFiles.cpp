@@ -6,8 +6,45 @@
 #include "core/prompt/Prompter.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace lsn::authoring {
+namespace {
+
+// The canvases hold a page's background and watermark pictures plain, as
+// drawing needs them; a page blob carries them compressed. For the length
+// of a save each page lends the container compressed copies.
+class CompressedPictures
+{
+public:
+    explicit CompressedPictures(const std::vector<std::shared_ptr<TStreamZLibListV3>>& pages)
+    {
+        for (const auto& page : pages) {
+            if (!page)
+                continue;
+            for (PageStreamPtr* slot : {&page->BackgroundStream, &page->LogoStream}) {
+                if (!*slot || (*slot)->size() == 0)
+                    continue;
+                auto packed = std::make_shared<MemoryStream>();
+                MemoryStream plain((*slot)->bytes());
+                CompressStream(&plain, packed.get());
+                lent_.push_back({slot, std::exchange(*slot, std::move(packed))});
+            }
+        }
+    }
+    ~CompressedPictures()
+    {
+        for (auto& [slot, plain] : lent_)
+            *slot = std::move(plain);
+    }
+    CompressedPictures(const CompressedPictures&) = delete;
+    CompressedPictures& operator=(const CompressedPictures&) = delete;
+
+private:
+    std::vector<std::pair<PageStreamPtr*, PageStreamPtr>> lent_;
+};
+
+} // namespace
 
 QString DocumentFiles::openFilter()
 {
@@ -71,6 +108,7 @@ bool DocumentFiles::save(const QString& path,
     courseware.Header.setCanvasHeight(
         static_cast<quint16>(std::clamp(canvas.size.height(), 0, 65535)));
     courseware.Header.setPasswordDigest(PasswordDigest(password_));
+    const CompressedPictures pictures(pages);
     for (const auto& page : pages) {
         if (page && courseware.AddPage(page) < 0)
             break;

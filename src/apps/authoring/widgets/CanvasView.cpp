@@ -172,9 +172,26 @@ void CanvasView::cancelText()
     setFocus(Qt::OtherFocusReason);
 }
 
+void CanvasView::setCursorStyle(const QString& style)
+{
+    cursorStyle_ = style;
+    updateCursorShape();
+}
+
 void CanvasView::updateCursorShape()
 {
-    switch (canvas_.tools().toolCode) {
+    const ToolCode code = canvas_.tools().toolCode;
+    const bool drawing = code != ToolCode::Text && code != ToolCode::DefaultMouse &&
+                         code != ToolCode::Select && code != ToolCode::AreaMove;
+    if (drawing && cursorStyle_ == QLatin1String("5")) {
+        setCursor(Qt::BlankCursor);
+        return;
+    }
+    if (drawing && cursorStyle_ == QLatin1String("4")) {
+        setCursor(Qt::ArrowCursor);
+        return;
+    }
+    switch (code) {
     case ToolCode::Text:
         setCursor(Qt::IBeamCursor);
         break;
