@@ -202,6 +202,8 @@ bool TmainForm::eventFilter(QObject* watched, QEvent* event)
         if (widget && widget->window() == this && handleKey(static_cast<QKeyEvent*>(event)))
             return true;
     }
+    if (shellEvent(watched, event))
+        return true;
     return QMainWindow::eventFilter(watched, event);
 }
 

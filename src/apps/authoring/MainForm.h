@@ -223,6 +223,7 @@ private:
     void restoreBars();
     void recordScreen();
     void cursorMovedTo(QPoint at);
+    bool shellEvent(QObject* watched, QEvent* event); // the wheel over the window
     std::unique_ptr<ShellParts> shell_;
 };
 

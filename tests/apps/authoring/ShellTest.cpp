@@ -3,20 +3,31 @@
 // quitting.
 #include "EditorTestSupport.h"
 #include "apps/authoring/RecordingSession.h"
+#include "apps/authoring/settings/TBitmapScanSizeForm.h"
 #include "apps/authoring/shell/Ruler.h"
 #include "apps/authoring/shell/ShellParts.h"
+#include "apps/authoring/shell/StartupSteps.h"
 #include "apps/authoring/widgets/CanvasView.h"
 #include "core/events/EventBodies.h"
 #include "core/format/StreamZLibListV3.h"
 #include "core/record/DrawCanvas.h"
+#include "os/UserFolders.h"
 #include "ui/NoticePopup.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace lsn::test {
@@ -195,6 +206,56 @@ TEST_F(ShellTest, MenusOwnedHereAndTheTrayMenuAreReachable)
     EXPECT_FALSE(item("actPageNew")->isEnabled());
     EXPECT_TRUE(item("actConfig")->isEnabled());
     EXPECT_TRUE(item("actLogoFile")->isEnabled());
+}
+
+TEST_F(ShellTest, WheelOverTheWindowScrollsThePageOneLine)
+{
+    window->resize(500, 400);
+    QCoreApplication::processEvents();
+    auto* scroll = window->findChild<QScrollArea*>(QStringLiteral("DockPanel"));
+    QScrollBar* bar = scroll->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    auto* pens = window->findChild<QToolBar*>(QStringLiteral("panelToolbarTop2"));
+    auto wheel = [&](int delta) {
+        QWheelEvent event(QPointF(5, 5), pens->mapToGlobal(QPointF(5, 5)), QPoint(),
+                          QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(pens, &event);
+    };
+    wheel(-120);
+    EXPECT_EQ(bar->value(), bar->singleStep());
+    wheel(120);
+    EXPECT_EQ(bar->value(), 0);
+}
+
+TEST_F(ShellTest, PictureSizeWindowWritesOnlyOnOk)
+{
+    const authoring::PictureSizeValues shown =
+        authoring::PictureSizeValues::read(window->settings());
+    EXPECT_EQ(shown.mode, QStringLiteral("W"));
+    EXPECT_EQ(shown.size, 800) << "offered when none is stored";
+    for (const char* button : {"ButtonCancel", "ButtonOK"}) {
+        QTimer::singleShot(0, [button] {
+            auto* dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            dialog->findChild<QRadioButton*>(QStringLiteral("rbHeight"))->setChecked(true);
+            dialog->findChild<QSpinBox*>(QStringLiteral("eSize"))->setValue(1200);
+            dialog->findChild<QPushButton*>(QLatin1String(button))->click();
+        });
+        item("actBitmapScanSize")->trigger();
+        if (QLatin1String(button) == QLatin1String("ButtonCancel"))
+            EXPECT_FALSE(window->settings().contains(QStringLiteral("ImagePrinterSize")));
+    }
+    EXPECT_EQ(window->settings().value(QStringLiteral("ImagePrinterMode")), QStringLiteral("H"));
+    EXPECT_EQ(window->settings().value(QStringLiteral("ImagePrinterSize")), QStringLiteral("1200"));
+}
+
+TEST_F(ShellTest, CoursewareTypeIsRegisteredForThePlayerOfTheSettings)
+{
+    window->settings().setValue(QStringLiteral("lnzPlayFile"), QStringLiteral("/opt/lsn/lsnPlay"));
+    ASSERT_TRUE(authoring::registerCoursewareType(window->settings()));
+    const QByteArray entry =
+        readFile(dataDirectory() + QStringLiteral("/applications/lsnPlay.desktop"));
+    EXPECT_TRUE(entry.contains("/opt/lsn/lsnPlay")) << entry.toStdString();
 }
 
 TEST_F(ShellTest, ExitSkipsTheQuestionAndClearsThePassword)

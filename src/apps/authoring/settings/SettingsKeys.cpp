@@ -52,7 +52,7 @@ const SettingKey kKeys[] = {
     {"FLVRecordRate", "10"},
     {"FLVSaveAsDir", ""},
     {"FLV_lamefile", "lame.ax"},
-    {"lnzPlayFile", "lsnPlay.exe"},
+    {"lnzPlayFile", "lsnPlay"}, // the player's program, on PATH unless a path
     {"Password", ""},
     {"PauseMessage", "听着听着别睡着噢。"},
     {"pmLocationClearScreen", "1"},

@@ -7,6 +7,7 @@
 #include "apps/authoring/MainForm.h"
 #include "apps/authoring/RecordingSession.h"
 #include "apps/authoring/StartupRules.h"
+#include "apps/authoring/settings/TBitmapScanSizeForm.h"
 #include "apps/authoring/shell/Ruler.h"
 #include "apps/authoring/shell/ShellParts.h"
 #include "core/format/StreamZLibListV3.h"
@@ -166,8 +167,11 @@ void TmainForm::createMenus()
         own(QStringLiteral("actConfig"), QStringLiteral("选项"), [this] { showOptions(false); }));
     tools->addAction(own(QStringLiteral("actLogoFile"), QStringLiteral("课件水印"),
                          [this] { showWatermark(); }));
-    // The size limit of inserted pictures.
-    tools->addAction(foreign(QStringLiteral("actBitmapScanSize"), QStringLiteral("图片尺寸")));
+    tools->addAction(own(QStringLiteral("actBitmapScanSize"), QStringLiteral("图片尺寸"), [this] {
+        TBitmapScanSizeForm form(PictureSizeValues::read(settings_), this);
+        if (form.exec() == QDialog::Accepted)
+            form.values().write(settings_);
+    }));
 
     QMenu* view = bar->addMenu(QStringLiteral("视图(&V)"));
     view->setObjectName(QStringLiteral("MenuView"));

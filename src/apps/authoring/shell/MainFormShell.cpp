@@ -13,8 +13,10 @@
 #include "core/record/DrawCanvas.h"
 #include "ui/NoticePopup.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QMenu>
@@ -24,6 +26,7 @@
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QToolBar>
+#include <QWheelEvent>
 #include <QtEndian>
 
 namespace lsn::authoring {
@@ -176,6 +179,27 @@ void TmainForm::recordScreen()
         return;
     }
     prompter_->showMessage(flvNotReadyText(), MessageIcon::Information);
+}
+
+// The wheel anywhere over the window scrolls the page a line, except over
+// the page's own scroll area (which scrolls it already) and the controls
+// the wheel sets.
+bool TmainForm::shellEvent(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::Wheel)
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != this || widget == scroll_ || scroll_->isAncestorOf(widget))
+        return false;
+    if (qobject_cast<QAbstractSpinBox*>(widget) || qobject_cast<QComboBox*>(widget) ||
+        qobject_cast<QAbstractSlider*>(widget))
+        return false;
+    const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
+    if (delta == 0)
+        return false;
+    scroll_->verticalScrollBar()->triggerAction(delta > 0 ? QAbstractSlider::SliderSingleStepSub
+                                                          : QAbstractSlider::SliderSingleStepAdd);
+    return true;
 }
 
 // "退出": the program ends without the close question.
