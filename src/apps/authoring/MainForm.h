@@ -125,6 +125,8 @@ public:
     static QString flvNotReadyText();
 
 protected:
+    void dragEnterEvent(QDragEnterEvent* event) override; // shell/MainFormShell.cpp
+    void dropEvent(QDropEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

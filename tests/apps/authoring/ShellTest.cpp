@@ -258,6 +258,19 @@ TEST_F(ShellTest, CoursewareTypeIsRegisteredForThePlayerOfTheSettings)
     EXPECT_TRUE(entry.contains("/opt/lsn/lsnPlay")) << entry.toStdString();
 }
 
+TEST(DroppedFiles, OnlyLocalPicturesOfTheKnownKindsAreTaken)
+{
+    const QList<QUrl> dropped = {QUrl::fromLocalFile(QStringLiteral("/tmp/a.JPG")),
+                                 QUrl::fromLocalFile(QStringLiteral("/tmp/b.png")),
+                                 QUrl::fromLocalFile(QStringLiteral("/tmp/c.wmf")),
+                                 QUrl(QStringLiteral("http://example.invalid/d.jpg")),
+                                 QUrl::fromLocalFile(QStringLiteral("/tmp/jpg")),
+                                 QUrl::fromLocalFile(QStringLiteral("/tmp/e.Jpeg"))};
+    EXPECT_EQ(authoring::droppedPictures(dropped),
+              (QStringList{QStringLiteral("/tmp/a.JPG"), QStringLiteral("/tmp/c.wmf"),
+                           QStringLiteral("/tmp/e.Jpeg")}));
+}
+
 TEST_F(ShellTest, ExitSkipsTheQuestionAndClearsThePassword)
 {
     window->settings().setPassword(QStringLiteral("Password"), QStringLiteral("abc"));

@@ -17,10 +17,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -31,6 +34,22 @@
 
 namespace lsn::authoring {
 
+QStringList droppedPictures(const QList<QUrl>& urls)
+{
+    static const QStringList kinds = {QStringLiteral("JPG"), QStringLiteral("JPEG"),
+                                      QStringLiteral("BMP"), QStringLiteral("ICO"),
+                                      QStringLiteral("EMF"), QStringLiteral("WMF")};
+    QStringList pictures;
+    for (const QUrl& url : urls) {
+        if (!url.isLocalFile())
+            continue;
+        const QString path = url.toLocalFile();
+        if (kinds.contains(QFileInfo(path).suffix().toUpper()))
+            pictures << path;
+    }
+    return pictures;
+}
+
 QString TmainForm::flvNotReadyText()
 {
     return QStringLiteral("请从录制选项中选择FLV高清视频格式进行配置更新。");
@@ -39,6 +58,7 @@ QString TmainForm::flvNotReadyText()
 void TmainForm::createShell()
 {
     shell_->systemNotices = new NoticePopup(QStringLiteral("系统消息"), this);
+    setAcceptDrops(true);
 
     // The rulers stand along the top and left of the drawing area.
     auto* area = new QWidget(this);
@@ -96,6 +116,24 @@ void TmainForm::createShell()
         shell_->tray->show();
     }
     // Without a tray the same menu is in the menu bar (createMenus).
+}
+
+void TmainForm::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (shell_->insertPicture && event->mimeData()->hasUrls() &&
+        !droppedPictures(event->mimeData()->urls()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TmainForm::dropEvent(QDropEvent* event)
+{
+    if (!shell_->insertPicture || !event->mimeData()->hasUrls())
+        return;
+    const QStringList pictures = droppedPictures(event->mimeData()->urls());
+    for (const QString& path : pictures)
+        shell_->insertPicture(path);
+    if (!pictures.isEmpty())
+        event->acceptProposedAction();
 }
 
 // The rulers' hair lines and the coordinate panel follow the pointer over
