@@ -1,5 +1,7 @@
 #include "apps/authoring/settings/SettingsKeys.h"
 
+#include "os/SharedSettingKeys.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -41,8 +43,8 @@ const SettingKey kKeys[] = {
     {"DocInOrder", "1"},
     {"PrinterResolution", "4"},
     {"LogoFile", ""},
-    {"LogoFileLocation", "左上"},
-    {"MasterAlpha", "255"},
+    {settingkeys::kLogoLocation, settingkeys::kLogoLocationDefault},
+    {settingkeys::kMasterAlpha, "255"},
     {"RecordFileType", "LSN"},
     {"FLVAudioCaptureSources", ""},
     {"FLVAudioCaptureCompressor", "MPEG Layer-3"},
@@ -52,11 +54,11 @@ const SettingKey kKeys[] = {
     {"FLVRecordRate", "10"},
     {"FLVSaveAsDir", ""},
     {"FLV_lamefile", "lame.ax"},
-    {"lnzPlayFile", "lsnPlay"}, // the player's program, on PATH unless a path
-    {"Password", ""},
+    {settingkeys::kPlayerPath, settingkeys::kPlayerPathDefault},
+    {settingkeys::kDocumentPassword, ""},
     {"PauseMessage", "听着听着别睡着噢。"},
     {"pmLocationClearScreen", "1"},
-    {"PlayPasswd", ""},
+    {settingkeys::kPlayPassword, ""},
     {"pUser", ""},
     {"pPasswd", ""},
     {"pRememberPassword", "0"},
@@ -121,7 +123,8 @@ bool isSettingKey(const QString& key)
 
 const QStringList& passwordKeys()
 {
-    static const QStringList keys = {QStringLiteral("Password"), QStringLiteral("PlayPasswd"),
+    static const QStringList keys = {QLatin1String(settingkeys::kDocumentPassword),
+                                     QLatin1String(settingkeys::kPlayPassword),
                                      QStringLiteral("pPasswd"), QStringLiteral("ptPasswd")};
     return keys;
 }
