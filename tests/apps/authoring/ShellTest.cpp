@@ -271,6 +271,25 @@ TEST(DroppedFiles, OnlyLocalPicturesOfTheKnownKindsAreTaken)
                            QStringLiteral("/tmp/e.Jpeg")}));
 }
 
+TEST_F(ShellTest, PenCursorFollowsTheCursorSetting)
+{
+    struct Case
+    {
+        const char* style;
+        Qt::CursorShape pen;
+    } cases[] = {{"1", Qt::BitmapCursor},
+                 {"3", Qt::BitmapCursor},
+                 {"4", Qt::ArrowCursor},
+                 {"5", Qt::BlankCursor}};
+    for (const Case& c : cases) {
+        window->canvasView()->setCursorStyle(QLatin1String(c.style));
+        window->choosePen(PenKind::Ballpoint);
+        EXPECT_EQ(window->canvasView()->cursor().shape(), c.pen) << c.style;
+        window->chooseTool(ToolCode::DefaultMouse);
+        EXPECT_EQ(window->canvasView()->cursor().shape(), Qt::ArrowCursor) << c.style;
+    }
+}
+
 TEST_F(ShellTest, ExitSkipsTheQuestionAndClearsThePassword)
 {
     window->settings().setPassword(QStringLiteral("Password"), QStringLiteral("abc"));

@@ -28,7 +28,9 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QWheelEvent>
 #include <QtEndian>
 
@@ -116,6 +118,14 @@ void TmainForm::createShell()
         shell_->tray->show();
     }
     // Without a tray the same menu is in the menu bar (createMenus).
+
+    // The width menu open at start, as the teacher left it.
+    if (settings_.flag(QStringLiteral("pLineSizeDisplayTrue")))
+        QTimer::singleShot(0, this, [this] {
+            auto* button = findChild<QToolButton*>(QStringLiteral("ButtonWidth"));
+            if (button && button->menu() && isVisible())
+                button->menu()->popup(button->mapToGlobal(QPoint(0, button->height())));
+        });
 }
 
 void TmainForm::dragEnterEvent(QDragEnterEvent* event)
