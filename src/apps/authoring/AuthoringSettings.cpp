@@ -1,6 +1,8 @@
 #include "apps/authoring/AuthoringSettings.h"
 
+#include "apps/authoring/settings/SettingsKeys.h"
 #include "core/events/Palette.h"
+#include "os/ProtectedSecrets.h"
 
 namespace lsn::authoring {
 
@@ -55,7 +57,7 @@ void AuthoringSettings::setShapeBrushStyle(int style)
 
 QSize AuthoringSettings::pageSize() const
 {
-    if (store_.value(QStringLiteral("CanvasDefault"), QStringLiteral("1")) == QLatin1String("1"))
+    if (flag(QStringLiteral("CanvasDefault")))
         return QSize(900, 600);
     return QSize(boundedInt(QStringLiteral("CanvasWidth"), 900, 1, 3000),
                  boundedInt(QStringLiteral("CanvasHeight"), 600, 1, 3000));
@@ -73,7 +75,95 @@ QString AuthoringSettings::recordFileType() const
 
 void AuthoringSettings::clearPassword()
 {
-    store_.remove(QStringLiteral("Password"));
+    ProtectedSecrets(store_).clear(QStringLiteral("Password"));
+}
+
+QString AuthoringSettings::value(const QString& key) const
+{
+    return store_.value(key, settingDefault(key));
+}
+
+int AuthoringSettings::number(const QString& key, int lowest, int highest) const
+{
+    return boundedInt(key, settingDefault(key).toInt(), lowest, highest);
+}
+
+bool AuthoringSettings::flag(const QString& key) const
+{
+    return value(key) == QLatin1String("1");
+}
+
+bool AuthoringSettings::setValue(const QString& key, const QString& value)
+{
+    // A password never reaches the file in clear, whoever asks.
+    if (passwordKeys().contains(key))
+        return setPassword(key, value);
+    return store_.setValue(key, value);
+}
+
+bool AuthoringSettings::setNumber(const QString& key, int value)
+{
+    return setValue(key, QString::number(value));
+}
+
+bool AuthoringSettings::setFlag(const QString& key, bool on)
+{
+    return setValue(key, on ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+QString AuthoringSettings::cursorStyle() const
+{
+    return value(QStringLiteral("CursorDefault"));
+}
+
+bool AuthoringSettings::gridShown() const
+{
+    return flag(QStringLiteral("BGGridDisplay"));
+}
+
+QSize AuthoringSettings::gridCell() const
+{
+    return QSize(number(QStringLiteral("BGGridWidth"), 1, 1024),
+                 number(QStringLiteral("BGGridHeight"), 1, 1024));
+}
+
+QString AuthoringSettings::logoFile() const
+{
+    return value(QStringLiteral("LogoFile"));
+}
+
+QString AuthoringSettings::logoLocation() const
+{
+    return value(QStringLiteral("LogoFileLocation"));
+}
+
+int AuthoringSettings::masterAlpha() const
+{
+    return number(QStringLiteral("MasterAlpha"), 0, 255);
+}
+
+QString AuthoringSettings::pauseMessage() const
+{
+    return value(QStringLiteral("PauseMessage"));
+}
+
+bool AuthoringSettings::setPauseMessage(const QString& message)
+{
+    return store_.setValue(QStringLiteral("PauseMessage"), message);
+}
+
+QString AuthoringSettings::password(const QString& key) const
+{
+    if (!passwordKeys().contains(key))
+        return {};
+    return ProtectedSecrets(store_).load(key);
+}
+
+bool AuthoringSettings::setPassword(const QString& key, const QString& secret)
+{
+    if (!passwordKeys().contains(key))
+        return false;
+    return ProtectedSecrets(store_).store(key, secret);
 }
 
 } // namespace lsn::authoring

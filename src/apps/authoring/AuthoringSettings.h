@@ -36,12 +36,37 @@ public:
     // The document password lives only while the program runs.
     void clearPassword();
 
+    // Any key of the editor's table (settings/SettingsKeys.h) with the
+    // table's default; a number outside lowest..highest or not a whole
+    // number gives the default.
+    QString value(const QString& key) const;
+    bool contains(const QString& key) const { return store_.contains(key); }
+    int number(const QString& key, int lowest, int highest) const;
+    bool flag(const QString& key) const; // "1"
+    bool setValue(const QString& key, const QString& value);
+    bool setNumber(const QString& key, int value);
+    bool setFlag(const QString& key, bool on);
+
+    QString cursorStyle() const; // CursorDefault: "1", "3", "4" or "5"
+    bool gridShown() const;      // BGGridDisplay
+    QSize gridCell() const;      // BGGridWidth x BGGridHeight, 1..1024 each
+    QString logoFile() const;
+    QString logoLocation() const; // LogoFileLocation, default "左上"
+    int masterAlpha() const;      // 0..255, default 255
+    QString pauseMessage() const;
+    bool setPauseMessage(const QString& message);
+
+    // Password keys (Password, PlayPasswd, pPasswd, ptPasswd) are kept in
+    // protected form; anything else is refused.
+    QString password(const QString& key) const;
+    bool setPassword(const QString& key, const QString& secret);
+
     SettingsStore& store() { return store_; }
 
 private:
     int boundedInt(const QString& key, int defaultValue, int lowest, int highest) const;
 
-    SettingsStore store_;
+    mutable SettingsStore store_; // reading a secret needs the store, not a change
 };
 
 } // namespace lsn::authoring

@@ -4,7 +4,6 @@
 #include "core/format/PasswordDigest.h"
 #include "core/format/StreamZLibListV3ListV3.h"
 #include "core/prompt/Prompter.h"
-#include "media/documents/PicturePages.h"
 
 #include <algorithm>
 
@@ -72,29 +71,13 @@ bool DocumentFiles::save(const QString& path,
     courseware.Header.setCanvasHeight(
         static_cast<quint16>(std::clamp(canvas.size.height(), 0, 65535)));
     courseware.Header.setPasswordDigest(PasswordDigest(password_));
-    // The pages hold their background and logo plain (as opened pages do,
-    // and the canvas draws them from there); the file holds them
-    // compressed. Compressed copies stand in while the file is written.
-    struct HeldStreams
-    {
-        TStreamZLibListV3* page;
-        PageStreamPtr background;
-        PageStreamPtr logo;
-    };
-    std::vector<HeldStreams> held;
     for (const auto& page : pages) {
         if (!page)
             continue;
         if (courseware.AddPage(page) < 0)
             break;
-        held.push_back({page.get(), page->BackgroundStream, page->LogoStream});
-        compressPictureStreams(*page);
     }
     const bool saved = courseware.SaveToFile(path);
-    for (const HeldStreams& streams : held) {
-        streams.page->BackgroundStream = streams.background;
-        streams.page->LogoStream = streams.logo;
-    }
     // The container only borrowed the pages: forget them without
     // ClearPages, which would empty the canvases' streams.
     courseware.Pages.clear();

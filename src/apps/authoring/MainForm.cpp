@@ -5,6 +5,8 @@
 #include "apps/authoring/StartupRules.h"
 #include "apps/authoring/slides/PageSink.h"
 #include "apps/authoring/slides/SlideShowControl.h"
+#include "apps/authoring/settings/Watermark.h"
+#include "apps/authoring/shell/ShellParts.h"
 #include "apps/authoring/widgets/CanvasView.h"
 #include "apps/authoring/widgets/ColorBox.h"
 #include "core/format/StreamZLibListV3.h"
@@ -24,6 +26,7 @@
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QStatusBar>
+#include <QSystemTrayIcon>
 #include <QTimer>
 
 namespace lsn::authoring {
@@ -36,7 +39,8 @@ QString TmainForm::closeQuestion()
 TmainForm::TmainForm(EditorEnvironment environment, QWidget* parent)
     : QMainWindow(parent), env_(std::move(environment)),
       ownPrompter_(env_.prompter ? nullptr : std::make_unique<QtPrompter>(this)),
-      prompter_(env_.prompter ? env_.prompter : ownPrompter_.get()), files_(*prompter_)
+      prompter_(env_.prompter ? env_.prompter : ownPrompter_.get()), files_(*prompter_),
+      shell_(std::make_unique<ShellParts>())
 {
     setObjectName(QStringLiteral("TmainForm"));
     setWindowTitle(authoring::windowTitle(env_.version));
@@ -48,6 +52,7 @@ TmainForm::TmainForm(EditorEnvironment environment, QWidget* parent)
     dialogs_ = env_.dialogs ? env_.dialogs : ownDialogs_.get();
     notices_ = new NoticePopup(applicationTitle(), this);
     busy_ = new BusyIndicator(this);
+    checkSettingsFile();
     // The password of a courseware opened last time is not this session's.
     settings_.clearPassword();
 
@@ -59,6 +64,9 @@ TmainForm::TmainForm(EditorEnvironment environment, QWidget* parent)
     createToolBars();
     createStatusBar();
     connectSession();
+    createShell();
+    createMenus();
+    restoreBars();
     newDocument();
     if (settings_.store().flag(QStringLiteral("pColorDisplayTrue"), false))
         QTimer::singleShot(0, this, [this] { showColorBox(); });
@@ -91,6 +99,8 @@ void TmainForm::createSession()
     tools.polygonSides = settings_.polygonSides();
     tools.brushStyle = static_cast<quint8>(settings_.shapeBrushStyle());
     tools.toolCode = ToolCode::DefaultMouse;
+    if (settings_.gridShown())
+        session_->canvas().setPageGrid(settings_.gridCell());
 }
 
 void TmainForm::createWidgets()
@@ -103,6 +113,7 @@ void TmainForm::createWidgets()
     setCentralWidget(scroll_);
     connect(view_, &CanvasView::toolMayHaveChanged, this, &TmainForm::toolChanged);
     connect(view_, &CanvasView::textColorRequested, this, &TmainForm::textColorClicked);
+    view_->setCursorStyle(settings_.cursorStyle());
 }
 
 void TmainForm::createStatusBar()
@@ -142,6 +153,7 @@ void TmainForm::newDocument()
     canvasProperty_.colorIndex = settings_.pageColorIndex();
     session_->canvas().setupPage(canvasProperty_.size, canvasProperty_.colorIndex);
     session_->canvas().page()->Entry.setTitle(QStringLiteral("第 1 节"));
+    applyWatermark(session_->canvas(), settings_);
     pages_ = {session_->canvas().page()};
     files_.reset();
     showPage();
@@ -195,6 +207,8 @@ bool TmainForm::eventFilter(QObject* watched, QEvent* event)
         if (widget && widget->window() == this && handleKey(static_cast<QKeyEvent*>(event)))
             return true;
     }
+    if (shellEvent(watched, event))
+        return true;
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -241,10 +255,13 @@ bool TmainForm::handleKey(QKeyEvent* event)
 
 void TmainForm::closeEvent(QCloseEvent* event)
 {
-    if (!prompter_->askYesNo(closeQuestion())) {
+    // "退出" ends the program without the question.
+    if (!shell_->quitting && !prompter_->askYesNo(closeQuestion())) {
         event->ignore();
         return;
     }
+    if (shell_->tray)
+        shell_->tray->hide();
     settings_.clearPassword();
     session_->stop();
     // Where the colour box stood, for the next start; "-1" when it was shut.

@@ -42,6 +42,9 @@ class SlideControlBar;
 class SlideShowControl;
 class TACMUpdateForm;
 struct PublishParts;
+struct ConfigValues;
+struct ShellParts;
+struct WatermarkValues;
 
 // What the window is given instead of reaching for the desktop itself, so
 // tests run it offscreen with scripted dialogs, a virtual clock and no
@@ -118,7 +121,23 @@ public:
     AuthoringSettings& settings() { return settings_; }
     const std::vector<std::shared_ptr<TStreamZLibListV3>>& pages() const { return pages_; }
 
+    // Settings and the shell (settings/MainFormSettings.cpp, shell/).
+    void showOptions(bool recordOnly = false); // actConfig "选项", "录制选项"
+    void applyOptions(const ConfigValues& values);
+    void showWatermark(); // actLogoFile "课件水印"
+    void applyWatermarkValues(const WatermarkValues& values);
+    void coursewarePause(); // actmCoursewarePause "听课置停"
+    void reRecord();        // actReRecord "小节重录"
+    // A notice "系统消息" with an optional link; at most four stacked.
+    void showNotice(const QString& text, const QString& url = {});
+    NoticePopup& systemNotices();
+    void quitNow(); // "退出": no question
+    ShellParts& shell() { return *shell_; }
+    static QString flvNotReadyText();
+
 protected:
+    void dragEnterEvent(QDragEnterEvent* event) override; // shell/MainFormShell.cpp
+    void dropEvent(QDropEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -271,6 +290,16 @@ private:
     SlideControlBar* slideBar_ = nullptr;
     std::unique_ptr<PageSink> ownPageSink_;
     PageSink* pageSink_ = nullptr;
+    // Settings and the shell.
+    void checkSettingsFile();
+    void createShell(); // shell/MainFormShell.cpp
+    void createMenus(); // shell/MainFormMenus.cpp
+    void updateMenus();
+    void restoreBars();
+    void recordScreen();
+    void cursorMovedTo(QPoint at);
+    bool shellEvent(QObject* watched, QEvent* event); // the wheel over the window
+    std::unique_ptr<ShellParts> shell_;
 };
 
 } // namespace lsn::authoring

@@ -55,11 +55,16 @@ void TmainForm::connectSession()
     connect(session_.get(), &RecordingSession::totalTimeMoved, this, &TmainForm::updateActions);
 }
 
-// Only page recording is built; the screen demonstration ("FLV") and any
-// other setting leave the control without effect.
+// Page recording ("LSN"); the screen demonstration ("FLV") says what it
+// needs; any other setting leaves the control without effect.
 void TmainForm::recordOrStop()
 {
-    if (settings_.recordFileType() != QLatin1String("LSN"))
+    const QString type = settings_.recordFileType();
+    if (type == QLatin1String("FLV")) {
+        recordScreen();
+        return;
+    }
+    if (type != QLatin1String("LSN"))
         return;
     if (session_->isRecording())
         stop();

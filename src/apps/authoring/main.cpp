@@ -1,5 +1,6 @@
 #include "apps/authoring/MainForm.h"
 #include "apps/authoring/StartupRules.h"
+#include "apps/authoring/shell/StartupSteps.h"
 #include "os/SingleInstance.h"
 #include "ui/QtPrompter.h"
 
@@ -27,6 +28,8 @@ int main(int argc, char** argv)
     EditorEnvironment environment;
     environment.version = QStringLiteral(LSN_VERSION);
     TmainForm window(std::move(environment));
+    // Lessons open in the player when double-clicked.
+    registerCoursewareType(window.settings());
     // Maximized; without a window manager (a virtual display) the size
     // asked for is all there is, so ask for the whole screen first.
     if (const QScreen* screen = window.screen())

@@ -96,6 +96,7 @@ void DrawCanvas::loadPage(std::shared_ptr<TStreamZLibListV3> page)
     floatingRegion_.reset();
     textBox_ = {};
     painter_.setup(page_);
+    placeGrid();
     const qint16 last = painter_.rebuild(*page_->EventStream);
     continueObjectIds();
     // Recording goes on after what the page holds. The time index counts

@@ -164,6 +164,12 @@ public:
     const std::optional<QRect>& floatingRegion() const { return floatingRegion_; }
     void moveFloatingRegion(const QRect& to);
 
+    // The editor's grid on the page colour layer, cells of `cell` pixels
+    // (none when empty): shown under the ink, never recorded or saved, and
+    // kept from page to page.
+    void setPageGrid(QSize cell);
+    QSize pageGrid() const { return gridCell_; }
+
     // The next object id of the page (blend pads take -(id) - 10).
     int nextObjectId() { return ++objectIdCounter_; }
     // The canvas's own mouse handlers come back (after a tablet brush).
@@ -272,6 +278,8 @@ private:
         return record;
     }
 
+    void placeGrid(); // CanvasGrid.cpp
+
     // What the replay engine asks of the editor.
     void showMessage(const QString& text) override;
     // Where the shape preview draws, or an empty rectangle.
@@ -298,6 +306,7 @@ private:
     QRect shownRegion_;
     TextBox textBox_;
     int objectIdCounter_ = 0;
+    QSize gridCell_;
     bool tabletSeen_ = false; // a tablet has sent pressure
     int lastPressure_ = 0;
 };

@@ -172,9 +172,52 @@ void CanvasView::cancelText()
     setFocus(Qt::OtherFocusReason);
 }
 
+namespace {
+
+// The ballpoint's pointer: a pen ("1") or a pencil ("3") leaning right,
+// its tip on the point that draws.
+QCursor penCursor(bool pencil)
+{
+    QPixmap pixmap(24, 24);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(1, 22);
+    painter.rotate(-45);
+    const QColor body = pencil ? QColor(240, 190, 40) : QColor(40, 60, 120);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(body);
+    painter.drawRect(QRectF(6, -2.5, 20, 5));
+    QPolygonF tip;
+    tip << QPointF(0, 0) << QPointF(6, -2.5) << QPointF(6, 2.5);
+    painter.setBrush(pencil ? QColor(235, 210, 170) : QColor(200, 200, 200));
+    painter.drawPolygon(tip);
+    painter.end();
+    return QCursor(pixmap, 1, 22);
+}
+
+} // namespace
+
+void CanvasView::setCursorStyle(const QString& style)
+{
+    cursorStyle_ = style;
+    updateCursorShape();
+}
+
 void CanvasView::updateCursorShape()
 {
-    switch (canvas_.tools().toolCode) {
+    const ToolCode code = canvas_.tools().toolCode;
+    const bool drawing = code != ToolCode::Text && code != ToolCode::DefaultMouse &&
+                         code != ToolCode::Select && code != ToolCode::AreaMove;
+    if (drawing && cursorStyle_ == QLatin1String("5")) {
+        setCursor(Qt::BlankCursor);
+        return;
+    }
+    if (drawing && cursorStyle_ == QLatin1String("4")) {
+        setCursor(Qt::ArrowCursor);
+        return;
+    }
+    switch (code) {
     case ToolCode::Text:
         setCursor(Qt::IBeamCursor);
         break;
@@ -183,7 +226,11 @@ void CanvasView::updateCursorShape()
         setCursor(Qt::ArrowCursor);
         break;
     case ToolCode::Pen:
-        setCursor(Qt::CrossCursor);
+        if (canvas_.tools().penKind == PenKind::Ballpoint &&
+            (cursorStyle_ == QLatin1String("1") || cursorStyle_ == QLatin1String("3")))
+            setCursor(penCursor(cursorStyle_ == QLatin1String("3")));
+        else
+            setCursor(Qt::CrossCursor);
         break;
     case ToolCode::Eraser:
     case ToolCode::AreaEraser:

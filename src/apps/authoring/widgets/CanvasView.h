@@ -38,6 +38,10 @@ public:
     QPlainTextEdit* textEditor() const { return editor_; }
     TextFontBar* fontBar() const { return fontBar_; }
     bool textBoxVisible() const;
+    // The pen cursor of the settings (CursorDefault): "5" hides the pointer
+    // over the page for every drawing tool (touch screens), "4" keeps the
+    // system's arrow, the others show the drawing cross.
+    void setCursorStyle(const QString& style);
 
 signals:
     // A gesture ended or the text box came or went: the tool may have
@@ -73,6 +77,7 @@ private:
     QPoint grabbedAt_;
     QRect regionTarget_;
     QRect shownFrame_; // the frame last drawn
+    QString cursorStyle_ = QStringLiteral("1");
 };
 
 } // namespace lsn::authoring

@@ -1,0 +1,258 @@
+// The editor window's menu bar and the enabled rules of its own items.
+//
+// Items whose command lives elsewhere take the window's action of that name
+// when one exists by the time the menus are built; otherwise a disabled
+// placeholder of that name stands in, so the menu is whole and the command
+// can take it over.
+#include "apps/authoring/MainForm.h"
+#include "apps/authoring/RecordingSession.h"
+#include "apps/authoring/StartupRules.h"
+#include "apps/authoring/settings/TBitmapScanSizeForm.h"
+#include "apps/authoring/shell/Ruler.h"
+#include "apps/authoring/shell/ShellParts.h"
+#include "core/format/StreamZLibListV3.h"
+#include "core/record/DrawCanvas.h"
+#include "ui/AboutBox.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QSystemTrayIcon>
+#include <QToolBar>
+#include <QUrl>
+
+#ifndef LSN_PLATFORM_SITE
+#define LSN_PLATFORM_SITE ""
+#endif
+#ifndef LSN_FORUM_URL
+#define LSN_FORUM_URL ""
+#endif
+#ifndef LSN_DOWNLOAD_HOST
+#define LSN_DOWNLOAD_HOST ""
+#endif
+
+namespace lsn::authoring {
+namespace {
+
+QUrl onHost(const QString& host, const QString& file)
+{
+    QString base = host.trimmed();
+    if (base.isEmpty())
+        return {};
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    if (!base.contains(QLatin1String("://")))
+        base.prepend(QStringLiteral("http://"));
+    return QUrl(file.isEmpty() ? base : base + QLatin1Char('/') + file, QUrl::StrictMode);
+}
+
+struct BarSwitch
+{
+    const char* key;
+    const char* text;
+    const char* widget; // object name; empty: the status bar; "rulers"
+};
+
+const BarSwitch kBarSwitches[] = {
+    {"ShowToolStatusbar", "状态栏", ""},
+    {"ShowToolFilebar", "文件工具栏", "panelToolbarTop"},
+    {"ShowToolColorWidthbar", "画笔工具栏", "panelToolbarTop2"},
+    {"ShowToolShapes", "图形工具栏", "panelToolbarTop3"},
+    {"ShowPagesList", "小节列表", "panelPagesRight"},
+    {"ShowVernierCursor", "显示游标尺", "rulers"},
+};
+
+} // namespace
+
+void TmainForm::createMenus()
+{
+    QMenuBar* bar = menuBar();
+    bar->clear();
+    // A command built elsewhere, or a disabled stand-in until it is.
+    auto foreign = [this](const QString& name, const QString& text) {
+        if (QAction* existing = action(name))
+            return existing;
+        QAction* item = makeAction(name, text, [] {});
+        item->setEnabled(false);
+        return item;
+    };
+    auto own = [this](const QString& name, const QString& text, std::function<void()> slot) {
+        return makeAction(name, text, std::move(slot));
+    };
+    auto link = [this](QMenu* menu, const QString& name, const QString& text, const QUrl& url) {
+        QAction* item = makeAction(name, text, [url] { QDesktopServices::openUrl(url); });
+        item->setEnabled(url.isValid() && !url.isEmpty());
+        menu->addAction(item);
+    };
+
+    QMenu* file = bar->addMenu(QStringLiteral("文件(&F)"));
+    file->setObjectName(QStringLiteral("MenuFile"));
+    // New lesson, with the question about the unsaved one.
+    file->addAction(foreign(QStringLiteral("actNew"), QStringLiteral("新建")));
+    file->addAction(foreign(QStringLiteral("actNewFileAsSave"), QStringLiteral("新建并保存")));
+    file->addAction(action(QStringLiteral("actOpen")));
+    file->addAction(action(QStringLiteral("actSave")));
+    file->addAction(action(QStringLiteral("actSaveAs")));
+    file->addSeparator();
+    // The lesson's properties and password, compiling, the self-playing
+    // copy, batch conversion and playing in the player.
+    file->addAction(foreign(QStringLiteral("N9"), QStringLiteral("课件属性")));
+    file->addAction(foreign(QStringLiteral("actPublish"), QStringLiteral("编译")));
+    file->addAction(
+        foreign(QStringLiteral("actCompileExe"), QStringLiteral("另存为可执行课件...")));
+    file->addAction(foreign(QStringLiteral("N28"), QStringLiteral("批量转换")));
+    file->addAction(foreign(QStringLiteral("actPlay"), QStringLiteral("播放")));
+    file->addSeparator();
+    QAction* quit = own(QStringLiteral("ItemExit"), QStringLiteral("退出"), [this] { quitNow(); });
+    file->addAction(quit);
+
+    QMenu* edit = bar->addMenu(QStringLiteral("编辑(&E)"));
+    edit->setObjectName(QStringLiteral("MenuEdit"));
+    // Pasting pictures and text, deleting the selected object.
+    edit->addAction(foreign(QStringLiteral("actPaste"), QStringLiteral("粘贴")));
+    edit->addAction(foreign(QStringLiteral("actDeleteLayer"), QStringLiteral("删除")));
+    edit->addSeparator();
+    edit->addAction(action(QStringLiteral("actClearScreen")));
+
+    QMenu* record = bar->addMenu(QStringLiteral("录制(&R)"));
+    record->setObjectName(QStringLiteral("MenuRecord"));
+    record->addAction(recordItem_);
+    record->addAction(
+        own(QStringLiteral("actReRecord"), QStringLiteral("小节重录"), [this] { reRecord(); }));
+    record->addAction(own(QStringLiteral("actmCoursewarePause"), QStringLiteral("听课置停"),
+                          [this] { coursewarePause(); }));
+    record->addSeparator();
+    QMenu* options = record->addMenu(QStringLiteral("录制选项"));
+    options->setObjectName(QStringLiteral("pmRecordOption"));
+    options->addAction(own(QStringLiteral("actRecordOption"), QStringLiteral("录制选项"),
+                           [this] { showOptions(true); }));
+    // Screen demonstration recording and page dubbing.
+    record->addAction(foreign(QStringLiteral("ButtonScreenDemo"), QStringLiteral("屏幕演示")));
+    record->addAction(foreign(QStringLiteral("actUpdateACM"), QStringLiteral("小节配音")));
+
+    QMenu* pages = bar->addMenu(QStringLiteral("小节(&P)"));
+    pages->setObjectName(QStringLiteral("MenuPages"));
+    // The page commands: new, delete, order, name, canvas, background,
+    // import and the page's resources.
+    pages->addAction(foreign(QStringLiteral("actPageNew"), QStringLiteral("新建小节")));
+    pages->addAction(foreign(QStringLiteral("actPageDelete"), QStringLiteral("删除小节")));
+    pages->addAction(foreign(QStringLiteral("actPageUp"), QStringLiteral("小节上移")));
+    pages->addAction(foreign(QStringLiteral("actPageDown"), QStringLiteral("小节下移")));
+    pages->addAction(foreign(QStringLiteral("actPageRename"), QStringLiteral("小节重命名")));
+    pages->addAction(foreign(QStringLiteral("actPageOption"), QStringLiteral("小节选项")));
+    pages->addAction(foreign(QStringLiteral("actBackground"), QStringLiteral("背景编辑")));
+    pages->addAction(foreign(QStringLiteral("actPageImport"), QStringLiteral("导入小节")));
+    pages->addAction(foreign(QStringLiteral("actResources"), QStringLiteral("资源编辑")));
+
+    QMenu* insert = bar->addMenu(QStringLiteral("插入(&I)"));
+    insert->setObjectName(QStringLiteral("MenuInsert"));
+    // Pictures and the page picture, media, attachments, links, the movie,
+    // basic shapes, documents and slide shows.
+    insert->addAction(foreign(QStringLiteral("actInsertPicture"), QStringLiteral("插入图片")));
+    insert->addAction(foreign(QStringLiteral("actInsertMedia"), QStringLiteral("插入媒体")));
+    insert->addAction(foreign(QStringLiteral("actInsertFile"), QStringLiteral("插入附件")));
+    insert->addAction(foreign(QStringLiteral("actInsertLink"), QStringLiteral("插入链接")));
+    insert->addAction(foreign(QStringLiteral("actInsertFlash"), QStringLiteral("插入动画")));
+    insert->addAction(foreign(QStringLiteral("actBasicShapes"), QStringLiteral("基本图形")));
+    insert->addSeparator();
+    insert->addAction(foreign(QStringLiteral("actInportDoc"), QStringLiteral("文档导入")));
+    insert->addAction(
+        foreign(QStringLiteral("actPowerPointView"), QStringLiteral("PowerPoint演示")));
+
+    QMenu* tools = bar->addMenu(QStringLiteral("工具(&T)"));
+    tools->setObjectName(QStringLiteral("MenuTools"));
+    tools->addAction(
+        own(QStringLiteral("actConfig"), QStringLiteral("选项"), [this] { showOptions(false); }));
+    tools->addAction(own(QStringLiteral("actLogoFile"), QStringLiteral("课件水印"),
+                         [this] { showWatermark(); }));
+    tools->addAction(own(QStringLiteral("actBitmapScanSize"), QStringLiteral("图片尺寸"), [this] {
+        TBitmapScanSizeForm form(PictureSizeValues::read(settings_), this);
+        if (form.exec() == QDialog::Accepted)
+            form.values().write(settings_);
+    }));
+
+    QMenu* view = bar->addMenu(QStringLiteral("视图(&V)"));
+    view->setObjectName(QStringLiteral("MenuView"));
+    for (const BarSwitch& entry : kBarSwitches) {
+        const QString key = QLatin1String(entry.key);
+        QAction* item = own(QStringLiteral("view") + key, QString::fromUtf8(entry.text), [] {});
+        item->setCheckable(true);
+        connect(item, &QAction::toggled, this, [this, key](bool on) {
+            settings_.setFlag(key, on);
+            restoreBars();
+        });
+        shell_->barSwitches[key] = item;
+        view->addAction(item);
+    }
+
+    QMenu* publish = bar->addMenu(QStringLiteral("发布(&B)"));
+    publish->setObjectName(QStringLiteral("MenuPublish"));
+    // Publishing to the platform and its uploads.
+    publish->addAction(foreign(QStringLiteral("ButtonPublish"), QStringLiteral("发布课件")));
+    publish->addAction(foreign(QStringLiteral("ItemPublishLSNP"), QStringLiteral("发布网络课件")));
+    publish->addAction(foreign(QStringLiteral("ItemUploadFiles"), QStringLiteral("上传文件")));
+
+    QMenu* help = bar->addMenu(QStringLiteral("帮助(&H)"));
+    help->setObjectName(QStringLiteral("MenuHelp"));
+    // The update check.
+    help->addAction(foreign(QStringLiteral("ItemUpdate"), QStringLiteral("检查更新")));
+    link(help, QStringLiteral("Itemlumo"), QStringLiteral("Lumo运营平台"),
+         onHost(QStringLiteral(LSN_PLATFORM_SITE), {}));
+    link(help, QStringLiteral("N70"), QStringLiteral("论坛交流"),
+         onHost(QStringLiteral(LSN_FORUM_URL), {}));
+    link(help, QStringLiteral("ItemImportDriver"), QStringLiteral("文件导入驱动下载"),
+         onHost(QStringLiteral(LSN_DOWNLOAD_HOST), QStringLiteral("lumoConvert.zip")));
+    link(help, QStringLiteral("ItemTabletDriver"), QStringLiteral("毛笔字书写驱动下载"),
+         onHost(QStringLiteral(LSN_DOWNLOAD_HOST), QStringLiteral("lumoWintab.zip")));
+    help->addSeparator();
+    help->addAction(own(QStringLiteral("ItemAbout"), QStringLiteral("关于"), [this] {
+        AboutBox box(applicationTitle(), env_.version, this);
+        box.exec();
+    }));
+
+    // Where the desktop has no tray, its menu is here.
+    if (!shell_->tray)
+        bar->addMenu(shell_->trayMenu);
+    updateMenus();
+}
+
+// The enabled rules of the window's own items.
+void TmainForm::updateMenus()
+{
+    if (!shell_ || !shell_->trayRecord)
+        return;
+    const bool recording = session_->isRecording();
+    const bool recorded = canvas().hasSound() || canvas().eventStream().size() > 0;
+    if (QAction* item = action(QStringLiteral("actReRecord")))
+        item->setEnabled(!recording && recorded);
+    if (QAction* item = action(QStringLiteral("actmCoursewarePause")))
+        item->setEnabled(recording);
+    shell_->trayRecord->setText(recording ? QStringLiteral("停止录制")
+                                          : QStringLiteral("开始录制"));
+}
+
+// Bars and rulers as the settings have them; the switches follow.
+void TmainForm::restoreBars()
+{
+    for (const BarSwitch& entry : kBarSwitches) {
+        const QString key = QLatin1String(entry.key);
+        const bool shown = settings_.flag(key);
+        const QString widget = QLatin1String(entry.widget);
+        if (widget.isEmpty())
+            statusBar()->setVisible(shown);
+        else if (widget == QLatin1String("rulers")) {
+            shell_->rulerTop->setVisible(shown);
+            shell_->rulerLeft->setVisible(shown);
+            shell_->rulerCorner->setVisible(shown);
+        } else if (QWidget* found = findChild<QWidget*>(widget))
+            found->setVisible(shown);
+        if (QAction* item = shell_->barSwitches[key]) {
+            const QSignalBlocker quiet(item);
+            item->setChecked(shown);
+        }
+    }
+}
+
+} // namespace lsn::authoring
