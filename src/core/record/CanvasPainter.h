@@ -42,6 +42,9 @@ public:
     // Draws one record (header fields and body).
     void draw(quint8 kind, qint16 time, QByteArrayView body);
 
+    // A resource's bytes were replaced: its next placement decodes them.
+    void forgetPicture(quint16 resId) { interpreter_.forgetPicture(resId); }
+
     PageSurface& surface() { return surface_; }
     const PageSurface& surface() const { return surface_; }
     // The ink layer; null before setup. Use under the surface's lock.
