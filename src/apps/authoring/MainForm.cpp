@@ -54,6 +54,7 @@ TmainForm::TmainForm(EditorEnvironment environment, QWidget* parent)
     createActions();
     createToolBars();
     createStatusBar();
+    createObjects();
     connectSession();
     newDocument();
     if (settings_.store().flag(QStringLiteral("pColorDisplayTrue"), false))
@@ -214,7 +215,12 @@ bool TmainForm::handleKey(QKeyEvent* event)
         action(QStringLiteral("actsbEraser"))->trigger();
         return true;
     case Qt::Key_3:
-        action(QStringLiteral("ButtonDefaultMouse"))->trigger();
+        action(QStringLiteral("actsbDesign"))->trigger();
+        return true;
+    case Qt::Key_Delete:
+        if (!canvas().selectedObject())
+            return false;
+        deleteSelectedObject();
         return true;
     case Qt::Key_5:
         action(QStringLiteral("actsbEraserRect"))->trigger();

@@ -3,6 +3,7 @@
 #include "apps/authoring/AuthoringSettings.h"
 #include "apps/authoring/DocumentFiles.h"
 #include "core/record/CanvasJournal.h"
+#include "core/record/CanvasObjects.h"
 #include "core/record/CanvasTools.h"
 
 #include <QMainWindow>
@@ -33,6 +34,7 @@ namespace lsn::authoring {
 
 class CanvasView;
 class ColorBox;
+class EmoticonBox;
 class EditorDialogs;
 class RecordingSession;
 
@@ -107,6 +109,24 @@ public:
     AuthoringSettings& settings() { return settings_; }
     const std::vector<std::shared_ptr<TStreamZLibListV3>>& pages() const { return pages_; }
 
+    // Canvas objects (MainFormObjects.cpp).
+    static QString pictureFilter();     // the insert-picture dialogs
+    static QString pagePictureFilter(); // "插入小节图片(始终强制显示)"
+    static bool isPictureFile(const QString& path);
+    // Inserts a picture file as the chosen kind of object; a picture that
+    // cannot be inserted is reported and inserts nothing.
+    bool insertPictureFile(const QString& path, PictureMode mode);
+    // "图像粘贴": the clipboard's picture, picture files or text.
+    void pasteFromClipboard();
+    // Picture files dropped on the canvas, in their order.
+    void dropFiles(const QStringList& paths);
+    void deleteSelectedObject();
+    // The emoticon tool stamps this picture at every click.
+    void chooseEmoticon(const QString& file);
+    void stampEmoticon(QPoint at);
+    EmoticonBox* emoticonBox() const { return emoticons_; }
+    QMenu* objectMenu() const { return objectMenu_; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -147,6 +167,15 @@ private:
     void showIndicator(bool on);
     void showFileName();
     void showPageSize();
+
+    // Canvas objects (MainFormObjects.cpp).
+    void createObjects();
+    void insertPictureClicked(PictureMode mode);
+    void insertPagePictureClicked();
+    void objectCommand(void (DrawCanvas::*command)());
+    void updateObjectActions();
+    void showEmoticonBox();
+    PictureOptions pictureOptions();
 
     // Files (MainFormFile.cpp).
     bool saveTo(const QString& path);
@@ -197,6 +226,11 @@ private:
         int penKind; // -1: any
     };
     std::vector<ToolButton> toolButtons_;
+
+    // Canvas objects.
+    QMenu* objectMenu_ = nullptr; // the canvas pop-up menu (PopupMenu1)
+    EmoticonBox* emoticons_ = nullptr;
+    QString emoticonFile_;
 };
 
 } // namespace lsn::authoring
