@@ -255,7 +255,7 @@ PictureInsert DrawCanvas::placeNewPicture(const LoadedPicture& picture, int id, 
     std::array<char, ImageLayerOp::kSize> body;
     op.write(body.data());
     const QByteArrayView view(body.data(), body.size());
-    painter_.draw(static_cast<quint8>(EventKind::ImageLayerOp), timeIndex_, view);
+    drawObjectRecord(EventKind::ImageLayerOp, view, id, false);
     bool placed = false;
     {
         const PageSurface::Guard guard = painter_.surface().lock();
@@ -269,7 +269,9 @@ PictureInsert DrawCanvas::placeNewPicture(const LoadedPicture& picture, int id, 
     if (forcedPlacement) {
         op.op = 2;
         op.delay = takeDelay();
-        makeRecord(op, true);
+        op.write(body.data());
+        drawObjectRecord(EventKind::ImageLayerOp, view, id, false);
+        appendRecord(recordBytes(static_cast<quint8>(EventKind::ImageLayerOp), view), true);
     }
     tools_.toolCode = ToolCode::Select;
     selectObject(id);
@@ -430,14 +432,9 @@ void DrawCanvas::objectRecord(int tag, quint8 op, const QRect& rect, bool append
             pad.x2 = rect.left() + rect.width();
             pad.y2 = rect.top() + rect.height();
         }
-        if (append) {
-            makeRecord(pad, false);
-        } else {
-            std::array<char, Figure::kSize> body;
-            pad.write(body.data());
-            painter_.draw(static_cast<quint8>(EventKind::Figure), timeIndex_,
-                          QByteArrayView(body.data(), body.size()));
-        }
+        std::array<char, Figure::kSize> body;
+        pad.write(body.data());
+        drawObjectRecord(EventKind::Figure, QByteArrayView(body.data(), body.size()), tag, append);
         return;
     }
     ImageLayerOp image;
@@ -450,14 +447,37 @@ void DrawCanvas::objectRecord(int tag, quint8 op, const QRect& rect, bool append
         image.w = field(rect.width());
         image.h = field(rect.height());
     }
-    if (append) {
-        makeRecord(image, false);
-    } else {
-        std::array<char, ImageLayerOp::kSize> body;
-        image.write(body.data());
-        painter_.draw(static_cast<quint8>(EventKind::ImageLayerOp), timeIndex_,
-                      QByteArrayView(body.data(), body.size()));
+    std::array<char, ImageLayerOp::kSize> body;
+    image.write(body.data());
+    drawObjectRecord(EventKind::ImageLayerOp, QByteArrayView(body.data(), body.size()), tag,
+                     append);
+}
+
+// Where the object's layer lies, whole pixels outward; empty when there is none.
+QRect DrawCanvas::objectReach(int tag) const
+{
+    const PageSurface::Guard guard = painter_.surface().lock();
+    const Layer* layer = painter_.surface().findByTag(tag);
+    return layer && layer->isVisible() ? layer->location().normalized().toAlignedRect() : QRect();
+}
+
+// The engine raises the ink and the student layers back over a placed or
+// moved picture, and counts each raised full-page layer as changed. Their
+// order is the same afterwards, so what the window must repaint is only
+// where the object was and where it is.
+void DrawCanvas::drawObjectRecord(EventKind kind, QByteArrayView body, int tag, bool append)
+{
+    const QRect pending = painter_.takeDamage();
+    const QRect before = objectReach(tag);
+    painter_.draw(static_cast<quint8>(kind), timeIndex_, body);
+    painter_.takeDamage();
+    const QRect changed = pending | before | objectReach(tag);
+    {
+        const PageSurface::Guard guard = painter_.surface().lock();
+        painter_.surface().addDamage(changed);
     }
+    if (append)
+        appendRecord(recordBytes(static_cast<quint8>(kind), body), false);
 }
 
 namespace {

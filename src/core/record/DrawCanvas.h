@@ -317,6 +317,8 @@ private:
                                   const QRect& at, bool forcedPlacement);
     bool recordsObjectChanges() const { return !stopped_ || hasSound(); }
     void objectRecord(int tag, quint8 op, const QRect& rect, bool append);
+    void drawObjectRecord(EventKind kind, QByteArrayView body, int tag, bool append);
+    QRect objectReach(int tag) const;
     bool resourceStillNamed(int id) const;
     bool neverRecorded() const;
     PictureOptions pictureOptions_;

@@ -57,6 +57,10 @@ protected:
         return ops;
     }
     bool hasResource(int id) const { return canvas.page()->GetResource(id) != nullptr; }
+    // The window's picture, repainted only where the canvas says it changed.
+    void repaint() { canvas.composeInto(shown, canvas.takeDirtyRect()); }
+
+    QImage shown;
 
     QTemporaryDir dir;
 };
@@ -393,13 +397,16 @@ TEST_F(CanvasObjectsTest, OrderCommandsFollowTheStackAndAreRecordedWhileRecordin
     EXPECT_FALSE(on.front) << "b is already on top";
     EXPECT_TRUE(on.back);
 
+    repaint();
     canvas.startRecording();
     canvas.sendSelectedToBack();
+    repaint();
     EXPECT_EQ(canvas.objectTags(), (std::vector<int>{b, a}));
     on = canvas.objectCommands();
     EXPECT_TRUE(on.front);
     EXPECT_FALSE(on.back);
     canvas.bringSelectedToFront();
+    repaint();
     EXPECT_EQ(canvas.objectTags(), (std::vector<int>{a, b}));
     const auto ops = imageOps();
     ASSERT_GE(ops.size(), 2u);
@@ -418,9 +425,17 @@ TEST_F(CanvasObjectsTest, OrderCommandsFollowTheStackAndAreRecordedWhileRecordin
     EXPECT_EQ(canvas.selectedObject(), b);
 
     canvas.fillPageWithSelected();
+    repaint();
     EXPECT_EQ(canvas.selectedBounds()->toRect(), QRect(0, 0, 200, 150));
     canvas.naturalSizeOfSelected();
+    repaint();
     EXPECT_EQ(canvas.selectedBounds()->toRect(), QRect(0, 0, 10, 10));
+    canvas.selectObject(a);
+    canvas.placeSelected(QRect(120, 90, 30, 20));
+    repaint();
+    canvas.deleteSelected();
+    repaint();
+    EXPECT_EQ(shown, canvas.composite()) << "repainting what changed shows the page";
     canvas.stopRecording();
     EXPECT_TRUE(replaysAsShown());
 }
