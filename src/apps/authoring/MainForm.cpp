@@ -222,6 +222,9 @@ bool TmainForm::handleKey(QKeyEvent* event)
             return false;
         deleteSelectedObject();
         return true;
+    case Qt::Key_4:
+        action(QStringLiteral("actInsertMenu"))->trigger();
+        return true;
     case Qt::Key_5:
         action(QStringLiteral("actsbEraserRect"))->trigger();
         return true;

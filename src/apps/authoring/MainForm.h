@@ -116,8 +116,9 @@ public:
     // Inserts a picture file as the chosen kind of object; a picture that
     // cannot be inserted is reported and inserts nothing.
     bool insertPictureFile(const QString& path, PictureMode mode);
-    // "图像粘贴": the clipboard's picture, picture files or text.
-    void pasteFromClipboard();
+    // "图像粘贴": the clipboard's picture, picture files or text (the
+    // text box opens at `textAt`).
+    void pasteFromClipboard(QPoint textAt = QPoint(9, 35));
     // Picture files dropped on the canvas, in their order.
     void dropFiles(const QStringList& paths);
     void deleteSelectedObject();
@@ -229,6 +230,7 @@ private:
 
     // Canvas objects.
     QMenu* objectMenu_ = nullptr; // the canvas pop-up menu (PopupMenu1)
+    QMenu* insertMenu_ = nullptr; // the insert-picture menu (key 4)
     EmoticonBox* emoticons_ = nullptr;
     QString emoticonFile_;
 };

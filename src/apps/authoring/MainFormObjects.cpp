@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -126,7 +127,16 @@ void TmainForm::createObjects()
         QStringLiteral("actDeleteLayer"), QStringLiteral("actImageFullScreen"),
         QStringLiteral("actImageAutoSize")};
 
+    // Ctrl+V pastes like the command, text into a box at (20, 20); the
+    // text box takes its own Ctrl+V while it is open.
+    QAction* pasteKey = item(QStringLiteral("actPasteKey"), QStringLiteral("粘贴"),
+                             [this] { pasteFromClipboard(QPoint(20, 20)); });
+    pasteKey->setShortcut(QKeySequence::Paste);
+
     QMenu* insert = menuBar()->addMenu(QStringLiteral("插入"));
+    insertMenu_ = insert;
+    item(QStringLiteral("actInsertMenu"), QStringLiteral("插入图片菜单"),
+         [this] { insertMenu_->popup(QCursor::pos()); });
     insert->setObjectName(QStringLiteral("MenuInsertPictures"));
     for (const char* name : {"N50", "N68", "N87", "N73"})
         insert->addAction(action(QLatin1String(name)));
@@ -206,7 +216,7 @@ void TmainForm::insertPagePictureClicked()
 
 // A picture goes through a file of its own, as a picture file would; text
 // opens the text box at (9, 35) holding it.
-void TmainForm::pasteFromClipboard()
+void TmainForm::pasteFromClipboard(QPoint textAt)
 {
     const QMimeData* data = QApplication::clipboard()->mimeData();
     if (!data)
@@ -235,8 +245,8 @@ void TmainForm::pasteFromClipboard()
     if (data->hasText() && !data->text().isEmpty()) {
         DrawCanvas& c = canvas();
         chooseTool(ToolCode::Text);
-        c.mousePress(QPoint(9, 35), PointerButton::Left);
-        c.mouseRelease(QPoint(9, 35), PointerButton::Left);
+        c.mousePress(textAt, PointerButton::Left);
+        c.mouseRelease(textAt, PointerButton::Left);
         c.setTextBoxText(data->text().left(1024));
         view_->refresh();
         updateActions();
