@@ -150,6 +150,28 @@ TEST_F(CanvasObjectsTest, LosslessPicturesComeBackUnchangedAndCompressedOnesAsJp
     EXPECT_TRUE(replaysAsShown());
 }
 
+// A GIF is stored as its own file, so it animates in the lesson.
+TEST_F(CanvasObjectsTest, GifPicturesKeepTheirOwnBytes)
+{
+    // Two frames of 3 x 2, red then blue.
+    const QByteArray gif = QByteArray::fromHex(
+        "47494638396103000200f00000ff000000000021f904000a00000021ff0b4e45545343415045322e30"
+        "03010000002c0000000003000200000202845f0021f904000a0000002c000000000300020080000"
+        "0ff0000000202845f003b");
+    const QString path = writeBytes("dot.gif", gif);
+    canvas.startRecording();
+    for (const PictureMode mode : {PictureMode::Compressed, PictureMode::Lossless}) {
+        const PictureInsert inserted = canvas.insertPictureFile(path, mode);
+        ASSERT_TRUE(inserted);
+        TStreamZLibV3* stored = canvas.page()->GetResource(*inserted.id);
+        ASSERT_NE(stored, nullptr);
+        EXPECT_EQ(QByteArray(stored->data(), stored->size()), gif);
+        EXPECT_EQ(canvas.selectedBounds()->toRect(), QRect(1, 1, 3, 2));
+    }
+    canvas.stopRecording();
+    EXPECT_TRUE(replaysAsShown());
+}
+
 // Moves through the selection frame, per kind of object, while recording
 // and before it.
 TEST_F(CanvasObjectsTest, MovesAppendTheRecordOfTheirLayerKind)
