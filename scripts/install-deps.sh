@@ -11,7 +11,7 @@ PACKAGES=(
   libgtest-dev googletest libbenchmark-dev
   clang clang-format libclang-rt-14-dev ccache
   pulseaudio pulseaudio-utils sox ffmpeg espeak-ng
-  xvfb xauth imagemagick xdotool
+  xvfb xauth imagemagick xdotool xclip
   qt6-multimedia-dev gstreamer1.0-plugins-good gstreamer1.0-plugins-base
   libpulse-dev
   libpoppler-qt6-dev poppler-utils libreoffice-impress-nogui libreoffice-writer-nogui

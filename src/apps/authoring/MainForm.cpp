@@ -63,6 +63,7 @@ TmainForm::TmainForm(EditorEnvironment environment, QWidget* parent)
     createPublishActions();
     createToolBars();
     createStatusBar();
+    createObjects();
     connectSession();
     createShell();
     createMenus();
@@ -235,7 +236,15 @@ bool TmainForm::handleKey(QKeyEvent* event)
         action(QStringLiteral("actsbEraser"))->trigger();
         return true;
     case Qt::Key_3:
-        action(QStringLiteral("ButtonDefaultMouse"))->trigger();
+        action(QStringLiteral("actsbDesign"))->trigger();
+        return true;
+    case Qt::Key_Delete:
+        if (!canvas().selectedObject())
+            return false;
+        deleteSelectedObject();
+        return true;
+    case Qt::Key_4:
+        action(QStringLiteral("actInsertMenu"))->trigger();
         return true;
     case Qt::Key_5:
         action(QStringLiteral("actsbEraserRect"))->trigger();

@@ -3,6 +3,7 @@
 #include "apps/authoring/AuthoringSettings.h"
 #include "apps/authoring/DocumentFiles.h"
 #include "core/record/CanvasJournal.h"
+#include "core/record/CanvasObjects.h"
 #include "core/record/CanvasTools.h"
 
 #include <QMainWindow>
@@ -33,6 +34,7 @@ namespace lsn::authoring {
 
 class CanvasView;
 class ColorBox;
+class EmoticonBox;
 class EditorDialogs;
 class PlayerLauncher;
 class PageSink;
@@ -134,6 +136,24 @@ public:
     void quitNow(); // "退出": no question
     ShellParts& shell() { return *shell_; }
     static QString flvNotReadyText();
+    // Canvas objects (MainFormObjects.cpp).
+    static QString pictureFilter();     // the insert-picture dialogs
+    static QString pagePictureFilter(); // "插入小节图片(始终强制显示)"
+    static bool isPictureFile(const QString& path);
+    // Inserts a picture file as the chosen kind of object; a picture that
+    // cannot be inserted is reported and inserts nothing.
+    bool insertPictureFile(const QString& path, PictureMode mode);
+    // "图像粘贴": the clipboard's picture, picture files or text (the
+    // text box opens at `textAt`).
+    void pasteFromClipboard(QPoint textAt = QPoint(9, 35));
+    // Picture files dropped on the canvas, in their order.
+    void dropFiles(const QStringList& paths);
+    void deleteSelectedObject();
+    // The emoticon tool stamps this picture at every click.
+    void chooseEmoticon(const QString& file);
+    void stampEmoticon(QPoint at);
+    EmoticonBox* emoticonBox() const { return emoticons_; }
+    QMenu* objectMenu() const { return objectMenu_; }
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override; // shell/MainFormShell.cpp
@@ -177,6 +197,15 @@ private:
     void showIndicator(bool on);
     void showFileName();
     void showPageSize();
+
+    // Canvas objects (MainFormObjects.cpp).
+    void createObjects();
+    void insertPictureClicked(PictureMode mode);
+    void insertPagePictureClicked();
+    void objectCommand(void (DrawCanvas::*command)());
+    void updateObjectActions();
+    void showEmoticonBox();
+    PictureOptions pictureOptions();
 
     // Files (MainFormFile.cpp).
     bool saveTo(const QString& path);
@@ -300,6 +329,11 @@ private:
     void cursorMovedTo(QPoint at);
     bool shellEvent(QObject* watched, QEvent* event); // the wheel over the window
     std::unique_ptr<ShellParts> shell_;
+    // Canvas objects.
+    QMenu* objectMenu_ = nullptr; // the canvas pop-up menu (PopupMenu1)
+    QMenu* insertMenu_ = nullptr; // the insert-picture menu (key 4)
+    EmoticonBox* emoticons_ = nullptr;
+    QString emoticonFile_;
 };
 
 } // namespace lsn::authoring

@@ -80,6 +80,7 @@ bool TmainForm::saveTo(const QString& path)
     if (wasRecording)
         session_->stop();
     canvas().commitPendingEdits();
+    canvas().prepareForStore();
     view_->refresh();
     QAction* save = action(QStringLiteral("actSave"));
     save->setEnabled(false);

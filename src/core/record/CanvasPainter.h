@@ -47,6 +47,8 @@ public:
     // steps turn them.
     void setSlideDecks(SlideDeckOpener* opener) { interpreter_.setSlideDecks(opener); }
     int shownSlide() const { return interpreter_.shownSlide(); }
+    // A resource's bytes were replaced: its next placement decodes them.
+    void forgetPicture(quint16 resId) { interpreter_.forgetPicture(resId); }
 
     PageSurface& surface() { return surface_; }
     const PageSurface& surface() const { return surface_; }

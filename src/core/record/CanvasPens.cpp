@@ -109,6 +109,11 @@ void DrawCanvas::press(QPoint point, PointerButton button)
         else if (button == PointerButton::Left)
             placeTextBox(point);
         break;
+    case ToolCode::Select:
+    case ToolCode::DefaultMouse:
+        // A press selects the object under it; on empty canvas, none.
+        selectObject(objectAt(point));
+        break;
     default:
         break;
     }

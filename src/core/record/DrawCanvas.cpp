@@ -95,6 +95,7 @@ void DrawCanvas::loadPage(std::shared_ptr<TStreamZLibListV3> page)
     preview_.reset();
     floatingRegion_.reset();
     textBox_ = {};
+    selected_.reset();
     painter_.setup(page_);
     placeGrid();
     const qint16 last = painter_.rebuild(*page_->EventStream);

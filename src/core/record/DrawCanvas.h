@@ -2,6 +2,7 @@
 
 #include "core/events/EventBodies.h"
 #include "core/events/EventRecord.h"
+#include "core/record/CanvasObjects.h"
 #include "core/record/CanvasPainter.h"
 #include "core/record/CanvasTools.h"
 #include "core/render/InterpreterObserver.h"
@@ -15,6 +16,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace lsn {
 
@@ -169,6 +171,49 @@ public:
     // kept from page to page.
     void setPageGrid(QSize cell);
     QSize pageGrid() const { return gridCell_; }
+    // Objects: pictures, the page picture and blend pads (CanvasObjects.cpp).
+    // Each change is drawn by the replay engine from the record the player
+    // will read; whether the record is kept follows the recording gate.
+    void setPictureOptions(const PictureOptions& options) { pictureOptions_ = options; }
+    const PictureOptions& pictureOptions() const { return pictureOptions_; }
+    // A picture file placed at (1, 1) with its (limited) natural size; the
+    // select tool is chosen and the new object selected.
+    PictureInsert insertPictureFile(const QString& path, PictureMode mode);
+    // A picture given by its bytes or pixels (basic shapes, emoticons,
+    // pasted pictures): transparent on its top-left pixel, stored without
+    // loss, placed at `at` (an empty size keeps its natural size), its
+    // placement recorded even before recording, and selected.
+    PictureInsert insertPictureBytes(const QByteArray& bytes, const QRect& at);
+    PictureInsert insertPicture(const QImage& image, const QRect& at);
+    // "插入小节图片(始终强制显示)": replaces the page picture; recorded only
+    // when the page is stored (prepareForStore).
+    PictureInsert insertPagePicture(const QString& path);
+    // Called before the page is written: puts the page picture's record
+    // first and, on a page never recorded, records where every object
+    // stands, so what the teacher placed is what the lesson opens with.
+    void prepareForStore();
+
+    // The object under `point` (topmost first): a picture, the page picture
+    // or a blend pad.
+    std::optional<int> objectAt(QPoint point) const;
+    // Selects the object with that tag (none clears the selection).
+    void selectObject(std::optional<int> tag);
+    std::optional<int> selectedObject() const { return selected_; }
+    // Where the selected object lies, in page pixels.
+    std::optional<QRectF> selectedBounds() const;
+    // The selection frame moved or resized the selected object.
+    void placeSelected(const QRect& to);
+    void bringSelectedToFront();
+    void sendSelectedToBack();
+    void deleteSelected();
+    void fillPageWithSelected();
+    void naturalSizeOfSelected();
+    // "选择对象(快捷键 3)": selects the topmost object and ends in the
+    // default mouse, under which a press selects the object under it.
+    void chooseSelectTool();
+    ObjectCommands objectCommands() const;
+    // The objects of the page, bottom to top.
+    std::vector<int> objectTags() const;
 
     // The next object id of the page (blend pads take -(id) - 10).
     int nextObjectId() { return ++objectIdCounter_; }
@@ -284,6 +329,18 @@ private:
     void showMessage(const QString& text) override;
     // Where the shape preview draws, or an empty rectangle.
     QRect previewReach() const;
+
+    // Objects (CanvasObjects.cpp).
+    PictureInsert placeNewPicture(const LoadedPicture& picture, int id, bool transparent,
+                                  const QRect& at, bool forcedPlacement);
+    bool recordsObjectChanges() const { return !stopped_ || hasSound(); }
+    void objectRecord(int tag, quint8 op, const QRect& rect, bool append);
+    void drawObjectRecord(EventKind kind, QByteArrayView body, int tag, bool append);
+    QRect objectReach(int tag) const;
+    bool resourceStillNamed(int id) const;
+    bool neverRecorded() const;
+    PictureOptions pictureOptions_;
+    std::optional<int> selected_;
 
     TickSource& ticks_;
     AudioCapture* capture_;

@@ -161,6 +161,10 @@ public:
     // Applies one record as read (for tests and tools); `fast` as above.
     void apply(const EventRecord& record, bool fast);
 
+    // Drops the decoded pixels kept for a resource whose bytes were
+    // replaced, so the next placement decodes them afresh.
+    void forgetPicture(quint16 resId) { decodedPictures_.erase(resId); }
+
     const PageLayers& layers() const { return layers_; }
     AreaFrame areaFrame() const { return areaFrame_; }
     QPoint currentPoint() const { return currentPoint_; }

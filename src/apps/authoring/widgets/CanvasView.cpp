@@ -83,6 +83,14 @@ void CanvasView::refresh()
         dirty |= frame.adjusted(-1, -1, 1, 1);
         shownFrame_ = frame;
     }
+    const QRect selected = selectionBounds();
+    if (selected != shownSelection_) {
+        if (!shownSelection_.isEmpty())
+            dirty |= SelectionFrame::reach(shownSelection_);
+        if (!selected.isEmpty())
+            dirty |= SelectionFrame::reach(selected);
+        shownSelection_ = selected;
+    }
     if (!dirty.isEmpty()) {
         canvas_.composeInto(pageImage(), dirty);
         pageImageChanged(dirty);
@@ -222,8 +230,13 @@ void CanvasView::updateCursorShape()
         setCursor(Qt::IBeamCursor);
         break;
     case ToolCode::DefaultMouse:
-    case ToolCode::Select:
         setCursor(Qt::ArrowCursor);
+        break;
+    case ToolCode::Select:
+        setCursor(Qt::SizeAllCursor);
+        break;
+    case ToolCode::Emoticon:
+        setCursor(Qt::DragCopyCursor);
         break;
     case ToolCode::Pen:
         if (canvas_.tools().penKind == PenKind::Ballpoint &&
@@ -240,6 +253,20 @@ void CanvasView::updateCursorShape()
         setCursor(Qt::CrossCursor);
         break;
     }
+}
+
+bool CanvasView::selectsObjects() const
+{
+    const ToolCode code = canvas_.tools().toolCode;
+    return code == ToolCode::Select || code == ToolCode::DefaultMouse;
+}
+
+QRect CanvasView::selectionBounds() const
+{
+    if (selection_.active())
+        return selection_.target();
+    const auto bounds = canvas_.selectedBounds();
+    return bounds ? bounds->toRect() : QRect();
 }
 
 bool CanvasView::grabsRegion(QPoint point) const
@@ -261,6 +288,8 @@ void CanvasView::paintEvent(QPaintEvent* event)
         const QRect frame = regionFrame();
         painter.drawRect(frame.adjusted(0, 0, -1, -1));
     }
+    if (const QRect selected = selectionBounds(); !selected.isEmpty())
+        SelectionFrame::paint(painter, selected);
 }
 
 QRect CanvasView::regionFrame() const
@@ -282,8 +311,31 @@ void CanvasView::mousePressEvent(QMouseEvent* event)
         regionTarget_ = *canvas_.floatingRegion();
         return;
     }
+    if (canvas_.tools().toolCode == ToolCode::Emoticon) {
+        if (event->button() == Qt::LeftButton)
+            emit stampRequested(point);
+        return;
+    }
+    const bool left = event->button() == Qt::LeftButton;
+    // The selected object's frame takes the press first: a handle resizes
+    // it, the body moves it.
+    const QRect selected = selectionBounds();
+    if (left && selectsObjects() && !selected.isEmpty() && selection_.begin(selected, point)) {
+        canvasPressed_ = false;
+        return;
+    }
     canvas_.mousePress(point, buttonOf(event->button()));
+    canvasPressed_ = true;
+    // A press under the select tool selects the object under it; holding
+    // the button drags it.
+    if (selectsObjects() && canvas_.selectedObject()) {
+        if (left)
+            selection_.begin(selectionBounds(), point);
+        else
+            emit objectMenuRequested(event->globalPosition().toPoint());
+    }
     refresh();
+    emit toolMayHaveChanged();
 }
 
 void CanvasView::mouseMoveEvent(QMouseEvent* event)
@@ -294,8 +346,19 @@ void CanvasView::mouseMoveEvent(QMouseEvent* event)
         refresh();
         return;
     }
+    if (selection_.active()) {
+        selection_.follow(point);
+        refresh();
+        return;
+    }
     canvas_.mouseMove(point);
     refresh();
+    // Over the selected object's frame the cursor tells what a press would grab.
+    if (const QRect selected = selectionBounds(); selectsObjects() && !selected.isEmpty()) {
+        const auto grip = SelectionFrame::gripAt(selected, point);
+        if (grip != SelectionFrame::Grip::None)
+            setCursor(SelectionFrame::cursorFor(grip));
+    }
 }
 
 void CanvasView::mouseReleaseEvent(QMouseEvent* event)
@@ -308,6 +371,18 @@ void CanvasView::mouseReleaseEvent(QMouseEvent* event)
         if (regionTarget_ != *canvas_.floatingRegion())
             canvas_.moveFloatingRegion(regionTarget_);
         refresh();
+        return;
+    }
+    if (selection_.active()) {
+        const QRect from = canvas_.selectedBounds().value_or(QRectF()).toRect();
+        const QRect to = selection_.finish();
+        if (to != from)
+            canvas_.placeSelected(to);
+        if (canvasPressed_)
+            canvas_.mouseRelease(point, buttonOf(event->button()));
+        canvasPressed_ = false;
+        refresh();
+        emit toolMayHaveChanged();
         return;
     }
     canvas_.mouseRelease(point, buttonOf(event->button()));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "apps/authoring/widgets/SelectionFrame.h"
 #include "ui/PageView.h"
 
 #include <QRect>
@@ -49,6 +50,10 @@ signals:
     void toolMayHaveChanged();
     // "颜色" on the font bar.
     void textColorRequested();
+    // A right press on an object under the select tool: its pop-up menu.
+    void objectMenuRequested(QPoint globalPos);
+    // A click with the emoticon tool.
+    void stampRequested(QPoint point);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -67,6 +72,10 @@ private:
     void updateCursorShape();
     bool grabsRegion(QPoint point) const;
     QRect regionFrame() const; // the lifted region's frame as drawn, or empty
+    // The selection frame (SelectionFrame): around the selected object, or
+    // where a drag would put it; empty without a selection.
+    QRect selectionBounds() const;
+    bool selectsObjects() const;
 
     DrawCanvas& canvas_;
     QPlainTextEdit* editor_ = nullptr;
@@ -78,6 +87,9 @@ private:
     QRect regionTarget_;
     QRect shownFrame_; // the frame last drawn
     QString cursorStyle_ = QStringLiteral("1");
+    SelectionFrame selection_;
+    QRect shownSelection_; // the selection frame last drawn
+    bool canvasPressed_ = false;
 };
 
 } // namespace lsn::authoring
