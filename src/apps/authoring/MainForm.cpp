@@ -5,6 +5,7 @@
 #include "apps/authoring/StartupRules.h"
 #include "apps/authoring/widgets/CanvasView.h"
 #include "apps/authoring/widgets/ColorBox.h"
+#include "apps/authoring/widgets/PageObjectWindows.h"
 #include "core/format/StreamZLibListV3.h"
 #include "core/record/TickSource.h"
 #include "media/audio/QtAudioCapture.h"
@@ -53,6 +54,7 @@ TmainForm::TmainForm(EditorEnvironment environment, QWidget* parent)
     createWidgets();
     createActions();
     createToolBars();
+    createMediaObjects();
     createStatusBar();
     connectSession();
     newDocument();
@@ -139,6 +141,8 @@ void TmainForm::newDocument()
     session_->canvas().setupPage(canvasProperty_.size, canvasProperty_.colorIndex);
     session_->canvas().page()->Entry.setTitle(QStringLiteral("第 1 节"));
     pages_ = {session_->canvas().page()};
+    if (objectWindows_)
+        objectWindows_->reset();
     files_.reset();
     showPage();
 }

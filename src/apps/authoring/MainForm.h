@@ -33,6 +33,9 @@ namespace lsn::authoring {
 
 class CanvasView;
 class ColorBox;
+class PageObjectWindows;
+class TShapeBoxExForm;
+class TVoiceRecForm;
 class EditorDialogs;
 class RecordingSession;
 
@@ -106,6 +109,15 @@ public:
     QString pageTimeText() const;
     AuthoringSettings& settings() { return settings_; }
     const std::vector<std::shared_ptr<TStreamZLibListV3>>& pages() const { return pages_; }
+
+    // Objects over the page: basic shapes, media, attachments, links and
+    // the movie (MainFormMedia.cpp).
+    PageObjectWindows* objectWindows() const { return objectWindows_; }
+    TShapeBoxExForm* showShapeBox();
+    TVoiceRecForm* showVoiceRecorder();
+    void insertMediaClicked();
+    void insertAttachmentClicked(const QString& filter);
+    void insertMovieClicked();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -197,6 +209,14 @@ private:
         int penKind; // -1: any
     };
     std::vector<ToolButton> toolButtons_;
+
+    // Objects over the page (MainFormMedia.cpp).
+    void createMediaObjects();
+    void updateMediaActions();
+    PageObjectWindows* objectWindows_ = nullptr;
+    TShapeBoxExForm* shapeBox_ = nullptr;
+    TVoiceRecForm* voiceRecorder_ = nullptr;
+    std::unique_ptr<AudioCapture> recorderCapture_;
 };
 
 } // namespace lsn::authoring

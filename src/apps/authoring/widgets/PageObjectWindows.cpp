@@ -48,6 +48,11 @@ PageObjectWindows::PageObjectWindows(DrawCanvas& canvas, QWidget* view, Prompter
 
 PageObjectWindows::~PageObjectWindows() = default;
 
+EditorMovieCover* PageObjectWindows::movieCover() const
+{
+    return movie_;
+}
+
 QWidget* PageObjectWindows::shapePreview() const
 {
     return shape_;

@@ -75,7 +75,7 @@ public:
         return attachments_;
     }
     const std::vector<QPointer<EditorLinkPanel>>& linkPanels() const { return links_; }
-    EditorMovieCover* movieCover() const { return movie_; }
+    EditorMovieCover* movieCover() const;
     QWidget* shapePreview() const;
 
     // What the window provides. Tests replace the dialogs and the desktop.
