@@ -24,8 +24,7 @@ namespace {
 
 const QString kAudioFilter = QStringLiteral("音频文件 (*.mp3 *.wav *.mid *.midi)");
 const QString kAnyFileFilter = QStringLiteral("所有文件 (*.*)");
-const QString kMediaFilter =
-    QStringLiteral("所有多媒体文件 (*.mp3 *.mp4 *.swf *.flv *.mid *.avi)");
+const QString kMediaFilter = QStringLiteral("所有多媒体文件 (*.mp3 *.mp4 *.swf *.flv *.mid *.avi)");
 const QString kMovieFilter = QStringLiteral("Flash 动画 (*.swf)");
 
 // Where the voice recorder's clip goes on the page.
@@ -109,9 +108,8 @@ void TmainForm::updateMediaActions()
 TShapeBoxExForm* TmainForm::showShapeBox()
 {
     if (!shapeBox_) {
-        const QColor page = QColor::fromRgb(Palette::pageRgb(canvas().page()
-                                                                 ? canvas().page()->Entry.colorIndex()
-                                                                 : canvasProperty_.colorIndex));
+        const QColor page = QColor::fromRgb(Palette::pageRgb(
+            canvas().page() ? canvas().page()->Entry.colorIndex() : canvasProperty_.colorIndex));
         shapeBox_ = new TShapeBoxExForm(settings_.store(), page, this);
         connect(shapeBox_, &TShapeBoxExForm::shapeChosen, this, [this](const ShapeStyle& style) {
             objectWindows_->setShapeStyle(style);

@@ -116,12 +116,12 @@ void MediaWindow::showTime()
 QMenu* MediaWindow::menu(bool canCue)
 {
     menu_->clear();
-    QAction* play = menu_->addAction(QStringLiteral("插入播放指令(%1)").arg(plays_), this,
-                                     [this] { cue(1); });
+    QAction* play =
+        menu_->addAction(QStringLiteral("插入播放指令(%1)").arg(plays_), this, [this] { cue(1); });
     play->setObjectName(QStringLiteral("insertPlay"));
     play->setEnabled(canCue);
-    QAction* pause = menu_->addAction(QStringLiteral("插入暂停指令(%1)").arg(pauses_), this,
-                                      [this] { cue(2); });
+    QAction* pause =
+        menu_->addAction(QStringLiteral("插入暂停指令(%1)").arg(pauses_), this, [this] { cue(2); });
     pause->setObjectName(QStringLiteral("insertPause"));
     pause->setEnabled(canCue);
     menu_->addSeparator();

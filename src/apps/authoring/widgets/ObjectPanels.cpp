@@ -42,13 +42,14 @@ constexpr QSize kSmallestMovie{40, 30};
 
 } // namespace
 
-EditorAttachmentPanel::EditorAttachmentPanel(const AttachmentEntry& entry,
-                                             ObjectServices services, QWidget* parent)
+EditorAttachmentPanel::EditorAttachmentPanel(const AttachmentEntry& entry, ObjectServices services,
+                                             QWidget* parent)
     : AttachmentPanel(viewOf(entry), std::move(services), parent), id_(entry.id),
       menu_(new QMenu(this))
 {
     move(entry.position);
-    QAction* open = menu_->addAction(QStringLiteral("打开附件"), this, [this] { openAttachment(); });
+    QAction* open =
+        menu_->addAction(QStringLiteral("打开附件"), this, [this] { openAttachment(); });
     open->setObjectName(QStringLiteral("open"));
     QAction* remove = menu_->addAction(QStringLiteral("删除附件"), this, [this] {
         if (deleteRequested)
@@ -115,19 +116,21 @@ EditorMovieCover::EditorMovieCover(const MovieEntry& movie, ObjectServices servi
         ->setObjectName(QStringLiteral("play"));
     // Pausing belongs to the program that plays the movie.
     menu_->addAction(QStringLiteral("暂停"))->setEnabled(false);
-    menu_->addAction(QStringLiteral("删除"), this, [this] {
-             hide();
-             if (deleteRequested)
-                 deleteRequested();
-         })
+    menu_
+        ->addAction(QStringLiteral("删除"), this,
+                    [this] {
+                        hide();
+                        if (deleteRequested)
+                            deleteRequested();
+                    })
         ->setObjectName(QStringLiteral("delete"));
     menu_->addAction(QStringLiteral("移动位置"), this, [this] { setResizing(true); })
         ->setObjectName(QStringLiteral("move"));
     QMenu* control = menu_->addMenu(QStringLiteral("播放控制"));
-    clickToPlay_ = control->addAction(QStringLiteral("需要学生单击播放"), this,
-                                      [this] { setPlayMode(0); });
-    autoPlay_ = control->addAction(QStringLiteral("课件打开时自动播放"), this,
-                                   [this] { setPlayMode(1); });
+    clickToPlay_ =
+        control->addAction(QStringLiteral("需要学生单击播放"), this, [this] { setPlayMode(0); });
+    autoPlay_ =
+        control->addAction(QStringLiteral("课件打开时自动播放"), this, [this] { setPlayMode(1); });
     clickToPlay_->setCheckable(true);
     autoPlay_->setCheckable(true);
     clickToPlay_->setChecked(playMode_ == 0);

@@ -319,7 +319,6 @@ bool PageObjectWindows::shapeGesture(QEvent* event)
     case QEvent::MouseButtonPress:
         if (mouse->button() != Qt::LeftButton)
             return true;
-        canvas_.commitPendingEdits();
         shape->style = shapeStyle_;
         shape->style.brushStyle = canvas_.tools().brushStyle;
         shape->pressedAt = at;
@@ -330,8 +329,9 @@ bool PageObjectWindows::shapeGesture(QEvent* event)
     case QEvent::MouseMove:
         if (shape->isVisible()) {
             const QPoint from = shape->pressedAt;
-            shape->setGeometry(QRect(QPoint(std::min(from.x(), at.x()), std::min(from.y(), at.y())),
-                                      QSize(std::abs(at.x() - from.x()), std::abs(at.y() - from.y()))));
+            shape->setGeometry(
+                QRect(QPoint(std::min(from.x(), at.x()), std::min(from.y(), at.y())),
+                      QSize(std::abs(at.x() - from.x()), std::abs(at.y() - from.y()))));
             shape->update();
         }
         return true;

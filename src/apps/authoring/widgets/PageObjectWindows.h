@@ -80,12 +80,12 @@ public:
 
     // What the window provides. Tests replace the dialogs and the desktop.
     ObjectServices services;
-    std::function<QStringList()> pageNames;        // the lesson's pages, in order
-    std::function<void(int)> openPage;              // a page link was double-clicked
-    std::function<void(ToolCode)> chooseTool;       // select after a shape, default after a link
+    std::function<QStringList()> pageNames;   // the lesson's pages, in order
+    std::function<void(int)> openPage;        // a page link was double-clicked
+    std::function<void(ToolCode)> chooseTool; // select after a shape, default after a link
     std::function<std::optional<std::pair<QString, QString>>()> askWebLink; // URL, caption
-    std::function<void()> changed;                  // the page changed (refresh the view)
-    QString folder; // where object files are written
+    std::function<void()> changed; // the page changed (refresh the view)
+    QString folder;                // where object files are written
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

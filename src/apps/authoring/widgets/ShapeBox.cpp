@@ -108,8 +108,7 @@ TShapeBoxExForm::TShapeBoxExForm(SettingsStore& settings, QColor gradientColor, 
         if (chosen.isValid())
             setPenColor(chosen);
     });
-    setFixedSize(kOrigin.x() * 2 + (kPerRow - 1) * kStepX + ShapePreview::kSize.width(),
-                 barY + 34);
+    setFixedSize(kOrigin.x() * 2 + (kPerRow - 1) * kStepX + ShapePreview::kSize.width(), barY + 34);
     refreshPreviews();
 }
 

@@ -94,10 +94,9 @@ bool TVoiceRecForm::finish()
     if (voice_.isEmpty())
         return false;
     QDir().mkpath(folder_);
-    const QString path =
-        QDir(folder_).filePath(QStringLiteral("我的录音_%1.wav")
-                                   .arg(QDateTime::currentDateTime().toString(
-                                       QStringLiteral("yyyyMMdd_hhmmss"))));
+    const QString path = QDir(folder_).filePath(
+        QStringLiteral("我的录音_%1.wav")
+            .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmss"))));
     if (!writeClip(voice_, path))
         return false;
     clipPath_ = path;
