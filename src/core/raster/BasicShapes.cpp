@@ -271,7 +271,12 @@ ShapeOutline unitOutline(int type, double aspect)
         p.closeSubpath();
         break;
     case jstMoon:
-        p = fitUnit(ellipse(0, 0, 1, 1).subtracted(ellipse(.35, -.1, 1, 1.2)));
+        // A crescent opening to the right.
+        p.moveTo(.5, 0);
+        p.arcTo(QRectF(0, 0, 1, 1), 90, 180);
+        p.arcTo(QRectF(.2, 0, .6, 1), 270, -180);
+        p.closeSubpath();
+        p = fitUnit(p);
         break;
     case jstCloud:
         p = cloud(1);
