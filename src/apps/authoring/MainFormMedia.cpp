@@ -73,6 +73,8 @@ void TmainForm::createMediaObjects()
                [this] { chooseTool(ToolCode::Link, 2); });
     makeAction(QStringLiteral("actsbFLASH"), QStringLiteral("插入Flash动画"),
                [this] { insertMovieClicked(); });
+    makeAction(QStringLiteral("actsbAlignSelect"), QStringLiteral("对齐选择"),
+               [this] { chooseTool(ToolCode::AlignSelect); });
     makeAction(QStringLiteral("actClearMedia"), QStringLiteral("清除小节多媒体"), [this] {
         objectWindows_->clearMedia();
         updateActions();
@@ -80,8 +82,9 @@ void TmainForm::createMediaObjects()
 
     QMenu* insert = menuBar()->addMenu(QStringLiteral("插入"));
     insert->setObjectName(QStringLiteral("menuInsertObjects"));
-    for (const char* name : {"actShape", "actBatchInsertMP3", "actsbVoiceRec", "actsbFileObj",
-                             "ItemInsertMedia", "actWebLink", "actPageLink", "actsbFLASH"})
+    for (const char* name :
+         {"actShape", "actBatchInsertMP3", "actsbVoiceRec", "actsbFileObj", "ItemInsertMedia",
+          "actWebLink", "actPageLink", "actsbFLASH", "actsbAlignSelect"})
         insert->addAction(action(QLatin1String(name)));
     insert->addSeparator();
     insert->addAction(action(QStringLiteral("actClearMedia")));

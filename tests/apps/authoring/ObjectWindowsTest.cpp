@@ -191,6 +191,37 @@ TEST_F(ObjectWindowsTest, ObjectsOfEveryKindAreSavedAndComeBackWhenOpened)
     EXPECT_EQ(objects().linkPanels().size(), 2u);
 }
 
+TEST_F(ObjectWindowsTest, MarkedObjectsAreDraggedTogether)
+{
+    ASSERT_EQ(objects().insertMediaFiles({makeFile("a.wav", "RIFF"), makeFile("b.wav", "RIFF")}),
+              2);
+    ASSERT_EQ(objects().insertAttachments({makeFile("c.txt", "text")}), 1);
+    QWidget* a = objects().mediaWindows()[0];
+    QWidget* b = objects().mediaWindows()[1];
+    QWidget* c = objects().attachmentPanels()[0];
+    const QPoint bAt = b->pos(), cAt = c->pos();
+
+    window->action("actsbAlignSelect")->trigger();
+    click(a, {3, 3});
+    click(c, {3, 3});
+    EXPECT_TRUE(objects().isMarked(a));
+    EXPECT_FALSE(objects().isMarked(b));
+    EXPECT_TRUE(objects().isMarked(c));
+
+    window->chooseTool(ToolCode::DefaultMouse);
+    drag(a, {{3, 3}, {23, 13}});
+    EXPECT_EQ(c->pos(), cAt + QPoint(20, 10));
+    EXPECT_EQ(b->pos(), bAt);
+    EXPECT_EQ(objects().objects().attachments()[0].position, cAt + QPoint(20, 10));
+    EXPECT_EQ(objects().objects().media()[0].position, a->pos());
+
+    // Dragging an unmarked one drops every mark.
+    drag(b, {{3, 3}, {13, 3}});
+    EXPECT_FALSE(objects().isMarked(a));
+    EXPECT_FALSE(objects().isMarked(c));
+    EXPECT_EQ(c->pos(), cAt + QPoint(20, 10));
+}
+
 // Delivers what the test hands it, as the microphone would.
 class HandFedCapture : public AudioCapture
 {

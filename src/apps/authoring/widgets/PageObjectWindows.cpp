@@ -200,7 +200,15 @@ void PageObjectWindows::showMedia(const MediaEntry& entry)
         if (guard)
             guard->deleteLater();
     };
-    window->moved = [this, id](QPoint at) { objects_.moveMedia(id, at); };
+    window->moved = [this, id, guard](QPoint at) {
+        QPoint from = at;
+        for (const MediaEntry& e : objects_.media())
+            if (e.id == id)
+                from = e.position;
+        objects_.moveMedia(id, at);
+        objectDragged(guard, from, at);
+    };
+    window->installEventFilter(this);
     window->show();
     media_.push_back(window);
 }
@@ -215,7 +223,15 @@ void PageObjectWindows::showAttachment(const AttachmentEntry& entry)
         if (guard)
             guard->deleteLater();
     };
-    panel->moved = [this, id](QPoint at) { objects_.moveAttachment(id, at); };
+    panel->moved = [this, id, guard](QPoint at) {
+        QPoint from = at;
+        for (const AttachmentEntry& e : objects_.attachments())
+            if (e.id == id)
+                from = e.position;
+        objects_.moveAttachment(id, at);
+        objectDragged(guard, from, at);
+    };
+    panel->installEventFilter(this);
     panel->show();
     attachments_.push_back(panel);
 }
@@ -253,6 +269,71 @@ void PageObjectWindows::showMovie()
     movie_ = cover;
 }
 
+void PageObjectWindows::toggleMark(QWidget* object)
+{
+    if (object == nullptr)
+        return;
+    const bool marking = !isMarked(object);
+    std::erase_if(marked_, [object](const QPointer<QWidget>& w) { return !w || w == object; });
+    auto* mark =
+        object->findChild<QWidget*>(QStringLiteral("alignmentMark"), Qt::FindDirectChildrenOnly);
+    if (marking) {
+        marked_.push_back(object);
+        if (mark == nullptr) {
+            mark = new QWidget(object);
+            mark->setObjectName(QStringLiteral("alignmentMark"));
+            mark->setAttribute(Qt::WA_TransparentForMouseEvents);
+            mark->setAutoFillBackground(true);
+            QPalette red = mark->palette();
+            red.setColor(QPalette::Window, Qt::red);
+            mark->setPalette(red);
+            mark->setGeometry(0, 0, 6, 6);
+        }
+        mark->show();
+        mark->raise();
+    } else if (mark != nullptr) {
+        mark->hide();
+    }
+}
+
+bool PageObjectWindows::isMarked(const QWidget* object) const
+{
+    return std::any_of(marked_.begin(), marked_.end(),
+                       [object](const QPointer<QWidget>& w) { return w && w == object; });
+}
+
+void PageObjectWindows::clearMarks()
+{
+    const auto marked = marked_;
+    for (const QPointer<QWidget>& object : marked)
+        if (object && isMarked(object))
+            toggleMark(object);
+    marked_.clear();
+}
+
+void PageObjectWindows::placeObject(QWidget* object, QPoint at)
+{
+    object->move(at);
+    if (auto* media = qobject_cast<MediaWindow*>(object))
+        objects_.moveMedia(media->id(), at);
+    else if (auto* attachment = qobject_cast<EditorAttachmentPanel*>(object))
+        objects_.moveAttachment(attachment->id(), at);
+}
+
+void PageObjectWindows::objectDragged(QWidget* object, QPoint from, QPoint to)
+{
+    if (object == nullptr)
+        return;
+    if (!isMarked(object)) {
+        clearMarks();
+        return;
+    }
+    const QPoint offset = to - from;
+    for (const QPointer<QWidget>& other : marked_)
+        if (other && other != object)
+            placeObject(other, other->pos() + offset);
+}
+
 QMenu* PageObjectWindows::pageLinkMenu(QPoint at)
 {
     auto* menu = new QMenu(view_);
@@ -288,8 +369,16 @@ void PageObjectWindows::linkClick(QPoint at, quint8 subKind)
 
 bool PageObjectWindows::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != view_)
-        return false;
+    if (watched != view_) {
+        // A press with the alignment tool marks a media window or attachment.
+        auto* object = qobject_cast<QWidget*>(watched);
+        if (event->type() != QEvent::MouseButtonPress || object == nullptr ||
+            canvas_.tools().toolCode != ToolCode::AlignSelect ||
+            static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+            return false;
+        toggleMark(object);
+        return true;
+    }
     const QEvent::Type type = event->type();
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
         type != QEvent::MouseButtonRelease)

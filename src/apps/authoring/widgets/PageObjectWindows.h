@@ -76,6 +76,14 @@ public:
     }
     const std::vector<QPointer<EditorLinkPanel>>& linkPanels() const { return links_; }
     EditorMovieCover* movieCover() const;
+
+    // Alignment marks: with the alignment tool a press on a media window or
+    // an attachment marks it (or takes its mark off). Dragging a marked one
+    // drags every other marked one by the same offset; dragging an unmarked
+    // one clears the marks.
+    void toggleMark(QWidget* object);
+    bool isMarked(const QWidget* object) const;
+    void clearMarks();
     QWidget* shapePreview() const;
 
     // What the window provides. Tests replace the dialogs and the desktop.
@@ -99,6 +107,8 @@ private:
     void insertFailed(const QString& file);
     void notifyChanged();
     bool shapeGesture(QEvent* event);
+    void objectDragged(QWidget* object, QPoint from, QPoint to);
+    void placeObject(QWidget* object, QPoint at);
 
     DrawCanvas& canvas_;
     QPointer<QWidget> view_;
@@ -110,6 +120,7 @@ private:
     std::vector<QPointer<EditorLinkPanel>> links_;
     QPointer<EditorMovieCover> movie_;
     QPointer<ShapeDrag> shape_;
+    std::vector<QPointer<QWidget>> marked_;
     int pageIndex_ = 0;
 };
 
