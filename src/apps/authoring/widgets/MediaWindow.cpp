@@ -21,16 +21,16 @@ QString minutesSeconds(qint64 ms)
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
-MediaWindow::MediaWindow(quint16 id, const QString& path, const QString& name, QWidget* parent)
+MediaWindow::MediaWindow(quint16 id, const QString& path, const QString& name, QColor pageColor,
+                         QWidget* parent)
     : QFrame(parent), id_(id), player_(new QMediaPlayer(this)), audio_(new QAudioOutput(this)),
       button_(new QToolButton(this)), time_(new QLabel(this)), menu_(new QMenu(this))
 {
     setFrameShape(QFrame::Panel);
     setFrameShadow(QFrame::Raised);
     setAutoFillBackground(true);
-    // The inverse of the page's colour, so the window stands out on it.
     QPalette colours = palette();
-    const QColor page = parent ? parent->palette().color(QPalette::Base) : QColor(Qt::white);
+    const QColor page = pageColor.isValid() ? pageColor : QColor(Qt::white);
     colours.setColor(QPalette::Window,
                      QColor(255 - page.red(), 255 - page.green(), 255 - page.blue()));
     colours.setColor(QPalette::WindowText, page);

@@ -23,7 +23,9 @@ class MediaWindow : public QFrame
 public:
     static constexpr QSize kSize{180, 28};
 
-    MediaWindow(quint16 id, const QString& path, const QString& name, QWidget* parent);
+    // Coloured the inverse of `pageColor`, so that it stands out on the page.
+    MediaWindow(quint16 id, const QString& path, const QString& name, QColor pageColor,
+                QWidget* parent);
     ~MediaWindow() override;
 
     quint16 id() const { return id_; }

@@ -2,6 +2,7 @@
 
 #include "apps/authoring/widgets/MediaWindow.h"
 #include "apps/authoring/widgets/ObjectPanels.h"
+#include "core/events/Palette.h"
 #include "core/format/StreamZLibListV3.h"
 #include "core/prompt/Prompter.h"
 #include "core/record/DrawCanvas.h"
@@ -178,7 +179,10 @@ void PageObjectWindows::showAll()
 
 void PageObjectWindows::showMedia(const MediaEntry& entry)
 {
-    auto* window = new MediaWindow(entry.id, entry.path, entry.name, view_);
+    const QColor page = canvas_.page()
+                            ? QColor::fromRgb(Palette::pageRgb(canvas_.page()->Entry.colorIndex()))
+                            : QColor(Qt::white);
+    auto* window = new MediaWindow(entry.id, entry.path, entry.name, page, view_);
     window->move(entry.position);
     window->setCounts(entry.playCount, entry.pauseCount);
     const quint16 id = entry.id;
