@@ -371,7 +371,11 @@ int insertShapePicture(DrawCanvas& canvas, const QImage& picture, QRect place)
     std::array<char, ImageLayerOp::kSize> body;
     op.write(body.data());
     constexpr auto kind = static_cast<quint8>(ImageLayerOp::kKind);
-    canvas.drawRecord(kind, QByteArrayView(body.data(), body.size()), false);
+    // Forced even before a recording: storing a page without voice keeps
+    // its records as they stand, and without the insertion the shape would
+    // be lost from the file. The start of a recording replaces it with the
+    // announcement of every object anyway.
+    canvas.drawRecord(kind, QByteArrayView(body.data(), body.size()), true);
     op.delay = canvas.takeDelay();
     op.op = 2;
     op.write(body.data());

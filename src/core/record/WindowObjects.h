@@ -139,8 +139,7 @@ private:
 
 // The shape tool's picture as a keyed object at `place`: a new id, the
 // picture kept losslessly in the page's resource container, the insertion
-// record (while recording, or on a page with voice; the start of a
-// recording announces it otherwise) and a move record to `place`, forced.
+// record and a move record to `place`, both forced.
 // The new id, or 0 when there is no page.
 int insertShapePicture(DrawCanvas& canvas, const QImage& picture, QRect place);
 

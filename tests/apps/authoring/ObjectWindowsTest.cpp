@@ -10,7 +10,9 @@
 #include "core/audio/WavFile.h"
 #include "core/events/EventBodies.h"
 #include "core/format/StreamZLibListV3.h"
+#include "core/format/StreamZLibListV3ListV3.h"
 #include "core/record/DrawCanvas.h"
+#include "core/render/PageRenderer.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -78,9 +80,10 @@ TEST_F(ObjectWindowsTest, ShapeBoxChoosesTheToolThatDragsAShapeOntoThePage)
 
     drag(view(), {{100, 120}, {140, 140}, {160, 180}});
     const auto ops = imageOps();
-    ASSERT_EQ(ops.size(), 1u); // stopped without voice: the placement only, forced
-    EXPECT_EQ(ops[0].op, 2);
-    EXPECT_EQ(QRect(ops[0].x, ops[0].y, ops[0].w, ops[0].h), QRect(100, 120, 60, 60));
+    ASSERT_EQ(ops.size(), 2u); // insertion and placement
+    EXPECT_EQ(ops[0].op, 6);
+    EXPECT_EQ(ops[1].op, 2);
+    EXPECT_EQ(QRect(ops[1].x, ops[1].y, ops[1].w, ops[1].h), QRect(100, 120, 60, 60));
     EXPECT_EQ(canvas().tools().toolCode, ToolCode::Select);
     EXPECT_FALSE(objects().shapePreview()->isVisible());
     const QImage shown = canvas().composite();
@@ -156,9 +159,20 @@ TEST_F(ObjectWindowsTest, ObjectsOfEveryKindAreSavedAndComeBackWhenOpened)
     ASSERT_EQ(objects().linkPanels().size(), 2u);
     EXPECT_EQ(objects().linkPanels()[0]->pos(), QPoint(300, 200));
 
+    // A basic shape, drawn before the recording.
+    window->settings().store().setValue("DrawingToolShapeBurshColor", "65280"); // green
+    click(window->showShapeBox()->previews()[jstRectangle], {15, 15});
+    drag(view(), {{500, 300}, {560, 340}});
+
     const QString path = dir.file("objects.lsn");
     dialogs.answers.push_back(path);
     ASSERT_TRUE(window->saveCoursewareAs());
+    // The player finds the shape in the file.
+    TStreamZLibListV3ListV3 saved;
+    ASSERT_EQ(saved.LoadFromFile(path), 1);
+    ASSERT_GE(saved.Pages[0]->ParseBlob(), 0);
+    const QImage played = renderPage(saved.Pages[0], {});
+    EXPECT_EQ(QColor(played.pixel(530, 320)), QColor(0, 255, 0));
     objects().clearMedia();
     ASSERT_TRUE(window->openCourseware(path));
 

@@ -288,17 +288,23 @@ TEST_F(WindowObjectsTest, ShapePictureBecomesAKeyedObject)
     const QImage picture = basicShapePicture(style, QSize(40, 30));
     const QRect place(50, 60, 40, 30);
 
-    // Stopped on a page without voice: the placement is forced in; the
-    // insertion waits for the start of the recording to be announced.
+    // Stopped on a page without voice: still recorded, so that a page
+    // stored before its recording keeps the shape.
     const int first = insertShapePicture(canvas, picture, place);
     ASSERT_GT(first, 0);
     auto kept = records();
-    ASSERT_EQ(kept.size(), 1u);
-    EXPECT_EQ(kept[0].as<ImageLayerOp>()->op, 2);
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].as<ImageLayerOp>()->op, 6);
+    EXPECT_EQ(kept[1].as<ImageLayerOp>()->op, 2);
     EXPECT_EQ(canvas.composite().pixel(70, 75), QColor(Qt::red).rgb());
     EXPECT_EQ(canvas.composite().pixel(51, 61), canvas.composite().pixel(5, 5)); // keyed
 
+    // Recording starts by announcing the object once.
     canvas.startRecording();
+    const auto announced = records();
+    EXPECT_EQ(std::count_if(announced.begin(), announced.end(),
+                            [](const EventRecord& r) { return r.kind == 14; }),
+              1);
     clock.advance(400);
     const int second = insertShapePicture(canvas, picture, place.translated(60, 0));
     EXPECT_GT(second, first);
