@@ -38,6 +38,7 @@ class TShapeBoxExForm;
 class TVoiceRecForm;
 class EditorDialogs;
 class RecordingSession;
+class TACMUpdateForm;
 
 // What the window is given instead of reaching for the desktop itself, so
 // tests run it offscreen with scripted dialogs, a virtual clock and no
@@ -217,6 +218,23 @@ private:
     TShapeBoxExForm* shapeBox_ = nullptr;
     TVoiceRecForm* voiceRecorder_ = nullptr;
     std::unique_ptr<AudioCapture> recorderCapture_;
+
+    // Page dubbing (MainFormDubbing.cpp).
+public:
+    // "小节配音": the dubbing window on the current page, after its rules.
+    void dubCurrentPage();
+    // Called with the dubbing window once it runs (tests drive it here).
+    std::function<void(TACMUpdateForm&)> onDubbingShown;
+
+private:
+    struct DubbingPage
+    {
+        std::shared_ptr<TStreamZLibListV3> page;
+        int index = 0;     // its place in the courseware
+        int timeIndex = 0; // its canvas's time index: the recorded seconds
+    };
+    void createDubbingActions();
+    DubbingPage dubbingPage() const;
 };
 
 } // namespace lsn::authoring

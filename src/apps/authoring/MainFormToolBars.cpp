@@ -111,6 +111,7 @@ void TmainForm::createToolBars()
     connect(recordItem_, &QAction::triggered, this, &TmainForm::recordOrStop);
     QMenu* recordMenu = menuBar()->addMenu(QStringLiteral("录制"));
     recordMenu->addAction(recordItem_);
+    recordMenu->addAction(action(QStringLiteral("actUpdateACM")));
     QMenu* fileMenu = menuBar()->addMenu(QStringLiteral("文件"));
     fileMenu->addAction(action(QStringLiteral("actOpen")));
     fileMenu->addAction(action(QStringLiteral("actSave")));

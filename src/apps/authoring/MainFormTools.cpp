@@ -95,6 +95,7 @@ void TmainForm::createActions()
             canvas().tools().symbolText = QString::fromUtf8(kSymbols[i]);
             choosePen(PenKind::SymbolPen);
         });
+    createDubbingActions();
     markToolButtons();
 }
 

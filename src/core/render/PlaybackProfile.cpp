@@ -36,6 +36,8 @@ PlaybackProfile PlaybackProfile::dubbing()
     p.cues = CueHandling::Apply;
     p.showsPointer = true;
     p.waits = true;
+    // The dubbing window keeps the drawing in sight as the player does.
+    p.reportsPositions = true;
     p.pacesRectangles = true;
     return p;
 }

@@ -1,4 +1,4 @@
-#include "PulseTestServer.h"
+#include "ToneRecording.h"
 #include "core/audio/AudioTestSignals.h"
 #include "core/audio/VoiceFormat.h"
 #include "core/events/EventBodies.h"
@@ -24,20 +24,8 @@
 namespace lsn {
 namespace {
 
-// Runs the event loop until `done` holds; the guard only turns a device that
-// never answers into a failure instead of a hung run.
-bool pumpUntil(const std::function<bool()>& done, int guardMs = 60000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > guardMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
-}
+using test::pumpUntil;
+using test::ToneRecording;
 
 std::vector<EventRecord> recordsOf(const QByteArray& events)
 {
@@ -48,38 +36,6 @@ std::vector<EventRecord> recordsOf(const QByteArray& events)
         records.push_back(record);
     return records;
 }
-
-// Recordings of a microphone that hears a 440 Hz tone: a private sound
-// server that plays PulseAudio's sine generator into the sink its default
-// source listens to, shared by the suite.
-class ToneRecording : public ::testing::Test
-{
-protected:
-    static void SetUpTestSuite()
-    {
-        server_ = new test::PulseTestServer(test::PulseTestServer::Source::Tone440);
-        if (server_->start())
-            qputenv("PULSE_SERVER", server_->address().toLocal8Bit());
-        else
-            unavailable_ = new QString(server_->error());
-    }
-    static void TearDownTestSuite()
-    {
-        delete server_;
-        delete unavailable_;
-        server_ = nullptr;
-        unavailable_ = nullptr;
-    }
-    void SetUp() override
-    {
-        if (unavailable_)
-            GTEST_SKIP() << unavailable_->toStdString();
-    }
-
-private:
-    static inline test::PulseTestServer* server_ = nullptr;
-    static inline QString* unavailable_ = nullptr;
-};
 
 TEST_F(ToneRecording, TenAndAHalfSecondsKeepTenPacketsOfToneAndTheirSecondMarks)
 {
