@@ -4,6 +4,17 @@
 
 namespace lsn::authoring {
 
+QStringList EditorDialogs::openFiles(const QString& filter)
+{
+    const QString path = openFile(filter);
+    return path.isEmpty() ? QStringList() : QStringList{path};
+}
+
+QStringList QtEditorDialogs::openFiles(const QString& filter)
+{
+    return QFileDialog::getOpenFileNames(parent_, QString(), QString(), filter);
+}
+
 QString QtEditorDialogs::openFile(const QString& filter)
 {
     QFileDialog dialog(parent_, QString(), QString(), filter);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -15,6 +16,8 @@ public:
     virtual ~EditorDialogs() = default;
     virtual QString openFile(const QString& filter) = 0;
     virtual QString saveFile(const QString& proposedName, const QString& filter) = 0;
+    // Several files at once; unless replaced, the one openFile gives.
+    virtual QStringList openFiles(const QString& filter);
 };
 
 // Qt's dialogs over `parent`.
@@ -24,6 +27,7 @@ public:
     explicit QtEditorDialogs(QWidget* parent = nullptr) : parent_(parent) {}
     QString openFile(const QString& filter) override;
     QString saveFile(const QString& proposedName, const QString& filter) override;
+    QStringList openFiles(const QString& filter) override;
 
 private:
     QWidget* parent_;

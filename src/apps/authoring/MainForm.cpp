@@ -9,6 +9,7 @@
 #include "apps/authoring/shell/ShellParts.h"
 #include "apps/authoring/widgets/CanvasView.h"
 #include "apps/authoring/widgets/ColorBox.h"
+#include "apps/authoring/widgets/PageObjectWindows.h"
 #include "core/format/StreamZLibListV3.h"
 #include "core/record/TickSource.h"
 #include "media/audio/QtAudioCapture.h"
@@ -62,6 +63,7 @@ TmainForm::TmainForm(EditorEnvironment environment, QWidget* parent)
     createActions();
     createPublishActions();
     createToolBars();
+    createMediaObjects();
     createStatusBar();
     createObjects();
     connectSession();
@@ -156,6 +158,8 @@ void TmainForm::newDocument()
     session_->canvas().page()->Entry.setTitle(QStringLiteral("第 1 节"));
     applyWatermark(session_->canvas(), settings_);
     pages_ = {session_->canvas().page()};
+    if (objectWindows_)
+        objectWindows_->reset();
     files_.reset();
     showPage();
 }

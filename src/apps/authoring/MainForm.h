@@ -35,6 +35,9 @@ namespace lsn::authoring {
 class CanvasView;
 class ColorBox;
 class EmoticonBox;
+class PageObjectWindows;
+class TShapeBoxExForm;
+class TVoiceRecForm;
 class EditorDialogs;
 class PlayerLauncher;
 class PageSink;
@@ -154,6 +157,14 @@ public:
     void stampEmoticon(QPoint at);
     EmoticonBox* emoticonBox() const { return emoticons_; }
     QMenu* objectMenu() const { return objectMenu_; }
+    // Objects over the page: basic shapes, media, attachments, links and
+    // the movie (MainFormMedia.cpp).
+    PageObjectWindows* objectWindows() const { return objectWindows_; }
+    TShapeBoxExForm* showShapeBox();
+    TVoiceRecForm* showVoiceRecorder();
+    void insertMediaClicked();
+    void insertAttachmentClicked(const QString& filter);
+    void insertMovieClicked();
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override; // shell/MainFormShell.cpp
@@ -256,6 +267,14 @@ private:
         int penKind; // -1: any
     };
     std::vector<ToolButton> toolButtons_;
+
+    // Objects over the page (MainFormMedia.cpp).
+    void createMediaObjects();
+    void updateMediaActions();
+    PageObjectWindows* objectWindows_ = nullptr;
+    TShapeBoxExForm* shapeBox_ = nullptr;
+    TVoiceRecForm* voiceRecorder_ = nullptr;
+    std::unique_ptr<AudioCapture> recorderCapture_;
 
     // Page dubbing (MainFormDubbing.cpp).
 public:

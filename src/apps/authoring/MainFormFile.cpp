@@ -3,6 +3,7 @@
 #include "apps/authoring/MainForm.h"
 #include "apps/authoring/RecordingSession.h"
 #include "apps/authoring/widgets/CanvasView.h"
+#include "apps/authoring/widgets/PageObjectWindows.h"
 #include "core/format/PageSaveSteps.h"
 #include "core/format/StreamZLibListV3.h"
 #include "ui/BusyIndicator.h"
@@ -48,6 +49,8 @@ bool TmainForm::openCourseware(const QString& path)
     // and written back with it.
     pages_ = std::move(pages);
     canvas().loadPage(pages_.front());
+    if (objectWindows_)
+        objectWindows_->restore(*pages_.front(), 0);
     canvas().tools().toolCode = ToolCode::DefaultMouse;
     showPage();
     qobject_cast<QLabel*>(statusPanels_[0])->setText(QStringLiteral("状态：打开完毕."));
@@ -88,6 +91,8 @@ bool TmainForm::saveTo(const QString& path)
     {
         const BusyIndicator::Scope busy(busy_);
         SetPageDuration(*canvas().page(), canvas().pageTimeMs() / 1000);
+        if (objectWindows_)
+            objectWindows_->storeObjectLists(*canvas().page());
         saved = files_.save(path, pages_, canvasProperty_);
     }
     save->setEnabled(true);

@@ -145,6 +145,7 @@ void TmainForm::updateActions()
     action(QStringLiteral("actRecord"))->setEnabled(!session_->isRecording());
     action(QStringLiteral("actStop"))->setEnabled(session_->isRecording());
     updateObjectActions();
+    updateMediaActions();
     showTool();
     updateMenus();
 }

@@ -137,6 +137,12 @@ public:
     // record passes while recording or when forced; otherwise the gate's
     // table decides. False when it was dropped or is not a whole record.
     bool appendRecord(QByteArrayView record, bool forced);
+    // A record built elsewhere (an object placed on the page): drawn at the
+    // current time index and appended through the gate like the canvas's own.
+    bool drawRecord(quint8 kind, QByteArrayView body, bool forced)
+    {
+        return makeRecord(kind, body, forced);
+    }
     // Milliseconds since the previous record's delay was taken (0 while
     // stopped); the moment moves on either way.
     quint16 takeDelay();
