@@ -3,6 +3,10 @@
 #include "apps/authoring/EditorDialogs.h"
 #include "apps/authoring/RecordingSession.h"
 #include "apps/authoring/StartupRules.h"
+#include "apps/authoring/pages/LessonDocument.h"
+#include "apps/authoring/pages/PageCommands.h"
+#include "apps/authoring/pages/PageDialogs.h"
+#include "apps/authoring/pages/PageListPanel.h"
 #include "apps/authoring/widgets/CanvasView.h"
 #include "apps/authoring/widgets/ColorBox.h"
 #include "core/format/StreamZLibListV3.h"
@@ -55,6 +59,7 @@ TmainForm::TmainForm(EditorEnvironment environment, QWidget* parent)
     createToolBars();
     createStatusBar();
     connectSession();
+    createPages();
     newDocument();
     if (settings_.store().flag(QStringLiteral("pColorDisplayTrue"), false))
         QTimer::singleShot(0, this, [this] { showColorBox(); });
@@ -65,8 +70,10 @@ TmainForm::TmainForm(EditorEnvironment environment, QWidget* parent)
 TmainForm::~TmainForm()
 {
     qApp->removeEventFilter(this);
-    // The canvas view goes before the canvas it shows.
+    // The canvas view goes before the canvas it shows, the page list before
+    // the document.
     delete takeCentralWidget();
+    delete pageList_;
 }
 
 void TmainForm::createSession()
@@ -136,10 +143,8 @@ void TmainForm::newDocument()
 {
     canvasProperty_.size = settings_.pageSize();
     canvasProperty_.colorIndex = settings_.pageColorIndex();
-    session_->canvas().setupPage(canvasProperty_.size, canvasProperty_.colorIndex);
-    session_->canvas().page()->Entry.setTitle(QStringLiteral("第 1 节"));
-    pages_ = {session_->canvas().page()};
     files_.reset();
+    pageCommands_->resetDocument();
     showPage();
 }
 

@@ -29,11 +29,18 @@ class TickSource;
 class TStreamZLibListV3;
 } // namespace lsn
 
+class QLineEdit;
+class QTimer;
+
 namespace lsn::authoring {
 
 class CanvasView;
 class ColorBox;
 class EditorDialogs;
+class LessonDocument;
+class PageCommands;
+class PageDialogs;
+class PageListPanel;
 class RecordingSession;
 
 // What the window is given instead of reaching for the desktop itself, so
@@ -41,9 +48,10 @@ class RecordingSession;
 // sound device. Null members take the real thing.
 struct EditorEnvironment
 {
-    Prompter* prompter = nullptr;     // null: Qt dialogs over the window
-    EditorDialogs* dialogs = nullptr; // null: Qt file dialogs
-    TickSource* ticks = nullptr;      // null: the system's monotonic clock
+    Prompter* prompter = nullptr;       // null: Qt dialogs over the window
+    EditorDialogs* dialogs = nullptr;   // null: Qt file dialogs
+    PageDialogs* pageDialogs = nullptr; // null: the page windows
+    TickSource* ticks = nullptr;        // null: the system's monotonic clock
     // Null: Qt Multimedia capture from the default input device.
     std::function<std::unique_ptr<AudioCapture>(Prompter&)> makeCapture;
     // Null: whether Qt knows a stylus device.
@@ -105,7 +113,14 @@ public:
     QString statusPanelText(int index) const;
     QString pageTimeText() const;
     AuthoringSettings& settings() { return settings_; }
-    const std::vector<std::shared_ptr<TStreamZLibListV3>>& pages() const { return pages_; }
+    // The pages in list order.
+    std::vector<std::shared_ptr<TStreamZLibListV3>> pages() const;
+
+    // Pages (MainFormPages.cpp).
+    LessonDocument& document() { return *document_; }
+    PageCommands& pageCommands() { return *pageCommands_; }
+    PageListPanel* pageList() const { return pageList_; }
+    QLineEdit* pageIndexBox() const { return pageIndexBox_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -148,6 +163,18 @@ private:
     void showFileName();
     void showPageSize();
 
+    // Pages (MainFormPages.cpp).
+    void createPages();
+    void createPageMenu();
+    void updatePageActions();
+    void pageShown();
+    // The document's pages become these (an opened or restored lesson).
+    void adoptPages(const std::vector<std::shared_ptr<TStreamZLibListV3>>& pages);
+    void pageLeaving(int index);
+    void pageEntered(int index);
+    void startThumbnails();
+    void nextThumbnail();
+
     // Files (MainFormFile.cpp).
     bool saveTo(const QString& path);
 
@@ -173,8 +200,18 @@ private:
     std::unique_ptr<CanvasJournal> journal_;
     QString restoredJournal_; // the journal a restored recording came from
     DocumentFiles files_;
-    std::vector<std::shared_ptr<TStreamZLibListV3>> pages_;
     CanvasProperty canvasProperty_;
+
+    // Pages.
+    std::unique_ptr<LessonDocument> document_;
+    std::unique_ptr<PageDialogs> ownPageDialogs_;
+    std::unique_ptr<PageCommands> pageCommands_;
+    PageListPanel* pageList_ = nullptr;
+    QLineEdit* pageIndexBox_ = nullptr;
+    QTimer* thumbnailTimer_ = nullptr;
+    int nextThumbnail_ = 0;
+    // The journals of the pages not on the canvas, by page number.
+    std::map<int, std::unique_ptr<CanvasJournal>> pageJournals_;
 
     // Widgets.
     CanvasView* view_ = nullptr;

@@ -2,8 +2,9 @@
 #include "apps/authoring/EditorDialogs.h"
 #include "apps/authoring/MainForm.h"
 #include "apps/authoring/RecordingSession.h"
+#include "apps/authoring/pages/LessonDocument.h"
+#include "apps/authoring/pages/PageCommands.h"
 #include "apps/authoring/widgets/CanvasView.h"
-#include "core/format/PageSaveSteps.h"
 #include "core/format/StreamZLibListV3.h"
 #include "ui/BusyIndicator.h"
 
@@ -40,14 +41,12 @@ bool TmainForm::openCourseware(const QString& path)
     auto pages = files_.open(path);
     if (pages.empty())
         return false; // refused and said so; the open document stays as it was
-    session_->stop();
-    // A new journal for the opened page; the last one stays on disk until
-    // its own page is saved.
-    journal_ = std::make_unique<CanvasJournal>(journalFolder(), env_.version);
-    // The window edits the first page; the others are kept as they were read
-    // and written back with it.
-    pages_ = std::move(pages);
-    canvas().loadPage(pages_.front());
+    // New journals for the opened pages; the last ones stay on disk until
+    // their own pages are saved.
+    {
+        const BusyIndicator::Scope busy(busy_);
+        adoptPages(pages);
+    }
     canvas().tools().toolCode = ToolCode::DefaultMouse;
     showPage();
     qobject_cast<QLabel*>(statusPanels_[0])->setText(QStringLiteral("状态：打开完毕."));
@@ -86,8 +85,8 @@ bool TmainForm::saveTo(const QString& path)
     bool saved = false;
     {
         const BusyIndicator::Scope busy(busy_);
-        SetPageDuration(*canvas().page(), canvas().pageTimeMs() / 1000);
-        saved = files_.save(path, pages_, canvasProperty_);
+        pageCommands_->storeCurrentPage();
+        saved = files_.save(path, document_->containers(), canvasProperty_);
     }
     save->setEnabled(true);
     showFileName();

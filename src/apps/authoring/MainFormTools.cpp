@@ -143,6 +143,7 @@ void TmainForm::updateActions()
         item->setEnabled(drawable);
     action(QStringLiteral("actRecord"))->setEnabled(!session_->isRecording());
     action(QStringLiteral("actStop"))->setEnabled(session_->isRecording());
+    updatePageActions();
     showTool();
 }
 
