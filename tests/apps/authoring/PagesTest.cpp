@@ -1,0 +1,438 @@
+// The pages of a lesson in the editor window: creating, naming, deleting,
+// ordering and switching them, the page-number box, the page canvas window,
+// importing pages, and open/save of many pages.
+#include "EditorTestSupport.h"
+#include "apps/authoring/RecordingSession.h"
+#include "apps/authoring/pages/LessonDocument.h"
+#include "apps/authoring/pages/PageCommands.h"
+#include "apps/authoring/pages/PageListPanel.h"
+#include "apps/authoring/widgets/CanvasView.h"
+#include "core/format/StreamZLibListV3.h"
+#include "core/format/StreamZLibListV3ListV3.h"
+#include "core/record/DrawCanvas.h"
+#include "support/CoursewareBuilder.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+namespace lsn::test {
+namespace {
+
+using authoring::LessonDocument;
+using authoring::PageCanvasAnswer;
+using authoring::PageCommands;
+using authoring::PageNameAnswer;
+
+PageNameAnswer named(const QString& name)
+{
+    return {false, name, 0};
+}
+
+PageNameAnswer batchOf(int count)
+{
+    return {true, QString(), count};
+}
+
+class PagesTest : public ::testing::Test, public EditorFixture
+{
+protected:
+    LessonDocument& doc() { return window->document(); }
+    DrawCanvas& canvas() { return window->canvas(); }
+    QAction* act(const char* name) { return window->action(QLatin1String(name)); }
+    QStringList names()
+    {
+        QStringList list;
+        for (int i = 0; i < doc().count(); ++i)
+            list << doc().entry(i).name;
+        return list;
+    }
+    // Pages named as given, the first one renamed, the last one current.
+    void makePages(const QStringList& list)
+    {
+        pageDialogs.names = {named(list[0])};
+        act("actPageUpdate")->trigger();
+        for (int i = 1; i < list.size(); ++i) {
+            pageDialogs.names = {named(list[i])};
+            act("actPageNew")->trigger();
+        }
+        window->pageCommands().switchTo(doc().count() - 1);
+    }
+    QStringList savedTitles(const QString& path)
+    {
+        TStreamZLibListV3ListV3 saved;
+        QStringList titles;
+        if (saved.LoadFromFile(path) < 0)
+            return {QStringLiteral("unreadable")};
+        for (const auto& page : saved.Pages)
+            titles << page->Entry.title();
+        return titles;
+    }
+    // A ballpoint stroke on the page.
+    void draw(const std::vector<QPoint>& points)
+    {
+        act("actsbLine")->trigger();
+        drag(window->canvasView(), points);
+        ASSERT_GT(canvas().eventStream().size(), 0);
+    }
+    void clickPage(int row)
+    {
+        QListWidget* list = window->pageList()->list();
+        const QRect at = list->visualItemRect(list->item(row));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at.center());
+    }
+};
+
+// The page limit is the file's one-byte count: 255 pages are made (by the
+// batch tab), saved and read back as 255; the 256th is refused by both
+// commands with the message, and nothing is created.
+TEST_F(PagesTest, TwoHundredFiftyFivePagesAndNoMore)
+{
+    pageDialogs.names = {batchOf(254)};
+    act("actPageBatchCreate")->trigger();
+    ASSERT_EQ(doc().count(), 255);
+    EXPECT_TRUE(pageDialogs.nameRequests.back().offerBatch);
+    EXPECT_EQ(doc().entry(254).name, QStringLiteral("第 255 节"));
+    EXPECT_EQ(doc().entry(254).canvasName, QStringLiteral("DrawForm255"));
+    EXPECT_EQ(window->pageList()->caption(), QStringLiteral("小节列表(255)"));
+    EXPECT_TRUE(prompter.messages.empty());
+
+    pageDialogs.names = {named(QStringLiteral("too many"))};
+    act("actPageNew")->trigger();
+    pageDialogs.names = {batchOf(3)};
+    act("actPageBatchCreate")->trigger();
+    EXPECT_EQ(doc().count(), 255);
+    ASSERT_EQ(messageTexts(), QStringList(2, PageCommands::tooManyPagesText()));
+    EXPECT_EQ(prompter.messages[0].icon, MessageIcon::Error);
+
+    const QString path = dir.file(QStringLiteral("full.lsn"));
+    dialogs.answers = {path};
+    ASSERT_TRUE(window->saveCourseware());
+    EditorFixture other;
+    ASSERT_TRUE(other.window->openCourseware(path));
+    EXPECT_EQ(other.window->document().count(), 255);
+    EXPECT_EQ(other.window->document().entry(254).name, QStringLiteral("第 255 节"));
+}
+
+// The name dialog: a cancelled new page still gets its proposal; names are
+// trimmed and cut to 25 characters; an empty one is refused with the
+// warning and asked again; renaming cancelled keeps the old name.
+TEST_F(PagesTest, PageNamesFromTheDialog)
+{
+    act("actPageNew")->trigger(); // unscripted: cancelled
+    EXPECT_EQ(doc().entry(1).name, QStringLiteral("第 2 节"));
+    EXPECT_EQ(pageDialogs.nameRequests.back().purpose, QStringLiteral("新建"));
+    EXPECT_EQ(pageDialogs.nameRequests.back().name, QStringLiteral("第 2 节"));
+
+    const QString long30 = QStringLiteral("一二三四五六七八九十abcdefghijklmnopqrst");
+    struct Case
+    {
+        QString typed;
+        QString kept;
+    };
+    const Case cases[] = {
+        {QStringLiteral("  导数  "), QStringLiteral("导数")},
+        {long30, long30.left(25)},
+        {QStringLiteral(" \t") + long30, long30.left(25)},
+    };
+    for (const Case& c : cases) {
+        pageDialogs.names = {named(c.typed)};
+        act("actPageUpdate")->trigger();
+        EXPECT_EQ(doc().entry(doc().current()).name, c.kept) << c.typed.toStdString();
+        EXPECT_EQ(doc().entry(doc().current()).page->Entry.title(), c.kept);
+    }
+    EXPECT_EQ(pageDialogs.nameRequests.back().purpose, QStringLiteral("修改"));
+
+    prompter.messages.clear();
+    pageDialogs.names = {named(QStringLiteral("   ")), named(QStringLiteral("极限"))};
+    act("actPageNew")->trigger();
+    EXPECT_EQ(doc().entry(doc().count() - 1).name, QStringLiteral("极限"));
+    ASSERT_EQ(messageTexts(), QStringList{PageCommands::emptyNameText()});
+    EXPECT_EQ(prompter.messages[0].icon, MessageIcon::Warning);
+
+    const QString before = doc().entry(doc().current()).name;
+    act("actPageUpdate")->trigger(); // cancelled
+    EXPECT_EQ(doc().entry(doc().current()).name, before);
+
+    const int count = doc().count();
+    pageDialogs.names = {batchOf(0)};
+    act("actPageBatchCreate")->trigger();
+    act("actPageBatchCreate")->trigger(); // cancelled
+    EXPECT_EQ(doc().count(), count);
+}
+
+// Deleting asks first, takes the same position or the new last one, and is
+// impossible with one page or while recording.
+TEST_F(PagesTest, DeletingSelectsTheNeighbour)
+{
+    EXPECT_FALSE(act("actPageDelete")->isEnabled()) << "a single page";
+    makePages({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")});
+    ASSERT_EQ(doc().current(), 3);
+    EXPECT_TRUE(act("actPageDelete")->isEnabled());
+
+    window->record();
+    EXPECT_FALSE(act("actPageDelete")->isEnabled());
+    EXPECT_FALSE(act("actPageUp")->isEnabled());
+    window->stop();
+
+    prompter.yesNoAnswers = {false};
+    act("actPageDelete")->trigger();
+    EXPECT_EQ(prompter.questions.back(), QStringLiteral("确定要删除所选的小节[ D ]吗？"));
+    EXPECT_EQ(doc().count(), 4);
+
+    prompter.yesNoAnswers = {true};
+    act("actPageDelete")->trigger();
+    EXPECT_EQ(names(), (QStringList{"A", "B", "C"}));
+    EXPECT_EQ(doc().current(), 2) << "the new last page";
+    EXPECT_EQ(canvas().page(), doc().entry(2).page);
+    EXPECT_EQ(window->pageList()->selectedRow(), 2);
+
+    window->pageCommands().switchTo(1);
+    prompter.yesNoAnswers = {true};
+    act("actPageDelete")->trigger();
+    EXPECT_EQ(names(), (QStringList{"A", "C"}));
+    EXPECT_EQ(doc().current(), 1) << "the same position";
+    EXPECT_EQ(canvas().page(), doc().entry(1).page);
+    EXPECT_EQ(window->pageList()->caption(), QStringLiteral("小节列表(2)"));
+}
+
+// Recording follows the page: clicking another page stops the old one and
+// records on the new one; each keeps its own time index, and the old one
+// goes on from where it stopped when it is recorded again.
+TEST_F(PagesTest, SwitchingWhileRecordingKeepsEachPagesTime)
+{
+    makePages({QStringLiteral("A"), QStringLiteral("B")});
+    window->pageCommands().switchTo(0);
+    window->record();
+    for (int s = 0; s < 3; ++s) {
+        clock.advance(1000);
+        canvas().audioPacketArrived(QByteArray(1625, 'a'));
+    }
+    window->session().tick();
+    drag(window->canvasView(), {{100, 100}, {160, 120}});
+    EXPECT_TRUE(doc().entry(0).recorded);
+    const qint16 stoppedAt = canvas().timeIndex();
+    const auto pageA = doc().entry(0).page;
+    const QByteArray eventsA = pageA->EventStream->bytes();
+
+    clickPage(1);
+    ASSERT_EQ(doc().current(), 1);
+    EXPECT_EQ(canvas().page(), doc().entry(1).page);
+    EXPECT_TRUE(window->session().isRecording()) << "recording goes on, on the new page";
+    EXPECT_EQ(canvas().tools().toolCode, ToolCode::Pen);
+    clock.advance(1000);
+    canvas().audioPacketArrived(QByteArray(1625, 'b'));
+    EXPECT_EQ(canvas().timeIndex(), 1);
+    EXPECT_EQ(pageA->EventStream->bytes(), eventsA) << "the page left records nothing";
+    EXPECT_EQ(pageA->AudioStream->size(), 3 * 1625);
+    EXPECT_FALSE(doc().entry(0).thumbnail.isNull()) << "the page left got its thumbnail";
+    EXPECT_LE(std::max(doc().entry(0).thumbnail.width(), doc().entry(0).thumbnail.height()), 100);
+
+    window->stop();
+    clickPage(0);
+    EXPECT_FALSE(window->session().isRecording());
+    EXPECT_EQ(canvas().tools().toolCode, ToolCode::DefaultMouse);
+    EXPECT_EQ(canvas().timeIndex(), stoppedAt);
+    EXPECT_EQ(window->pageTimeText(), QStringLiteral("00:00:%1").arg(stoppedAt, 2, 10, QChar('0')));
+    window->record();
+    clock.advance(1000);
+    canvas().audioPacketArrived(QByteArray(1625, 'a'));
+    drag(window->canvasView(), {{200, 200}, {260, 220}});
+    window->stop();
+    const auto records = recordsOf(*pageA->EventStream);
+    EXPECT_EQ(records.back().time, stoppedAt + 1) << "page A went on after its own seconds";
+    EXPECT_EQ(recordsOf(*doc().entry(1).page->AudioStream).size(), 0u);
+    EXPECT_EQ(doc().entry(1).page->AudioStream->size(), 1625);
+}
+
+// The page-number box: N beyond the count is the last page; 0, negative
+// numbers and text change nothing. Previous/next follow their rules.
+TEST_F(PagesTest, PageNumberBoxAndPreviousNext)
+{
+    makePages({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    window->pageCommands().switchTo(1);
+    QLineEdit* box = window->pageIndexBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->toolTip(), QStringLiteral("输入页码按回车跳转"));
+    struct Case
+    {
+        const char* typed;
+        int current;
+    };
+    const Case cases[] = {{"0", 1},  {"abc", 1}, {"-2", 1}, {"2.5", 1},
+                          {"99", 2}, {"1", 0},   {" 2 ", 1}};
+    for (const Case& c : cases) {
+        box->setText(QString::fromUtf8(c.typed));
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_EQ(doc().current(), c.current) << c.typed;
+    }
+
+    window->pageCommands().switchTo(0);
+    EXPECT_FALSE(act("actForward")->isEnabled());
+    act("actNext")->trigger();
+    act("actNext")->trigger();
+    EXPECT_EQ(doc().current(), 2);
+    EXPECT_FALSE(act("actNext")->isEnabled());
+    EXPECT_TRUE(act("actForward")->isEnabled());
+    act("actForward")->trigger();
+    EXPECT_EQ(doc().current(), 1);
+}
+
+// Up and down move the current page, which stays current; the saved file
+// holds the new order.
+TEST_F(PagesTest, MovedPagesSaveInTheirNewOrder)
+{
+    makePages({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    draw({{10, 10}, {40, 40}}); // on C
+    const QByteArray eventsC = canvas().eventStream().bytes();
+    act("actPageUp")->trigger();
+    EXPECT_EQ(names(), (QStringList{"A", "C", "B"}));
+    EXPECT_EQ(doc().current(), 1);
+    act("actPageUp")->trigger();
+    act("actPageUp")->trigger(); // at the top: nothing
+    EXPECT_EQ(names(), (QStringList{"C", "A", "B"}));
+    EXPECT_EQ(window->pageList()->selectedRow(), 0);
+    window->pageCommands().switchTo(1);
+    act("actPageDown")->trigger();
+    EXPECT_EQ(names(), (QStringList{"C", "B", "A"}));
+
+    const QString path = dir.file(QStringLiteral("order.lsn"));
+    dialogs.answers = {path};
+    ASSERT_TRUE(window->saveCourseware());
+    EXPECT_EQ(savedTitles(path), (QStringList{"C", "B", "A"}));
+    EditorFixture other;
+    ASSERT_TRUE(other.window->openCourseware(path));
+    EXPECT_EQ(other.window->canvas().eventStream().bytes(), eventsC);
+}
+
+// "小节选项": sizes that are not whole numbers or lie outside 1..10000 are
+// refused and the window comes back; a page with records asks first (no:
+// back to the window); a good answer sets the page up again.
+TEST_F(PagesTest, PageCanvasWindowChecksItsValues)
+{
+    window->pageCommands().screenModes = [] { return QStringList{"1920 x 1080", "800 x 600"}; };
+    pageDialogs.canvases = {PageCanvasAnswer{"abc", "600", 13}, PageCanvasAnswer{"0", "600", 13},
+                            PageCanvasAnswer{"800", "10001", 13}, std::nullopt};
+    act("actPageConfig")->trigger();
+    EXPECT_EQ(messageTexts(), QStringList(3, PageCommands::badSizeText()));
+    ASSERT_EQ(pageDialogs.canvasRequests.size(), 4u);
+    EXPECT_EQ(pageDialogs.canvasRequests[0].sizeEntries,
+              (QStringList{"1920 x 1080", "800 x 600", "适应屏幕尺寸"}));
+    EXPECT_EQ(canvas().page()->Entry.width(), 900) << "cancelled in the end";
+
+    draw({{10, 10}, {40, 40}});
+    prompter.messages.clear();
+    prompter.yesNoAnswers = {false, true};
+    pageDialogs.canvases = {PageCanvasAnswer{"640", "480", 16},
+                            PageCanvasAnswer{" 640", "480 ", 16}};
+    act("actPageConfig")->trigger();
+    EXPECT_EQ(prompter.questions, QStringList(2, PageCommands::sizeLossQuestion()));
+    EXPECT_EQ(pageDialogs.canvasRequests.size(), 6u);
+    EXPECT_EQ(canvas().page()->Entry.width(), 640);
+    EXPECT_EQ(canvas().page()->Entry.height(), 480);
+    EXPECT_EQ(canvas().page()->Entry.colorIndex(), 16);
+    EXPECT_EQ(window->canvasView()->image().size(), QSize(640, 480));
+    EXPECT_EQ(window->statusPanelText(3), QStringLiteral("画布：640 x 480"));
+    EXPECT_TRUE(messageTexts().isEmpty());
+}
+
+// A damaged page ends the open there: the pages before it stay, the
+// message is shown, and the shortened lesson gets no file name.
+TEST_F(PagesTest, OpenKeepsThePagesBeforeADamagedOne)
+{
+    CoursewareBuilder builder;
+    builder.page(QStringLiteral("一")).events(QByteArray(12, '\0'));
+    builder.page(QStringLiteral("二")).events(QByteArray(12, '\0'));
+    builder.page(QStringLiteral("三")).events(QByteArray(12, '\0'));
+    QByteArray bytes = builder.bytes();
+    const quint32 blob = qFromLittleEndian<quint32>(bytes.constData() + 44 + 2 * 76 + 64);
+    qToLittleEndian<quint32>(0x7FFFFFFF, bytes.data() + blob + 8);
+    const QString path = dir.file(QStringLiteral("damaged.lsn"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+
+    EXPECT_TRUE(window->openCourseware(path));
+    EXPECT_EQ(names(), (QStringList{"一", "二"}));
+    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Lumo文件打开失败，格式不正确。")});
+    EXPECT_TRUE(window->fileName().isEmpty());
+    EXPECT_EQ(doc().current(), 0);
+}
+
+// "导入小节": the ticked pages of another courseware are appended in order
+// with their names and drawings.
+TEST_F(PagesTest, ImportAppendsTheTickedPages)
+{
+    makePages({QStringLiteral("A")});
+    draw({{10, 10}, {200, 150}});
+    const QString source = dir.file(QStringLiteral("source.lsn"));
+    dialogs.answers = {source};
+    ASSERT_TRUE(window->saveCourseware());
+    const QByteArray drawn = canvas().eventStream().bytes();
+    for (const char* name : {"B", "C"}) {
+        pageDialogs.names = {named(QString::fromLatin1(name))};
+        act("actPageNew")->trigger();
+    }
+    dialogs.answers = {dir.file(QStringLiteral("three.lsn"))};
+    ASSERT_TRUE(window->saveCoursewareAs());
+
+    EditorFixture other;
+    other.pageDialogs.files = {dir.file(QStringLiteral("three.lsn"))};
+    other.pageDialogs.choices = {std::vector<int>{0, 2}};
+    other.window->action(QStringLiteral("actPageMerge"))->trigger();
+    ASSERT_EQ(other.pageDialogs.offeredPages.size(), 1u);
+    EXPECT_EQ(other.pageDialogs.offeredPages[0], (QStringList{"A", "B", "C"}));
+    auto& document = other.window->document();
+    ASSERT_EQ(document.count(), 3);
+    EXPECT_EQ(document.entry(1).name, QStringLiteral("A"));
+    EXPECT_EQ(document.entry(2).name, QStringLiteral("C"));
+    EXPECT_EQ(document.entry(1).page->EventStream->bytes(), drawn);
+    EXPECT_FALSE(document.entry(1).thumbnail.isNull());
+    other.window->pageCommands().switchTo(1);
+    EXPECT_EQ(other.window->canvas().eventStream().bytes(), drawn);
+
+    other.pageDialogs.files = {dir.file(QStringLiteral("three.lsn"))};
+    other.window->action(QStringLiteral("actPageMerge"))->trigger(); // choice cancelled
+    EXPECT_EQ(document.count(), 3);
+}
+
+// Thumbnails are refreshed on switching unless AutoScaleImage is "0";
+// re-recording clears the page, its mark and its thumbnail.
+TEST_F(PagesTest, ThumbnailsAndReRecording)
+{
+    window->settings().store().setValue(QStringLiteral("AutoScaleImage"), QStringLiteral("0"));
+    makePages({QStringLiteral("A"), QStringLiteral("B")});
+    draw({{10, 10}, {200, 150}});
+    window->pageCommands().switchTo(0);
+    EXPECT_TRUE(doc().entry(1).thumbnail.isNull());
+
+    window->settings().store().setValue(QStringLiteral("AutoScaleImage"), QStringLiteral("1"));
+    window->pageCommands().switchTo(1);
+    window->record();
+    canvas().audioPacketArrived(QByteArray(1625, 'a'));
+    window->session().tick();
+    window->stop();
+    window->pageCommands().switchTo(0);
+    ASSERT_FALSE(doc().entry(1).thumbnail.isNull());
+    EXPECT_EQ(doc().entry(1).thumbnail.width(), 100);
+    EXPECT_TRUE(doc().entry(1).recorded);
+
+    window->pageCommands().switchTo(1);
+    prompter.yesNoAnswers = {false, true};
+    act("actReRecord")->trigger();
+    EXPECT_TRUE(doc().entry(1).recorded);
+    act("actReRecord")->trigger();
+    EXPECT_EQ(prompter.questions.back(), QStringLiteral("确定要重录小节【B】吗？"));
+    EXPECT_FALSE(doc().entry(1).recorded);
+    EXPECT_TRUE(doc().entry(1).thumbnail.isNull());
+    EXPECT_EQ(canvas().eventStream().size(), 0);
+    EXPECT_EQ(canvas().audioStream().size(), 0);
+    EXPECT_EQ(window->pageTimeText(), QStringLiteral("00:00:00"));
+}
+
+} // namespace
+} // namespace lsn::test
