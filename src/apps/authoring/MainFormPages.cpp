@@ -131,7 +131,8 @@ void TmainForm::createPages()
 
 void TmainForm::createPageMenu()
 {
-    QMenu* menu = menuBar()->addMenu(QStringLiteral("小节"));
+    // "(&P)": the menu opens from the keyboard with Alt+P.
+    QMenu* menu = menuBar()->addMenu(QStringLiteral("小节(&P)"));
     menu->setObjectName(QStringLiteral("MenuPages"));
     for (const char* name :
          {"actPageNew", "actPageBatchCreate", "actPageDelete", "", "actPageUp", "actPageDown",
