@@ -173,6 +173,7 @@ private:
     void pageLeaving(int index);
     void pageEntered(int index);
     void startThumbnails();
+    void showResourceEditor();
     void nextThumbnail();
 
     // Files (MainFormFile.cpp).

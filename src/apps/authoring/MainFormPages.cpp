@@ -7,9 +7,12 @@
 #include "apps/authoring/pages/PageCommands.h"
 #include "apps/authoring/pages/PageDialogs.h"
 #include "apps/authoring/pages/PageListPanel.h"
+#include "apps/authoring/pages/PageResources.h"
+#include "apps/authoring/pages/ResourceEditorDialog.h"
 #include "apps/authoring/widgets/CanvasView.h"
 #include "core/format/StreamZLibListV3.h"
 #include "core/record/DrawCanvas.h"
+#include "ui/BusyIndicator.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -89,6 +92,8 @@ void TmainForm::createPages()
                [&commands] { commands.backgroundPicture(); });
     makeAction(QStringLiteral("actPageMerge"), QStringLiteral("导入小节"),
                [&commands] { commands.importPages(); });
+    makeAction(QStringLiteral("actPageResource"), QStringLiteral("资源编辑器"),
+               [this] { showResourceEditor(); });
     makeAction(QStringLiteral("actReRecord"), QStringLiteral("小节重录"), [this, &commands] {
         if (commands.reRecord())
             chooseTool(ToolCode::DefaultMouse);
@@ -157,9 +162,30 @@ void TmainForm::updatePageActions()
     action(QStringLiteral("actForward"))->setEnabled(commands.hasPrevious());
     action(QStringLiteral("actNext"))->setEnabled(commands.hasNext());
     action(QStringLiteral("actReRecord"))->setEnabled(stopped);
+    action(QStringLiteral("actPageResource"))->setEnabled(commands.canEditResources());
     action(QStringLiteral("actPageMerge"))->setEnabled(stopped);
     action(QStringLiteral("actPageConfig"))->setEnabled(stopped);
     action(QStringLiteral("ItemPageFormAutoSize"))->setEnabled(stopped);
+}
+
+void TmainForm::showResourceEditor()
+{
+    if (!pageCommands_->canEditResources())
+        return;
+    pageCommands_->storeCurrentPage();
+    PageResources resources(*document_);
+    TResourceEditorForm form(resources, this);
+    form.busy = [this](const std::function<bool()>& work) {
+        const BusyIndicator::Scope busy(busy_);
+        return work();
+    };
+    form.exec();
+    for (int index : form.changedPages()) {
+        if (index == document_->current())
+            pageCommands_->reloadCurrent();
+        else
+            pageCommands_->refreshThumbnail(index);
+    }
 }
 
 std::vector<std::shared_ptr<TStreamZLibListV3>> TmainForm::pages() const

@@ -6,6 +6,7 @@
 #include "apps/authoring/pages/LessonDocument.h"
 #include "apps/authoring/pages/PageCommands.h"
 #include "apps/authoring/pages/PageListPanel.h"
+#include "apps/authoring/pages/PageResources.h"
 #include "apps/authoring/widgets/CanvasView.h"
 #include "core/format/StreamZLibListV3.h"
 #include "core/format/StreamZLibListV3ListV3.h"
@@ -13,6 +14,7 @@
 #include "support/CoursewareBuilder.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
@@ -35,6 +37,24 @@ PageNameAnswer named(const QString& name)
 PageNameAnswer batchOf(int count)
 {
     return {true, QString(), count};
+}
+
+QByteArray pictureBytes(QSize size, QColor color)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return buffer.data();
+}
+
+QString writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+    return path;
 }
 
 class PagesTest : public ::testing::Test, public EditorFixture
@@ -432,6 +452,69 @@ TEST_F(PagesTest, ThumbnailsAndReRecording)
     EXPECT_EQ(canvas().eventStream().size(), 0);
     EXPECT_EQ(canvas().audioStream().size(), 0);
     EXPECT_EQ(window->pageTimeText(), QStringLiteral("00:00:00"));
+}
+
+// "背景编辑": a picture file becomes the page's background stream, under
+// the drawing; a file that is no picture changes nothing.
+TEST_F(PagesTest, BackgroundPictureGoesUnderThePage)
+{
+    draw({{10, 10}, {40, 40}});
+    const QByteArray green = pictureBytes(QSize(900, 600), QColor(0, 200, 0));
+    pageDialogs.files = {writeFile(dir.file(QStringLiteral("note.txt")), "not a picture"),
+                         writeFile(dir.file(QStringLiteral("green.png")), green)};
+    act("actPageBGImage")->trigger();
+    EXPECT_EQ(canvas().page()->BackgroundStream->size(), 0);
+    act("actPageBGImage")->trigger();
+    EXPECT_EQ(canvas().page()->BackgroundStream->bytes(), green);
+    const QImage shown = window->canvasView()->image();
+    EXPECT_EQ(QColor(shown.pixel(600, 400)), QColor(0, 200, 0));
+    EXPECT_NE(QColor(shown.pixel(25, 25)), QColor(0, 200, 0)) << "the stroke stays on top";
+    EXPECT_FALSE(doc().entry(0).thumbnail.isNull());
+}
+
+// The resource editor lists the pages' pictures and replaces one by a file,
+// scaled to the original's size when asked; the number stays, so the page
+// shows the new picture where the old one was.
+TEST_F(PagesTest, ResourceEditorReplacesAPicture)
+{
+    CoursewareBuilder builder;
+    builder.page(QStringLiteral("一"));
+    builder.page(QStringLiteral("二")).resource(3, pictureBytes(QSize(40, 30), Qt::red));
+    const QString path = dir.file(QStringLiteral("pictures.lsn"));
+    ASSERT_TRUE(builder.save(path));
+    ASSERT_TRUE(window->openCourseware(path));
+    EXPECT_TRUE(act("actPageResource")->isEnabled());
+
+    authoring::PageResources resources(doc());
+    auto pictures = resources.pictures();
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(pictures[0].pageIndex, 1);
+    EXPECT_EQ(pictures[0].id, 3);
+    EXPECT_EQ(pictures[0].image.size(), QSize(40, 30));
+    EXPECT_EQ(authoring::PageResources::originalSizeText(pictures[0].image.size()),
+              QStringLiteral("原始图片(宽：40 高： 30"));
+
+    const QString blue =
+        writeFile(dir.file(QStringLiteral("blue.png")), pictureBytes(QSize(80, 60), Qt::blue));
+    EXPECT_FALSE(resources.replace(1, 3, dir.file(QStringLiteral("missing.png")), true));
+    EXPECT_FALSE(resources.replace(1, 4, blue, true)) << "no such picture";
+    ASSERT_TRUE(resources.replace(1, 3, blue, true));
+    pictures = resources.pictures();
+    EXPECT_EQ(pictures[0].image.size(), QSize(40, 30));
+    EXPECT_EQ(QColor(pictures[0].image.pixel(5, 5)), QColor(Qt::blue));
+    ASSERT_TRUE(resources.replace(1, 3, blue, false));
+    EXPECT_EQ(resources.pictures()[0].image.size(), QSize(80, 60));
+
+    ASSERT_TRUE(window->saveCourseware());
+    EditorFixture other;
+    ASSERT_TRUE(other.window->openCourseware(path));
+    authoring::PageResources reopened(other.window->document());
+    ASSERT_EQ(reopened.pictures().size(), 1u);
+    EXPECT_EQ(reopened.pictures()[0].image.size(), QSize(80, 60));
+
+    window->record();
+    EXPECT_FALSE(act("actPageResource")->isEnabled()) << "only while stopped";
+    window->stop();
 }
 
 } // namespace

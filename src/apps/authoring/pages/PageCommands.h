@@ -81,6 +81,9 @@ public:
     // "导入小节": appends the ticked pages of another courseware. The number
     // of pages appended.
     int importPages();
+    // The current page set up again from its streams (its pictures were
+    // replaced, its size changed); a recording on it goes on.
+    void reloadCurrent();
     // The canvas's page made ready to be stored (pending edits, objects,
     // its recorded length).
     void storeCurrentPage();
@@ -109,7 +112,6 @@ public:
 
 private:
     std::shared_ptr<TStreamZLibListV3> emptyPage(QSize size, int colorIndex) const;
-    void reloadCurrent();
     bool stopped() const;
     std::optional<QString> askName(const QString& purpose, const QString& name);
 
