@@ -227,8 +227,10 @@ void TmainForm::adoptPages(const std::vector<std::shared_ptr<TStreamZLibListV3>>
     pageJournals_.clear();
     document_->clear();
     for (const auto& page : pages) {
-        QString name = LessonDocument::normalizedName(page->Entry.title());
-        if (name.isEmpty())
+        // The stored title is kept as it is, even one longer than the editor
+        // lets a teacher type, so that saving does not change it.
+        QString name = page->Entry.title();
+        if (name.trimmed().isEmpty())
             name = LessonDocument::proposedName(document_->count() + 1);
         const int index = pageCommands_->appendPage(page, name);
         if (index < 0)

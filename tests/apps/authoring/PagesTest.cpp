@@ -11,10 +11,12 @@
 #include "core/format/StreamZLibListV3.h"
 #include "core/format/StreamZLibListV3ListV3.h"
 #include "core/record/DrawCanvas.h"
+#include "os/UserFolders.h"
 #include "support/CoursewareBuilder.h"
 
 #include <QAction>
 #include <QBuffer>
+#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
@@ -418,6 +420,49 @@ TEST_F(PagesTest, ImportAppendsTheTickedPages)
     other.pageDialogs.files = {dir.file(QStringLiteral("three.lsn"))};
     other.window->action(QStringLiteral("actPageMerge"))->trigger(); // choice cancelled
     EXPECT_EQ(document.count(), 3);
+
+    CoursewareBuilder old;
+    old.page(QStringLiteral("旧"));
+    QByteArray oldBytes = old.bytes();
+    oldBytes[5] = 2;
+    other.pageDialogs.files = {writeFile(dir.file(QStringLiteral("old.lsn")), oldBytes)};
+    other.window->action(QStringLiteral("actPageMerge"))->trigger();
+    EXPECT_EQ(other.messageTexts(), QStringList{QStringLiteral("Lumo文件版本过低，打开失败。")});
+    EXPECT_EQ(other.pageDialogs.offeredPages.size(), 2u);
+    EXPECT_EQ(document.count(), 3);
+}
+
+// Each page recorded keeps a journal of its own until the lesson is saved;
+// the save takes all of them away. A title longer than the editor's names
+// is kept as the file had it.
+TEST_F(PagesTest, EveryPagesJournalGoesWithTheSave)
+{
+    const auto journals = [] {
+        return QDir(stateDirectory()).entryList({QStringLiteral("*.lsnj")}, QDir::Files);
+    };
+    const QString longTitle = QStringLiteral("A title of forty characters, kept whole.");
+    pageDialogs.names = {named(QStringLiteral("B"))};
+    act("actPageNew")->trigger();
+    doc().entry(0).page->Entry.setTitle(longTitle);
+    window->record();
+    draw({{10, 10}, {40, 40}});
+    canvas().audioPacketArrived(QByteArray(1625, 'a'));
+    window->session().tick();
+    clickPage(1);
+    draw({{50, 50}, {90, 90}});
+    canvas().audioPacketArrived(QByteArray(1625, 'b'));
+    window->session().tick();
+    window->stop();
+    EXPECT_EQ(journals().size(), 2);
+
+    const QString path = dir.file(QStringLiteral("journalled.lsn"));
+    dialogs.answers = {path};
+    ASSERT_TRUE(window->saveCourseware());
+    EXPECT_TRUE(journals().isEmpty());
+    EditorFixture other;
+    ASSERT_TRUE(other.window->openCourseware(path));
+    EXPECT_EQ(other.window->document().entry(0).name, longTitle);
+    EXPECT_EQ(savedTitles(path), (QStringList{longTitle, "B"}));
 }
 
 // Thumbnails are refreshed on switching unless AutoScaleImage is "0";
