@@ -55,6 +55,10 @@ void TmainForm::createPages()
     pageCommands_->leaving = [this](int index) { pageLeaving(index); };
     pageCommands_->entered = [this](int index) { pageEntered(index); };
     pageCommands_->shown = [this] { pageShown(); };
+    pageCommands_->discarded = [this] {
+        journal_->saved();
+        journal_ = std::make_unique<CanvasJournal>(journalFolder(), env_.version);
+    };
     pageCommands_->drawingArea = [this] { return scroll_->viewport()->size(); };
     pageCommands_->screenModes = [] { return screenModes(); };
     connect(session_.get(), &RecordingSession::totalTimeMoved, this,

@@ -301,6 +301,11 @@ TEST_F(PagesTest, PageNumberBoxAndPreviousNext)
     EXPECT_TRUE(act("actForward")->isEnabled());
     act("actForward")->trigger();
     EXPECT_EQ(doc().current(), 1);
+
+    QListWidget* list = window->pageList()->list();
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(doc().current(), 2) << "the page follows the list's highlight";
 }
 
 // Up and down move the current page, which stays current; the saved file
@@ -454,6 +459,9 @@ TEST_F(PagesTest, EveryPagesJournalGoesWithTheSave)
     window->session().tick();
     window->stop();
     EXPECT_EQ(journals().size(), 2);
+    prompter.yesNoAnswers = {true};
+    act("actReRecord")->trigger();
+    EXPECT_EQ(journals().size(), 1) << "a page recorded again drops its old journal";
 
     const QString path = dir.file(QStringLiteral("journalled.lsn"));
     dialogs.answers = {path};

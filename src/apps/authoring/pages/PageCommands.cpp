@@ -192,6 +192,8 @@ bool PageCommands::deletePage()
     const int index = document_.current();
     if (!prompter_.askYesNo(deleteQuestion(document_.entry(index).name)))
         return false;
+    if (discarded)
+        discarded();
     document_.removePage(index);
     switchTo(std::min(index, document_.count() - 1), true);
     return true;
@@ -435,6 +437,8 @@ bool PageCommands::reRecord()
         return false;
     session_.stop();
     session_.canvas().clearRecording();
+    if (discarded)
+        discarded();
     session_.canvas().tools().toolCode = ToolCode::DefaultMouse;
     document_.setRecorded(index, false);
     document_.setThumbnail(index, {});

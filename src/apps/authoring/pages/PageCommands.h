@@ -46,6 +46,9 @@ public:
     // its recording starts.
     std::function<void(int index)> leaving;
     std::function<void(int index)> entered;
+    // The current page's recording is thrown away (the page is deleted or
+    // recorded again): what was kept of it for safety goes too.
+    std::function<void()> discarded;
     // The page on the canvas changed (or was set up again): the window
     // shows it.
     std::function<void()> shown;

@@ -112,8 +112,14 @@ PageListPanel::PageListPanel(LessonDocument& document, QWidget* parent)
     layout->addWidget(caption_);
     layout->addWidget(list_);
 
+    // A click, or the arrow keys: the page follows the highlight. (The
+    // document's own changes move the highlight with signals blocked.)
     connect(list_, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { emit pageClicked(list_->row(item)); });
+    connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0)
+            emit pageClicked(row);
+    });
     connect(&document_, &LessonDocument::pagesChanged, this, &PageListPanel::rebuild);
     connect(&document_, &LessonDocument::currentChanged, this, &PageListPanel::showCurrent);
     connect(&document_, &LessonDocument::entryChanged, this, [this](int index) {
