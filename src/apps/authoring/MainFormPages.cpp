@@ -48,7 +48,7 @@ void TmainForm::createPages()
 {
     document_ = std::make_unique<LessonDocument>();
     if (!env_.pageDialogs)
-        ownPageDialogs_ = std::make_unique<QtPageDialogs>(this);
+        ownPageDialogs_ = std::make_unique<QtPageDialogs>(*prompter_, this);
     PageDialogs& dialogs = env_.pageDialogs ? *env_.pageDialogs : *ownPageDialogs_;
     pageCommands_ =
         std::make_unique<PageCommands>(*document_, *session_, *prompter_, dialogs, settings_);

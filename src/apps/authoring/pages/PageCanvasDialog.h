@@ -19,9 +19,10 @@ class TPageConfigForm : public QDialog
 public:
     explicit TPageConfigForm(const PageCanvasRequest& request, QWidget* parent = nullptr);
     PageCanvasAnswer answer() const;
+    // A reference entry chosen: width and height take its size.
+    void sizeChosen(int row);
 
 private:
-    void sizeChosen(int row);
     void showColor();
 
     PageCanvasRequest request_;

@@ -10,7 +10,7 @@ namespace lsn::authoring {
 
 std::optional<PageNameAnswer> QtPageDialogs::askPageName(const PageNameRequest& request)
 {
-    TPageNameForm form(request, parent_);
+    TPageNameForm form(request, prompter_, parent_);
     if (form.exec() != QDialog::Accepted)
         return std::nullopt;
     return form.answer();

@@ -8,6 +8,10 @@
 
 class QWidget;
 
+namespace lsn {
+class Prompter;
+}
+
 namespace lsn::authoring {
 
 // The page-name dialog: its first tab names one page, its second (offered
@@ -65,7 +69,9 @@ public:
 class QtPageDialogs : public PageDialogs
 {
 public:
-    explicit QtPageDialogs(QWidget* parent = nullptr) : parent_(parent) {}
+    QtPageDialogs(Prompter& prompter, QWidget* parent = nullptr)
+        : prompter_(prompter), parent_(parent)
+    {}
     std::optional<PageNameAnswer> askPageName(const PageNameRequest& request) override;
     std::optional<PageCanvasAnswer> askPageCanvas(const PageCanvasRequest& request) override;
     QString pictureFile(const QString& filter) override;
@@ -73,6 +79,7 @@ public:
     std::optional<std::vector<int>> choosePages(const QStringList& names) override;
 
 private:
+    Prompter& prompter_;
     QWidget* parent_;
 };
 

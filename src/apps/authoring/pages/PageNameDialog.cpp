@@ -1,13 +1,12 @@
 #include "apps/authoring/pages/PageNameDialog.h"
 
-#include "apps/authoring/StartupRules.h"
 #include "apps/authoring/pages/LessonDocument.h"
 #include "apps/authoring/pages/PageCommands.h"
+#include "core/prompt/Prompter.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -15,7 +14,8 @@
 
 namespace lsn::authoring {
 
-TPageNameForm::TPageNameForm(const PageNameRequest& request, QWidget* parent) : QDialog(parent)
+TPageNameForm::TPageNameForm(const PageNameRequest& request, Prompter& prompter, QWidget* parent)
+    : QDialog(parent), prompter_(prompter)
 {
     setObjectName(QStringLiteral("TPageNameForm"));
     setWindowTitle(QStringLiteral("小节"));
@@ -67,7 +67,7 @@ PageNameAnswer TPageNameForm::answer() const
 void TPageNameForm::accept()
 {
     if (tabs_->currentIndex() == 0 && LessonDocument::normalizedName(name_->text()).isEmpty()) {
-        QMessageBox::warning(this, applicationTitle(), PageCommands::emptyNameText());
+        prompter_.showMessage(PageCommands::emptyNameText(), MessageIcon::Warning);
         name_->setFocus();
         return;
     }

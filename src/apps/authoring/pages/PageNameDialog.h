@@ -8,6 +8,10 @@ class QLineEdit;
 class QSpinBox;
 class QTabWidget;
 
+namespace lsn {
+class Prompter;
+}
+
 namespace lsn::authoring {
 
 // The page-name dialog: "小节标题(新建|修改)" with its edit box and, for new
@@ -18,12 +22,17 @@ class TPageNameForm : public QDialog
     Q_OBJECT
 
 public:
-    explicit TPageNameForm(const PageNameRequest& request, QWidget* parent = nullptr);
+    // The empty-name warning goes through `prompter`.
+    TPageNameForm(const PageNameRequest& request, Prompter& prompter, QWidget* parent = nullptr);
+    QLineEdit* nameEdit() const { return name_; }
+    QSpinBox* countBox() const { return count_; }
+    QTabWidget* tabs() const { return tabs_; }
     PageNameAnswer answer() const;
 
     void accept() override;
 
 private:
+    Prompter& prompter_;
     QTabWidget* tabs_ = nullptr;
     QLineEdit* name_ = nullptr;
     QSpinBox* count_ = nullptr;
