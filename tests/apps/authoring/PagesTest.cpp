@@ -159,6 +159,7 @@ TEST_F(PagesTest, PageNamesFromTheDialog)
         {QStringLiteral("  导数  "), QStringLiteral("导数")},
         {long30, long30.left(25)},
         {QStringLiteral(" \t") + long30, long30.left(25)},
+        {QString(24, QLatin1Char('x')) + QStringLiteral("😀"), QString(24, QLatin1Char('x'))},
     };
     for (const Case& c : cases) {
         pageDialogs.names = {named(c.typed)};

@@ -13,7 +13,11 @@ QString LessonDocument::proposedName(int n)
 
 QString LessonDocument::normalizedName(const QString& text)
 {
-    return text.trimmed().left(kMaxNameLength).trimmed();
+    QString name = text.trimmed().left(kMaxNameLength);
+    // Never half a character.
+    if (!name.isEmpty() && name.back().isHighSurrogate())
+        name.chop(1);
+    return name.trimmed();
 }
 
 LessonDocument::LessonDocument(QObject* parent) : QObject(parent) {}
