@@ -59,6 +59,16 @@ QString writeFile(const QString& path, const QByteArray& bytes)
     return path;
 }
 
+// Pixels of the picture darker than the page's white.
+int inkedPixels(const QImage& image)
+{
+    int inked = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            inked += qGray(image.pixel(x, y)) < 200;
+    return inked;
+}
+
 class PagesTest : public ::testing::Test, public EditorFixture
 {
 protected:
@@ -253,6 +263,7 @@ TEST_F(PagesTest, SwitchingWhileRecordingKeepsEachPagesTime)
     EXPECT_EQ(pageA->AudioStream->size(), 3 * 1625);
     EXPECT_FALSE(doc().entry(0).thumbnail.isNull()) << "the page left got its thumbnail";
     EXPECT_LE(std::max(doc().entry(0).thumbnail.width(), doc().entry(0).thumbnail.height()), 100);
+    EXPECT_GT(inkedPixels(doc().entry(0).thumbnail), 5) << "the stroke shows in the thumbnail";
 
     window->stop();
     clickPage(0);
@@ -493,6 +504,7 @@ TEST_F(PagesTest, ThumbnailsAndReRecording)
     window->pageCommands().switchTo(0);
     ASSERT_FALSE(doc().entry(1).thumbnail.isNull());
     EXPECT_EQ(doc().entry(1).thumbnail.width(), 100);
+    EXPECT_GT(inkedPixels(doc().entry(1).thumbnail), 5) << "the stroke shows in the thumbnail";
     EXPECT_TRUE(doc().entry(1).recorded);
 
     window->pageCommands().switchTo(1);

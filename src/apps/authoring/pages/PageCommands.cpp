@@ -307,14 +307,50 @@ bool PageCommands::thumbnailsOn() const
            QLatin1String("0");
 }
 
-QImage PageCommands::thumbnailOf(const QImage& view)
+// Each thumbnail pixel stands for a box of the page. A plain average would
+// leave a pen line a few pixels wide at a ninth of its strength, so the box's
+// average is mixed half and half with its pixel that differs most from the
+// page colour: thin writing stays readable, plain areas keep their colour.
+QImage PageCommands::thumbnailOf(const QImage& view, QRgb background)
 {
     if (view.isNull())
         return {};
     if (view.width() <= kThumbnailSide && view.height() <= kThumbnailSide)
         return view;
-    // Nearest neighbour, as the list always drew them: quick and sharp enough.
-    return view.scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio, Qt::FastTransformation);
+    const QSize size = view.size().scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio);
+    const QImage source = view.convertToFormat(QImage::Format_RGB32);
+    QImage thumbnail(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    const int bgR = qRed(background), bgG = qGreen(background), bgB = qBlue(background);
+    for (int ty = 0; ty < thumbnail.height(); ++ty) {
+        const int y0 = ty * source.height() / thumbnail.height();
+        const int y1 = std::max(y0 + 1, (ty + 1) * source.height() / thumbnail.height());
+        auto* out = reinterpret_cast<QRgb*>(thumbnail.scanLine(ty));
+        for (int tx = 0; tx < thumbnail.width(); ++tx) {
+            const int x0 = tx * source.width() / thumbnail.width();
+            const int x1 = std::max(x0 + 1, (tx + 1) * source.width() / thumbnail.width());
+            int sumR = 0, sumG = 0, sumB = 0, most = -1;
+            QRgb mostPixel = background;
+            for (int y = y0; y < y1; ++y) {
+                const auto* line = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+                for (int x = x0; x < x1; ++x) {
+                    const QRgb p = line[x];
+                    const int r = qRed(p), g = qGreen(p), b = qBlue(p);
+                    sumR += r;
+                    sumG += g;
+                    sumB += b;
+                    const int distance = std::abs(r - bgR) + std::abs(g - bgG) + std::abs(b - bgB);
+                    if (distance > most) {
+                        most = distance;
+                        mostPixel = p;
+                    }
+                }
+            }
+            const int n = (x1 - x0) * (y1 - y0);
+            out[tx] = qRgb((sumR / n + qRed(mostPixel)) / 2, (sumG / n + qGreen(mostPixel)) / 2,
+                           (sumB / n + qBlue(mostPixel)) / 2);
+        }
+    }
+    return thumbnail;
 }
 
 QImage PageCommands::renderThumbnail(const std::shared_ptr<TStreamZLibListV3>& page)
@@ -323,7 +359,7 @@ QImage PageCommands::renderThumbnail(const std::shared_ptr<TStreamZLibListV3>& p
         return {};
     PageRenderOptions options;
     options.mode = SetupMode::Instant;
-    return thumbnailOf(renderPage(page, options));
+    return thumbnailOf(renderPage(page, options), Palette::pageRgb(page->Entry.colorIndex()));
 }
 
 void PageCommands::refreshThumbnail(int index)
@@ -335,7 +371,8 @@ void PageCommands::refreshThumbnail(int index)
     if (!page || isSlidePage(*page) || !page->EventStream || page->EventStream->size() == 0)
         return;
     if (index == document_.current() && session_.canvas().page() == page)
-        document_.setThumbnail(index, thumbnailOf(session_.canvas().composite()));
+        document_.setThumbnail(index, thumbnailOf(session_.canvas().composite(),
+                                                  Palette::pageRgb(page->Entry.colorIndex())));
     else
         document_.setThumbnail(index, renderThumbnail(page));
 }
@@ -424,7 +461,8 @@ bool PageCommands::backgroundPicture()
     reloadCurrent();
     // The page's thumbnail shows the new background even before any drawing.
     if (thumbnailsOn())
-        document_.setThumbnail(index, thumbnailOf(session_.canvas().composite()));
+        document_.setThumbnail(index, thumbnailOf(session_.canvas().composite(),
+                                                  Palette::pageRgb(page.Entry.colorIndex())));
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRgb>
 #include <QSize>
 #include <QString>
 #include <functional>
@@ -108,8 +109,8 @@ public:
     void recordingTick();
     bool thumbnailsOn() const;
 
-    // The thumbnail of a picture: its longer side at most 100 pixels.
-    static QImage thumbnailOf(const QImage& view);
+    // The thumbnail of a page's picture: its longer side at most 100 pixels.
+    static QImage thumbnailOf(const QImage& view, QRgb background);
     // A stored page drawn through the replay engine, made into a thumbnail.
     static QImage renderThumbnail(const std::shared_ptr<TStreamZLibListV3>& page);
 
