@@ -70,7 +70,11 @@ public:
         QImage thumbnail = index.data(ThumbnailRole).value<QImage>();
         if (thumbnail.isNull())
             thumbnail = defaultThumbnail();
-        painter->drawImage(inset.topLeft() + QPoint(-1, 2), thumbnail);
+        const QPoint at = inset.topLeft() + QPoint(-1, 2);
+        painter->drawImage(at, thumbnail);
+        // A frame, so that a white page still shows where it ends.
+        painter->setPen(QColor(190, 190, 190));
+        painter->drawRect(QRect(at, thumbnail.size()).adjusted(0, 0, -1, -1));
         if (index.data(RecordedRole).toBool())
             painter->drawImage(inset.topLeft() + QPoint(-8, 33), recordedMark());
 
