@@ -170,6 +170,7 @@ private:
     void pageShown();
     // The document's pages become these (an opened or restored lesson).
     void adoptPages(const std::vector<std::shared_ptr<TStreamZLibListV3>>& pages);
+    void appendPages(const std::vector<std::shared_ptr<TStreamZLibListV3>>& pages);
     void pageLeaving(int index);
     void pageEntered(int index);
     void startThumbnails();

@@ -229,7 +229,19 @@ void TmainForm::adoptPages(const std::vector<std::shared_ptr<TStreamZLibListV3>>
 {
     session_->stop();
     pageJournals_.clear();
-    document_->clear();
+    {
+        // The list is built once at the end, not once per page.
+        const QSignalBlocker quiet(document_.get());
+        document_->clear();
+        appendPages(pages);
+    }
+    emit document_->pagesChanged();
+    emit document_->currentChanged(document_->current());
+    startThumbnails();
+}
+
+void TmainForm::appendPages(const std::vector<std::shared_ptr<TStreamZLibListV3>>& pages)
+{
     for (const auto& page : pages) {
         // The stored title is kept as it is, even one longer than the editor
         // lets a teacher type, so that saving does not change it.
@@ -241,7 +253,6 @@ void TmainForm::adoptPages(const std::vector<std::shared_ptr<TStreamZLibListV3>>
             break;
         document_->setRecorded(index, page->AudioStream && page->AudioStream->size() > 0);
     }
-    startThumbnails();
 }
 
 // The thumbnails of a lesson just opened are drawn one page at a time while
