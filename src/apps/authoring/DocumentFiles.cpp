@@ -43,19 +43,28 @@ std::vector<std::shared_ptr<TStreamZLibListV3>> DocumentFiles::open(const QStrin
     if (result.status != CoursewareOpener::Status::Opened || !result.courseware ||
         result.courseware->Pages.empty())
         return {};
-    // Every page is expanded before the open document is given up, so a
-    // damaged page refuses the whole file instead of leaving half a lesson
-    // that a save would then write over the whole one.
+    // Pages are expanded in order; a damaged one ends the open there and the
+    // pages before it are kept. Nothing readable refuses the file.
+    std::vector<std::shared_ptr<TStreamZLibListV3>> pages;
     for (const auto& page : result.courseware->Pages) {
         if (!page || page->ParseBlob() < 0) {
             prompter_.showMessage(QStringLiteral("Lumo文件打开失败，格式不正确。"),
                                   MessageIcon::Error);
-            return {};
+            break;
         }
+        pages.push_back(page);
     }
-    fileName_ = path;
+    lastOpenPartial_ = pages.size() != result.courseware->Pages.size();
+    if (pages.empty())
+        return {};
+    // A shortened lesson is not given the file's name: a save would write
+    // it over the whole one.
+    if (!lastOpenPartial_)
+        fileName_ = path;
+    else
+        fileName_.clear();
     password_ = result.password;
-    return result.courseware->Pages;
+    return pages;
 }
 
 bool DocumentFiles::save(const QString& path,

@@ -49,8 +49,13 @@ public:
     // Opens `path` for editing with the password and version rules. On
     // success gives every page, parsed, and adopts the file name and the
     // password typed; on any refusal (the message was shown) gives nothing
-    // and the open document's name and password stay as they were.
+    // and the open document's name and password stay as they were. A page
+    // that does not expand ends the open with a message: the pages before
+    // it are given, and the document gets no file name, so that a save asks
+    // where to write the shortened lesson.
     std::vector<std::shared_ptr<TStreamZLibListV3>> open(const QString& path);
+    // The last open stopped at a damaged page.
+    bool lastOpenPartial() const { return lastOpenPartial_; }
 
     // Writes `pages` to `path`, replacing the file only once the whole new
     // file is written: a failed save leaves the old file as it was and says
@@ -62,6 +67,7 @@ private:
     Prompter& prompter_;
     QString fileName_;
     QString password_;
+    bool lastOpenPartial_ = false;
 };
 
 } // namespace lsn::authoring

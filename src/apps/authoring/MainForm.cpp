@@ -3,10 +3,14 @@
 #include "apps/authoring/EditorDialogs.h"
 #include "apps/authoring/RecordingSession.h"
 #include "apps/authoring/StartupRules.h"
-#include "apps/authoring/slides/PageSink.h"
-#include "apps/authoring/slides/SlideShowControl.h"
+#include "apps/authoring/pages/LessonDocument.h"
+#include "apps/authoring/pages/PageCommands.h"
+#include "apps/authoring/pages/PageDialogs.h"
+#include "apps/authoring/pages/PageListPanel.h"
 #include "apps/authoring/settings/Watermark.h"
 #include "apps/authoring/shell/ShellParts.h"
+#include "apps/authoring/slides/PageSink.h"
+#include "apps/authoring/slides/SlideShowControl.h"
 #include "apps/authoring/widgets/CanvasView.h"
 #include "apps/authoring/widgets/ColorBox.h"
 #include "apps/authoring/widgets/PageObjectWindows.h"
@@ -67,7 +71,11 @@ TmainForm::TmainForm(EditorEnvironment environment, QWidget* parent)
     createStatusBar();
     createObjects();
     connectSession();
+    createPages();
     createShell();
+    // Pictures dropped anywhere on the window go where those dropped on the
+    // canvas go.
+    shell_->insertPicture = [this](const QString& path) { dropFiles({path}); };
     createMenus();
     restoreBars();
     newDocument();
@@ -80,8 +88,10 @@ TmainForm::TmainForm(EditorEnvironment environment, QWidget* parent)
 TmainForm::~TmainForm()
 {
     qApp->removeEventFilter(this);
-    // The canvas view goes before the canvas it shows.
+    // The canvas view goes before the canvas it shows, the page list before
+    // the document.
     delete takeCentralWidget();
+    delete pageList_;
 }
 
 void TmainForm::createSession()
@@ -154,13 +164,10 @@ void TmainForm::newDocument()
 {
     canvasProperty_.size = settings_.pageSize();
     canvasProperty_.colorIndex = settings_.pageColorIndex();
-    session_->canvas().setupPage(canvasProperty_.size, canvasProperty_.colorIndex);
-    session_->canvas().page()->Entry.setTitle(QStringLiteral("第 1 节"));
-    applyWatermark(session_->canvas(), settings_);
-    pages_ = {session_->canvas().page()};
     if (objectWindows_)
         objectWindows_->reset();
     files_.reset();
+    pageCommands_->resetDocument();
     showPage();
 }
 

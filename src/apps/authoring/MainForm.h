@@ -30,6 +30,9 @@ class TickSource;
 class TStreamZLibListV3;
 } // namespace lsn
 
+class QLineEdit;
+class QTimer;
+
 namespace lsn::authoring {
 
 class CanvasView;
@@ -42,6 +45,10 @@ class EditorDialogs;
 class PlayerLauncher;
 class PageSink;
 class PublishDialogs;
+class LessonDocument;
+class PageCommands;
+class PageDialogs;
+class PageListPanel;
 class RecordingSession;
 class SlideControlBar;
 class SlideShowControl;
@@ -56,9 +63,10 @@ struct WatermarkValues;
 // sound device. Null members take the real thing.
 struct EditorEnvironment
 {
-    Prompter* prompter = nullptr;     // null: Qt dialogs over the window
-    EditorDialogs* dialogs = nullptr; // null: Qt file dialogs
-    TickSource* ticks = nullptr;      // null: the system's monotonic clock
+    Prompter* prompter = nullptr;       // null: Qt dialogs over the window
+    EditorDialogs* dialogs = nullptr;   // null: Qt file dialogs
+    PageDialogs* pageDialogs = nullptr; // null: the page windows
+    TickSource* ticks = nullptr;        // null: the system's monotonic clock
     // Null: Qt Multimedia capture from the default input device.
     std::function<std::unique_ptr<AudioCapture>(Prompter&)> makeCapture;
     // Null: whether Qt knows a stylus device.
@@ -124,7 +132,14 @@ public:
     QString statusPanelText(int index) const;
     QString pageTimeText() const;
     AuthoringSettings& settings() { return settings_; }
-    const std::vector<std::shared_ptr<TStreamZLibListV3>>& pages() const { return pages_; }
+    // The pages in list order.
+    std::vector<std::shared_ptr<TStreamZLibListV3>> pages() const;
+
+    // Pages (MainFormPages.cpp).
+    LessonDocument& document() { return *document_; }
+    PageCommands& pageCommands() { return *pageCommands_; }
+    PageListPanel* pageList() const { return pageList_; }
+    QLineEdit* pageIndexBox() const { return pageIndexBox_; }
 
     // Settings and the shell (settings/MainFormSettings.cpp, shell/).
     void showOptions(bool recordOnly = false); // actConfig "选项", "录制选项"
@@ -132,7 +147,9 @@ public:
     void showWatermark(); // actLogoFile "课件水印"
     void applyWatermarkValues(const WatermarkValues& values);
     void coursewarePause(); // actmCoursewarePause "听课置停"
-    void reRecord();        // actReRecord "小节重录"
+    // actNew "新建": a new lesson of one empty page, after asking when the
+    // open one holds a recording. False when the teacher kept it.
+    bool newLesson();
     // A notice "系统消息" with an optional link; at most four stacked.
     void showNotice(const QString& text, const QString& url = {});
     NoticePopup& systemNotices();
@@ -217,6 +234,19 @@ private:
     void updateObjectActions();
     void showEmoticonBox();
     PictureOptions pictureOptions();
+    // Pages (MainFormPages.cpp).
+    void createPages();
+    void createPageMenu();
+    void updatePageActions();
+    void pageShown();
+    // The document's pages become these (an opened or restored lesson).
+    void adoptPages(const std::vector<std::shared_ptr<TStreamZLibListV3>>& pages);
+    void appendPages(const std::vector<std::shared_ptr<TStreamZLibListV3>>& pages);
+    void pageLeaving(int index);
+    void pageEntered(int index);
+    void startThumbnails();
+    void showResourceEditor();
+    void nextThumbnail();
 
     // Files (MainFormFile.cpp).
     bool saveTo(const QString& path);
@@ -243,8 +273,18 @@ private:
     std::unique_ptr<CanvasJournal> journal_;
     QString restoredJournal_; // the journal a restored recording came from
     DocumentFiles files_;
-    std::vector<std::shared_ptr<TStreamZLibListV3>> pages_;
     CanvasProperty canvasProperty_;
+
+    // Pages.
+    std::unique_ptr<LessonDocument> document_;
+    std::unique_ptr<PageDialogs> ownPageDialogs_;
+    std::unique_ptr<PageCommands> pageCommands_;
+    PageListPanel* pageList_ = nullptr;
+    QLineEdit* pageIndexBox_ = nullptr;
+    QTimer* thumbnailTimer_ = nullptr;
+    int nextThumbnail_ = 0;
+    // The journals of the pages not on the canvas, by page number.
+    std::map<int, std::unique_ptr<CanvasJournal>> pageJournals_;
 
     // Widgets.
     CanvasView* view_ = nullptr;

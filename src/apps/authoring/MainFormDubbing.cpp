@@ -4,6 +4,7 @@
 #include "apps/authoring/dubbing/ACMUpdateForm.h"
 #include "apps/authoring/dubbing/DubbingRules.h"
 #include "apps/authoring/dubbing/DubbingSession.h"
+#include "apps/authoring/pages/LessonDocument.h"
 #include "apps/authoring/widgets/CanvasView.h"
 #include "core/audio/AudioOutput.h"
 #include "core/playback/DrawThread.h"
@@ -29,7 +30,7 @@ void TmainForm::createDubbingActions()
 TmainForm::DubbingPage TmainForm::dubbingPage() const
 {
     const DrawCanvas& canvas = session_->canvas();
-    return {canvas.page(), 0, std::max<int>(canvas.timeIndex(), 0)};
+    return {canvas.page(), std::max(document_->current(), 0), std::max<int>(canvas.timeIndex(), 0)};
 }
 
 void TmainForm::dubCurrentPage()

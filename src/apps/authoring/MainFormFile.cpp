@@ -2,9 +2,9 @@
 #include "apps/authoring/EditorDialogs.h"
 #include "apps/authoring/MainForm.h"
 #include "apps/authoring/RecordingSession.h"
+#include "apps/authoring/pages/LessonDocument.h"
+#include "apps/authoring/pages/PageCommands.h"
 #include "apps/authoring/widgets/CanvasView.h"
-#include "apps/authoring/widgets/PageObjectWindows.h"
-#include "core/format/PageSaveSteps.h"
 #include "core/format/StreamZLibListV3.h"
 #include "ui/BusyIndicator.h"
 
@@ -41,16 +41,12 @@ bool TmainForm::openCourseware(const QString& path)
     auto pages = files_.open(path);
     if (pages.empty())
         return false; // refused and said so; the open document stays as it was
-    session_->stop();
-    // A new journal for the opened page; the last one stays on disk until
-    // its own page is saved.
-    journal_ = std::make_unique<CanvasJournal>(journalFolder(), env_.version);
-    // The window edits the first page; the others are kept as they were read
-    // and written back with it.
-    pages_ = std::move(pages);
-    canvas().loadPage(pages_.front());
-    if (objectWindows_)
-        objectWindows_->restore(*pages_.front(), 0);
+    // New journals for the opened pages; the last ones stay on disk until
+    // their own pages are saved.
+    {
+        const BusyIndicator::Scope busy(busy_);
+        adoptPages(pages);
+    }
     canvas().tools().toolCode = ToolCode::DefaultMouse;
     showPage();
     qobject_cast<QLabel*>(statusPanels_[0])->setText(QStringLiteral("状态：打开完毕."));
@@ -83,17 +79,14 @@ bool TmainForm::saveTo(const QString& path)
     if (wasRecording)
         session_->stop();
     canvas().commitPendingEdits();
-    canvas().prepareForStore();
     view_->refresh();
     QAction* save = action(QStringLiteral("actSave"));
     save->setEnabled(false);
     bool saved = false;
     {
         const BusyIndicator::Scope busy(busy_);
-        SetPageDuration(*canvas().page(), canvas().pageTimeMs() / 1000);
-        if (objectWindows_)
-            objectWindows_->storeObjectLists(*canvas().page());
-        saved = files_.save(path, pages_, canvasProperty_);
+        pageCommands_->storeCurrentPage();
+        saved = files_.save(path, document_->containers(), canvasProperty_);
     }
     save->setEnabled(true);
     showFileName();

@@ -47,6 +47,8 @@ void TmainForm::journalSync()
 void TmainForm::journalSaved()
 {
     journal_->saved();
+    for (auto& [number, journal] : pageJournals_)
+        journal->saved();
     if (!restoredJournal_.isEmpty() && JournalRestore::discardJournal(restoredJournal_))
         restoredJournal_.clear();
 }
@@ -62,12 +64,12 @@ bool TmainForm::offerJournalRestore()
     // courseware may have other pages that this journal does not hold.
     // The journal of whatever was shown before stays on disk.
     journal_ = std::make_unique<CanvasJournal>(journalFolder(), env_.version);
+    pageJournals_.clear();
     restoredJournal_ = restored->journalPath;
-    pages_ = {restored->page};
     canvasProperty_.size = restored->header.pageSize;
     canvasProperty_.colorIndex = restored->header.colorIndex;
     files_.reset();
-    canvas().loadPage(restored->page);
+    adoptPages({restored->page});
     canvas().tools().toolCode = ToolCode::DefaultMouse;
     showPage();
     qobject_cast<QLabel*>(statusPanels_[0])->setText(QStringLiteral("状态：恢复完毕"));

@@ -3,6 +3,7 @@
 #include "apps/authoring/EditorDialogs.h"
 #include "apps/authoring/MainForm.h"
 #include "apps/authoring/RecordingSession.h"
+#include "apps/authoring/pages/LessonDocument.h"
 #include "apps/authoring/widgets/CanvasView.h"
 #include "apps/authoring/widgets/ObjectPanels.h"
 #include "apps/authoring/widgets/PageObjectWindows.h"
@@ -37,7 +38,7 @@ void TmainForm::createMediaObjects()
     objectWindows_ = new PageObjectWindows(canvas(), view_, *prompter_, this);
     objectWindows_->pageNames = [this] {
         QStringList names;
-        for (const auto& page : pages_)
+        for (const auto& page : pages())
             names << (page ? page->Entry.title() : QString());
         return names;
     };

@@ -2,6 +2,8 @@
 // the batch conversion, the self-playing program and the player.
 #include "apps/authoring/MainForm.h"
 #include "apps/authoring/RecordingSession.h"
+#include "apps/authoring/pages/LessonDocument.h"
+#include "apps/authoring/pages/PageCommands.h"
 #include "apps/authoring/publish/BatchForm.h"
 #include "apps/authoring/publish/PlayerLauncher.h"
 #include "apps/authoring/publish/PublishCommands.h"
@@ -85,7 +87,7 @@ void TmainForm::editDocumentProperties()
 {
     DocumentProperties current;
     current.fileName = files_.fileName();
-    current.pageCount = static_cast<int>(pages_.size());
+    current.pageCount = document_->count();
     current.password = files_.password();
     const auto edited = publish_->dialogs->editProperties(current);
     if (!edited)
@@ -149,8 +151,8 @@ bool TmainForm::saveCopyTo(const QString& path)
     bool saved = false;
     {
         const BusyIndicator::Scope busy(busy_);
-        SetPageDuration(*canvas().page(), canvas().pageTimeMs() / 1000);
-        saved = files_.save(path, pages_, canvasProperty_);
+        pageCommands_->storeCurrentPage();
+        saved = files_.save(path, document_->containers(), canvasProperty_);
     }
     files_.adoptFileName(ownName);
     if (wasRecording)

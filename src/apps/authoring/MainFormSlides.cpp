@@ -2,6 +2,9 @@
 #include "apps/authoring/EditorDialogs.h"
 #include "apps/authoring/MainForm.h"
 #include "apps/authoring/RecordingSession.h"
+#include "apps/authoring/pages/LessonDocument.h"
+#include "apps/authoring/pages/PageCommands.h"
+#include "apps/authoring/settings/Watermark.h"
 #include "apps/authoring/slides/ImportExForm.h"
 #include "apps/authoring/slides/PageSink.h"
 #include "apps/authoring/slides/SlideControlBar.h"
@@ -35,7 +38,7 @@ class WindowPageSink : public PageSink
 public:
     explicit WindowPageSink(TmainForm& window) : window_(window) {}
 
-    int pageCount() const override { return int(window_.pages_.size()); }
+    int pageCount() const override { return window_.document_->count(); }
 
     void resetDocument() override
     {
@@ -47,24 +50,30 @@ public:
     {
         if (!page)
             return false;
-        auto& pages = window_.pages_;
-        if (pages.size() == 1 && isBlank(*pages.front()))
+        const LessonDocument& document = *window_.document_;
+        if (document.count() == 1 && isBlank(*document.entry(0).page))
             return replacePage(0, std::move(page));
-        if (pageCount() >= TStreamZLibListV3ListV3::kMaxPages) {
-            window_.prompter_->showMessage(tooManyPagesText(), MessageIcon::Error);
-            return false;
-        }
-        pages.push_back(page);
-        show(std::move(page));
+        if (!page->LogoStream || page->LogoStream->size() == 0)
+            applyWatermark(*page, window_.settings_);
+        QString name = page->Entry.title();
+        if (name.trimmed().isEmpty())
+            name = LessonDocument::proposedName(document.count() + 1);
+        const int index = window_.pageCommands_->appendPage(std::move(page), name);
+        if (index < 0)
+            return false; // the page limit, said by the page commands
+        window_.pageCommands_->switchTo(index);
         return true;
     }
 
     bool replacePage(int index, std::shared_ptr<TStreamZLibListV3> page) override
     {
-        if (!page || index < 0 || index >= pageCount())
+        if (!page || !window_.document_->contains(index))
             return false;
-        window_.pages_[size_t(index)] = page;
-        show(std::move(page));
+        if (!page->LogoStream || page->LogoStream->size() == 0)
+            applyWatermark(*page, window_.settings_);
+        window_.session_->stop();
+        window_.document_->replacePage(index, std::move(page));
+        window_.pageCommands_->switchTo(index, true);
         return true;
     }
 
@@ -75,14 +84,6 @@ private:
             return !stream || stream->size() == 0;
         };
         return empty(page.EventStream) && empty(page.AudioStream) && empty(page.BackgroundStream);
-    }
-
-    void show(std::shared_ptr<TStreamZLibListV3> page)
-    {
-        window_.session_->stop();
-        window_.canvas().loadPage(std::move(page));
-        window_.canvas().tools().toolCode = ToolCode::DefaultMouse;
-        window_.showPage();
     }
 
     TmainForm& window_;

@@ -146,6 +146,7 @@ void TmainForm::updateActions()
     action(QStringLiteral("actStop"))->setEnabled(session_->isRecording());
     updateObjectActions();
     updateMediaActions();
+    updatePageActions();
     showTool();
     updateMenus();
 }

@@ -345,42 +345,13 @@ void WindowObjects::restore(TStreamZLibListV3& page, int pageIndex, const QStrin
 
 int insertShapePicture(DrawCanvas& canvas, const QImage& picture, QRect place)
 {
-    const auto& page = canvas.page();
-    if (!page || picture.isNull() || place.isEmpty())
+    if (!canvas.page() || picture.isNull() || place.isEmpty())
         return 0;
-    // Kept lossless: the layer is keyed by its top-left pixel, and any
-    // change of colour would show as a fringe or a hole.
-    QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        if (!picture.save(&buffer, "BMP"))
-            return 0;
-    }
-    const int id = canvas.nextObjectId();
-    page->AddResource(std::make_unique<TStreamZLibV3>(id, ResourceState::Plain, std::move(bytes)));
-
-    ImageLayerOp op;
-    op.resId = static_cast<quint16>(id);
-    op.x = toInt16(place.left());
-    op.y = toInt16(place.top());
-    op.w = toInt16(place.width());
-    op.h = toInt16(place.height());
-    op.delay = canvas.takeDelay();
-    op.op = 6;
-    std::array<char, ImageLayerOp::kSize> body;
-    op.write(body.data());
-    constexpr auto kind = static_cast<quint8>(ImageLayerOp::kKind);
-    // Forced even before a recording: storing a page without voice keeps
-    // its records as they stand, and without the insertion the shape would
-    // be lost from the file. The start of a recording replaces it with the
-    // announcement of every object anyway.
-    canvas.drawRecord(kind, QByteArrayView(body.data(), body.size()), true);
-    op.delay = canvas.takeDelay();
-    op.op = 2;
-    op.write(body.data());
-    canvas.drawRecord(kind, QByteArrayView(body.data(), body.size()), true);
-    return id;
+    // A picture from pixels is kept lossless and keyed by its top-left
+    // pixel, which the shape's picture keeps free; its placement is
+    // recorded even before a recording, and the new object is selected.
+    const PictureInsert inserted = canvas.insertPicture(picture, place);
+    return inserted ? *inserted.id : 0;
 }
 
 } // namespace lsn

@@ -137,10 +137,9 @@ private:
     ObjectInsertError lastError_ = ObjectInsertError::None;
 };
 
-// The shape tool's picture as a keyed object at `place`: a new id, the
-// picture kept losslessly in the page's resource container, the insertion
-// record and a move record to `place`, both forced.
-// The new id, or 0 when there is no page.
+// The shape tool's picture as a keyed, selected object at `place`, kept
+// lossless; its placement is recorded even before a recording. The new
+// id, or 0 when nothing was inserted.
 int insertShapePicture(DrawCanvas& canvas, const QImage& picture, QRect place);
 
 } // namespace lsn

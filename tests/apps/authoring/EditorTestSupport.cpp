@@ -79,12 +79,56 @@ void click(QWidget* widget, QPoint at, Qt::MouseButton button)
     send(widget, QEvent::MouseButtonRelease, at, button, Qt::NoButton);
 }
 
+namespace {
+
+template <typename T> T next(std::deque<T>& script, T cancelled)
+{
+    if (script.empty())
+        return cancelled;
+    T answer = std::move(script.front());
+    script.pop_front();
+    return answer;
+}
+
+} // namespace
+
+std::optional<authoring::PageNameAnswer>
+ScriptedPageDialogs::askPageName(const authoring::PageNameRequest& request)
+{
+    nameRequests.push_back(request);
+    return next<std::optional<authoring::PageNameAnswer>>(names, std::nullopt);
+}
+
+std::optional<authoring::PageCanvasAnswer>
+ScriptedPageDialogs::askPageCanvas(const authoring::PageCanvasRequest& request)
+{
+    canvasRequests.push_back(request);
+    return next<std::optional<authoring::PageCanvasAnswer>>(canvases, std::nullopt);
+}
+
+QString ScriptedPageDialogs::pictureFile(const QString&)
+{
+    return next<QString>(files, QString());
+}
+
+QString ScriptedPageDialogs::coursewareFile(const QString&)
+{
+    return next<QString>(files, QString());
+}
+
+std::optional<std::vector<int>> ScriptedPageDialogs::choosePages(const QStringList& names)
+{
+    offeredPages.push_back(names);
+    return next<std::optional<std::vector<int>>>(choices, std::nullopt);
+}
+
 EditorFixture::EditorFixture()
 {
     useNoSoundServer();
     authoring::EditorEnvironment environment;
     environment.prompter = &prompter;
     environment.dialogs = &dialogs;
+    environment.pageDialogs = &pageDialogs;
     environment.ticks = &clock;
     environment.hasTablet = [this] { return tabletKnown; };
     environment.version = QStringLiteral("0.1.0");

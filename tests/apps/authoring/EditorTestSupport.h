@@ -2,6 +2,7 @@
 
 #include "apps/authoring/EditorDialogs.h"
 #include "apps/authoring/MainForm.h"
+#include "apps/authoring/pages/PageDialogs.h"
 #include "core/events/EventRecord.h"
 #include "core/record/TickSource.h"
 #include "os/UserFoldersGuard.h"
@@ -37,6 +38,28 @@ public:
     QStringList proposedNames;
 };
 
+// The page windows answered from scripts; an unscripted one is cancelled.
+class ScriptedPageDialogs : public authoring::PageDialogs
+{
+public:
+    std::optional<authoring::PageNameAnswer>
+    askPageName(const authoring::PageNameRequest& request) override;
+    std::optional<authoring::PageCanvasAnswer>
+    askPageCanvas(const authoring::PageCanvasRequest& request) override;
+    QString pictureFile(const QString& filter) override;
+    QString coursewareFile(const QString& filter) override;
+    std::optional<std::vector<int>> choosePages(const QStringList& names) override;
+
+    std::deque<std::optional<authoring::PageNameAnswer>> names;
+    std::deque<std::optional<authoring::PageCanvasAnswer>> canvases;
+    std::deque<QString> files;
+    std::deque<std::optional<std::vector<int>>> choices;
+
+    std::vector<authoring::PageNameRequest> nameRequests;
+    std::vector<authoring::PageCanvasRequest> canvasRequests;
+    std::vector<QStringList> offeredPages;
+};
+
 std::vector<EventRecord> recordsOf(const MemoryStream& stream);
 std::vector<int> kindsOf(const std::vector<EventRecord>& records);
 
@@ -55,6 +78,7 @@ struct EditorFixture
     TempDir dir;
     ScriptedPrompter prompter;
     ScriptedDialogs dialogs;
+    ScriptedPageDialogs pageDialogs;
     ManualTickSource clock{5000};
     bool tabletKnown = true; // whether the system is said to know a stylus
     std::unique_ptr<authoring::TmainForm> window;

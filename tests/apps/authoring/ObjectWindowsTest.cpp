@@ -80,10 +80,11 @@ TEST_F(ObjectWindowsTest, ShapeBoxChoosesTheToolThatDragsAShapeOntoThePage)
 
     drag(view(), {{100, 120}, {140, 140}, {160, 180}});
     const auto ops = imageOps();
-    ASSERT_EQ(ops.size(), 2u); // insertion and placement
-    EXPECT_EQ(ops[0].op, 6);
-    EXPECT_EQ(ops[1].op, 2);
-    EXPECT_EQ(QRect(ops[1].x, ops[1].y, ops[1].w, ops[1].h), QRect(100, 120, 60, 60));
+    // Not recording on a page without voice: the placement alone is kept;
+    // the object is announced when recording starts.
+    ASSERT_EQ(ops.size(), 1u);
+    EXPECT_EQ(ops[0].op, 2);
+    EXPECT_EQ(QRect(ops[0].x, ops[0].y, ops[0].w, ops[0].h), QRect(100, 120, 60, 60));
     EXPECT_EQ(canvas().tools().toolCode, ToolCode::Select);
     EXPECT_FALSE(objects().shapePreview()->isVisible());
     const QImage shown = canvas().composite();

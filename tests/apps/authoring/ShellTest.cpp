@@ -202,8 +202,9 @@ TEST_F(ShellTest, MenusOwnedHereAndTheTrayMenuAreReachable)
     EXPECT_EQ(window->shell().trayRecord->text(), QStringLiteral("停止录制"));
     window->shell().trayRecord->trigger();
     EXPECT_FALSE(window->session().isRecording());
-    // Commands built elsewhere stand disabled until they are.
-    EXPECT_FALSE(item("actPageNew")->isEnabled());
+    // Commands not built yet stand disabled.
+    EXPECT_FALSE(item("ButtonScreenDemo")->isEnabled());
+    EXPECT_TRUE(item("actPageNew")->isEnabled());
     EXPECT_TRUE(item("actConfig")->isEnabled());
     EXPECT_TRUE(item("actLogoFile")->isEnabled());
 }

@@ -229,9 +229,10 @@ TEST_F(SlidePagesTest, PicturesBecomePages)
     EXPECT_EQ(authoring::importPictures(window->pageSink(), files.mid(2),
                                         authoring::PictureImportMode::Append, options),
               1);
-    ASSERT_EQ(window->pages().size(), 3u);
+    const auto pages = window->pages();
+    ASSERT_EQ(pages.size(), 3u);
     for (int i = 0; i < 3; ++i) {
-        const auto& page = window->pages()[size_t(i)];
+        const auto& page = pages[size_t(i)];
         EXPECT_EQ(page->Entry.title(), QStringLiteral("第 %1 节").arg(i + 1));
         EXPECT_EQ(QSize(page->Entry.width(), page->Entry.height()), QSize(1000, 500));
         EXPECT_FALSE(QFile::exists(files[i]));

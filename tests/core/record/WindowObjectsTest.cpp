@@ -288,14 +288,14 @@ TEST_F(WindowObjectsTest, ShapePictureBecomesAKeyedObject)
     const QImage picture = basicShapePicture(style, QSize(40, 30));
     const QRect place(50, 60, 40, 30);
 
-    // Stopped on a page without voice: still recorded, so that a page
-    // stored before its recording keeps the shape.
+    // Stopped on a page without voice: the insertion waits for the start
+    // of the recording (or the page's storing) to announce the object; its
+    // placement is kept at once.
     const int first = insertShapePicture(canvas, picture, place);
     ASSERT_GT(first, 0);
     auto kept = records();
-    ASSERT_EQ(kept.size(), 2u);
-    EXPECT_EQ(kept[0].as<ImageLayerOp>()->op, 6);
-    EXPECT_EQ(kept[1].as<ImageLayerOp>()->op, 2);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].as<ImageLayerOp>()->op, 2);
     EXPECT_EQ(canvas.composite().pixel(70, 75), QColor(Qt::red).rgb());
     EXPECT_EQ(canvas.composite().pixel(51, 61), canvas.composite().pixel(5, 5)); // keyed
 

@@ -26,6 +26,14 @@ QByteArray readLogoFile(const QString& path)
     return file.readAll();
 }
 
+// A page not on the canvas has no surface to ask: the same limit its
+// layers will have, four times the page's area and at least 2048 × 2048.
+qint64 logoPixelCap(const TStreamZLibListV3& page)
+{
+    const qint64 area = qint64(page.Entry.width()) * page.Entry.height();
+    return std::max(4 * area, qint64(2048) * 2048);
+}
+
 } // namespace
 
 QPoint logoPosition(const QString& location, QSize page, QSize logo)
@@ -66,30 +74,35 @@ bool WatermarkValues::write(AuthoringSettings& settings) const
     return settings.setNumber(QStringLiteral("MasterAlpha"), std::clamp(alpha, 0, 255)) && ok;
 }
 
+bool applyWatermark(TStreamZLibListV3& page, const AuthoringSettings& settings)
+{
+    const QByteArray bytes = readLogoFile(settings.logoFile());
+    const QImage picture = bytes.isEmpty() ? QImage() : decodePicture(bytes, logoPixelCap(page));
+    if (!page.LogoStream)
+        page.LogoStream = std::make_shared<MemoryStream>();
+    page.LogoPlacement = {};
+    if (picture.isNull()) {
+        page.LogoStream->clear();
+        return false;
+    }
+    const QSize size(page.Entry.width(), page.Entry.height());
+    const QPoint at = logoPosition(settings.logoLocation(), size, picture.size());
+    page.LogoStream->assign(bytes);
+    page.LogoPlacement.setLeft(at.x());
+    page.LogoPlacement.setTop(at.y());
+    page.LogoPlacement.setOpacity(static_cast<quint8>(settings.masterAlpha()));
+    return true;
+}
+
 bool applyWatermark(DrawCanvas& canvas, const AuthoringSettings& settings)
 {
     const auto& page = canvas.page();
     if (!page || !canvas.isStopped())
         return false;
-    const QByteArray bytes = readLogoFile(settings.logoFile());
-    const QImage picture =
-        bytes.isEmpty() ? QImage() : decodePicture(bytes, canvas.surface().layerPixelCap());
-    if (!page->LogoStream)
-        page->LogoStream = std::make_shared<MemoryStream>();
-    page->LogoPlacement = {};
-    if (picture.isNull()) {
-        page->LogoStream->clear();
-    } else {
-        const QSize size(page->Entry.width(), page->Entry.height());
-        const QPoint at = logoPosition(settings.logoLocation(), size, picture.size());
-        page->LogoStream->assign(bytes);
-        page->LogoPlacement.setLeft(at.x());
-        page->LogoPlacement.setTop(at.y());
-        page->LogoPlacement.setOpacity(static_cast<quint8>(settings.masterAlpha()));
-    }
+    const bool placed = applyWatermark(*page, settings);
     // The page is drawn again from its streams, now with the logo under the ink.
     canvas.loadPage(page);
-    return !picture.isNull();
+    return placed;
 }
 
 } // namespace lsn::authoring

@@ -6,7 +6,8 @@
 
 namespace lsn {
 class DrawCanvas;
-}
+class TStreamZLibListV3;
+} // namespace lsn
 
 namespace lsn::authoring {
 
@@ -35,5 +36,7 @@ struct WatermarkValues
 // not a picture, leaves the page without a logo. A page being recorded is
 // left as it is (false); new pages take the watermark when they are made.
 bool applyWatermark(DrawCanvas& canvas, const AuthoringSettings& settings);
+// The same on a page not on the canvas (a page just made).
+bool applyWatermark(TStreamZLibListV3& page, const AuthoringSettings& settings);
 
 } // namespace lsn::authoring

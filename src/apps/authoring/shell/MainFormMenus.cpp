@@ -81,6 +81,16 @@ void TmainForm::createMenus()
     auto own = [this](const QString& name, const QString& text, std::function<void()> slot) {
         return makeAction(name, text, std::move(slot));
     };
+    // Items in the order given; "" is a separator.
+    auto fill = [&foreign](QMenu* menu,
+                           std::initializer_list<std::pair<const char*, const char*>> items) {
+        for (const auto& [name, text] : items) {
+            if (*name)
+                menu->addAction(foreign(QLatin1String(name), QString::fromUtf8(text)));
+            else
+                menu->addSeparator();
+        }
+    };
     auto link = [this](QMenu* menu, const QString& name, const QString& text, const QUrl& url) {
         QAction* item = makeAction(name, text, [url] { QDesktopServices::openUrl(url); });
         item->setEnabled(url.isValid() && !url.isEmpty());
@@ -90,15 +100,19 @@ void TmainForm::createMenus()
     QMenu* file = bar->addMenu(QStringLiteral("文件(&F)"));
     file->setObjectName(QStringLiteral("MenuFile"));
     // New lesson, with the question about the unsaved one.
-    file->addAction(foreign(QStringLiteral("actNew"), QStringLiteral("新建")));
-    file->addAction(foreign(QStringLiteral("actNewFileAsSave"), QStringLiteral("新建并保存")));
+    file->addAction(own(QStringLiteral("actNew"), QStringLiteral("新建"), [this] { newLesson(); }));
+    file->addAction(own(QStringLiteral("actNewFileAsSave"), QStringLiteral("新建并保存"), [this] {
+        if (newLesson())
+            saveCoursewareAs();
+    }));
     file->addAction(action(QStringLiteral("actOpen")));
     file->addAction(action(QStringLiteral("actSave")));
     file->addAction(action(QStringLiteral("actSaveAs")));
     file->addSeparator();
     // The lesson's properties and password, compiling, the self-playing
     // copy, batch conversion and playing in the player.
-    file->addAction(foreign(QStringLiteral("N9"), QStringLiteral("课件属性")));
+    file->addAction(
+        foreign(QStringLiteral("actCoursewareProperty"), QStringLiteral("课件属性...")));
     file->addAction(foreign(QStringLiteral("actPublish"), QStringLiteral("编译")));
     file->addAction(
         foreign(QStringLiteral("actCompileExe"), QStringLiteral("另存为可执行课件...")));
@@ -111,16 +125,21 @@ void TmainForm::createMenus()
     QMenu* edit = bar->addMenu(QStringLiteral("编辑(&E)"));
     edit->setObjectName(QStringLiteral("MenuEdit"));
     // Pasting pictures and text, deleting the selected object.
-    edit->addAction(foreign(QStringLiteral("actPaste"), QStringLiteral("粘贴")));
-    edit->addAction(foreign(QStringLiteral("actDeleteLayer"), QStringLiteral("删除")));
-    edit->addSeparator();
+    fill(edit, {{"actBitmapPaste", "图像粘贴"},
+                {"actDeleteLayer", "删除"},
+                {"", ""},
+                {"actsbDesign", "选择对象(快捷键 3)"},
+                {"actBringtoFront", "置于顶部"},
+                {"actSendtoBack", "置于底部"},
+                {"actImageFullScreen", "填充全屏"},
+                {"actImageAutoSize", "自动尺寸"},
+                {"", ""}});
     edit->addAction(action(QStringLiteral("actClearScreen")));
 
     QMenu* record = bar->addMenu(QStringLiteral("录制(&R)"));
     record->setObjectName(QStringLiteral("MenuRecord"));
     record->addAction(recordItem_);
-    record->addAction(
-        own(QStringLiteral("actReRecord"), QStringLiteral("小节重录"), [this] { reRecord(); }));
+    record->addAction(foreign(QStringLiteral("actReRecord"), QStringLiteral("小节重录")));
     record->addAction(own(QStringLiteral("actmCoursewarePause"), QStringLiteral("听课置停"),
                           [this] { coursewarePause(); }));
     record->addSeparator();
@@ -136,30 +155,49 @@ void TmainForm::createMenus()
     pages->setObjectName(QStringLiteral("MenuPages"));
     // The page commands: new, delete, order, name, canvas, background,
     // import and the page's resources.
-    pages->addAction(foreign(QStringLiteral("actPageNew"), QStringLiteral("新建小节")));
-    pages->addAction(foreign(QStringLiteral("actPageDelete"), QStringLiteral("删除小节")));
-    pages->addAction(foreign(QStringLiteral("actPageUp"), QStringLiteral("小节上移")));
-    pages->addAction(foreign(QStringLiteral("actPageDown"), QStringLiteral("小节下移")));
-    pages->addAction(foreign(QStringLiteral("actPageRename"), QStringLiteral("小节重命名")));
-    pages->addAction(foreign(QStringLiteral("actPageOption"), QStringLiteral("小节选项")));
-    pages->addAction(foreign(QStringLiteral("actBackground"), QStringLiteral("背景编辑")));
-    pages->addAction(foreign(QStringLiteral("actPageImport"), QStringLiteral("导入小节")));
-    pages->addAction(foreign(QStringLiteral("actResources"), QStringLiteral("资源编辑")));
+    fill(pages, {{"actPageNew", "新建小节"},
+                 {"actPageBatchCreate", "批量新建小节"},
+                 {"actPageDelete", "删除小节"},
+                 {"", ""},
+                 {"actPageUp", "上移"},
+                 {"actPageDown", "下移"},
+                 {"actPageUpdate", "小节名称"},
+                 {"", ""},
+                 {"actPageConfig", "小节画布属性"},
+                 {"ItemPageFormAutoSize", "小节画布自动尺寸"},
+                 {"actPageBGImage", "背景编辑"},
+                 {"", ""},
+                 {"actPageMerge", "导入小节"},
+                 {"actReRecord", "小节重录"},
+                 {"actPageResource", "资源编辑器"},
+                 {"", ""},
+                 {"actForward", "上一页"},
+                 {"actNext", "下一页"},
+                 {"actPageShow", "课件小节列表"}});
 
     QMenu* insert = bar->addMenu(QStringLiteral("插入(&I)"));
     insert->setObjectName(QStringLiteral("MenuInsert"));
-    // Pictures and the page picture, media, attachments, links, the movie,
-    // basic shapes, documents and slide shows.
-    insert->addAction(foreign(QStringLiteral("actInsertPicture"), QStringLiteral("插入图片")));
-    insert->addAction(foreign(QStringLiteral("actInsertMedia"), QStringLiteral("插入媒体")));
-    insert->addAction(foreign(QStringLiteral("actInsertFile"), QStringLiteral("插入附件")));
-    insert->addAction(foreign(QStringLiteral("actInsertLink"), QStringLiteral("插入链接")));
-    insert->addAction(foreign(QStringLiteral("actInsertFlash"), QStringLiteral("插入动画")));
-    insert->addAction(foreign(QStringLiteral("actBasicShapes"), QStringLiteral("基本图形")));
-    insert->addSeparator();
-    insert->addAction(foreign(QStringLiteral("actInportDoc"), QStringLiteral("文档导入")));
-    insert->addAction(
-        foreign(QStringLiteral("actPowerPointView"), QStringLiteral("PowerPoint演示")));
+    // Pictures and the page picture, emoticons, basic shapes, media,
+    // attachments, links, the movie, documents and slide shows.
+    fill(insert, {{"N50", "插入图片"},
+                  {"N68", "插入图片(无压缩高质量)"},
+                  {"N87", "插入图片(透明化)"},
+                  {"N73", "插入小节图片(始终强制显示)"},
+                  {"actEmoticon", "表情"},
+                  {"actShape", "基本图形"},
+                  {"", ""},
+                  {"actBatchInsertMP3", "批量插入MP3音频"},
+                  {"actsbVoiceRec", "插入我的录音"},
+                  {"ItemInsertMedia", "插入多媒体"},
+                  {"actsbFileObj", "插入附件..."},
+                  {"actWebLink", "插入WEB超链接"},
+                  {"actPageLink", "插入小节链接"},
+                  {"actsbFLASH", "插入Flash动画"},
+                  {"actsbAlignSelect", "对齐选择"},
+                  {"actClearMedia", "清除小节多媒体"},
+                  {"", ""},
+                  {"actInportDoc", "导入文档"},
+                  {"actPowerPointView", "新建PowerPoint小节"}});
 
     QMenu* tools = bar->addMenu(QStringLiteral("工具(&T)"));
     tools->setObjectName(QStringLiteral("MenuTools"));

@@ -198,18 +198,22 @@ void TmainForm::coursewarePause()
     record();
 }
 
-void TmainForm::reRecord()
+static QString newLessonQuestion()
 {
-    if (session_->isRecording())
-        return;
-    const QString name = canvas().page()->Entry.title();
-    if (!prompter_->askYesNo(QStringLiteral("确定要重录小节【") + name + QStringLiteral("】吗？")))
-        return;
-    canvas().clearRecording();
-    chooseTool(ToolCode::DefaultMouse);
-    view_->refresh();
-    updateActions();
-    updateMenus();
+    return QStringLiteral("新建课件将关闭当前课件，未保存的内容将会丢失。\n\n是否继续？");
+}
+
+bool TmainForm::newLesson()
+{
+    bool holdsRecording = canvas().eventStream().size() > 0 || canvas().hasSound();
+    for (const auto& page : pages())
+        holdsRecording = holdsRecording || (page->EventStream && page->EventStream->size() > 0) ||
+                         (page->AudioStream && page->AudioStream->size() > 0);
+    if (holdsRecording && !prompter_->askYesNo(newLessonQuestion()))
+        return false;
+    session_->stop();
+    newDocument();
+    return true;
 }
 
 // The screen demonstration is not built yet: the record control says so in

@@ -1,0 +1,293 @@
+// The pages of the lesson: the page list at the right, the page commands
+// and their menu, previous/next and the page-number box at the bottom, and
+// the canvas following the current page.
+#include "apps/authoring/MainForm.h"
+#include "apps/authoring/RecordingSession.h"
+#include "apps/authoring/pages/LessonDocument.h"
+#include "apps/authoring/pages/PageCommands.h"
+#include "apps/authoring/pages/PageDialogs.h"
+#include "apps/authoring/pages/PageListPanel.h"
+#include "apps/authoring/pages/PageResources.h"
+#include "apps/authoring/pages/ResourceEditorDialog.h"
+#include "apps/authoring/settings/Watermark.h"
+#include "apps/authoring/widgets/CanvasView.h"
+#include "apps/authoring/widgets/PageObjectWindows.h"
+#include "core/format/StreamZLibListV3.h"
+#include "core/record/DrawCanvas.h"
+#include "ui/BusyIndicator.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolBar>
+
+namespace lsn::authoring {
+
+namespace {
+
+// Every distinct size of the screens, as "W x H".
+QStringList screenModes()
+{
+    QStringList modes;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QSize size = screen->size();
+        const QString text = QStringLiteral("%1 x %2").arg(size.width()).arg(size.height());
+        if (!modes.contains(text))
+            modes << text;
+    }
+    return modes;
+}
+
+} // namespace
+
+void TmainForm::createPages()
+{
+    document_ = std::make_unique<LessonDocument>();
+    if (!env_.pageDialogs)
+        ownPageDialogs_ = std::make_unique<QtPageDialogs>(*prompter_, this);
+    PageDialogs& dialogs = env_.pageDialogs ? *env_.pageDialogs : *ownPageDialogs_;
+    pageCommands_ =
+        std::make_unique<PageCommands>(*document_, *session_, *prompter_, dialogs, settings_);
+    pageCommands_->leaving = [this](int index) { pageLeaving(index); };
+    pageCommands_->entered = [this](int index) { pageEntered(index); };
+    pageCommands_->shown = [this] { pageShown(); };
+    pageCommands_->storingObjects = [this](TStreamZLibListV3& page) {
+        if (objectWindows_)
+            objectWindows_->storeObjectLists(page);
+    };
+    pageCommands_->preparingNewPage = [this](TStreamZLibListV3& page) {
+        applyWatermark(page, settings_);
+    };
+    if (objectWindows_)
+        objectWindows_->openPage = [this](int index) { pageCommands_->switchTo(index); };
+    pageCommands_->discarded = [this] {
+        journal_->saved();
+        journal_ = std::make_unique<CanvasJournal>(journalFolder(), env_.version);
+    };
+    pageCommands_->drawingArea = [this] { return scroll_->viewport()->size(); };
+    pageCommands_->screenModes = [] { return screenModes(); };
+    connect(session_.get(), &RecordingSession::totalTimeMoved, this,
+            [this] { pageCommands_->recordingTick(); });
+
+    auto* dock = new QDockWidget(QStringLiteral("课件小节列表"), this);
+    dock->setObjectName(QStringLiteral("dockPages"));
+    dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
+    pageList_ = new PageListPanel(*document_, dock);
+    dock->setWidget(pageList_);
+    addDockWidget(Qt::RightDockWidgetArea, dock);
+    connect(pageList_, &PageListPanel::pageClicked, this,
+            [this](int index) { pageCommands_->switchTo(index); });
+    connect(document_.get(), &LessonDocument::pagesChanged, this, &TmainForm::updateActions);
+    connect(document_.get(), &LessonDocument::currentChanged, this, &TmainForm::updateActions);
+
+    PageCommands& commands = *pageCommands_;
+    makeAction(QStringLiteral("actPageNew"), QStringLiteral("新建小节"),
+               [&commands] { commands.newPage(); });
+    makeAction(QStringLiteral("actPageBatchCreate"), QStringLiteral("批量新建小节"),
+               [&commands] { commands.batchCreate(); });
+    makeAction(QStringLiteral("actPageDelete"), QStringLiteral("删除小节"),
+               [&commands] { commands.deletePage(); });
+    makeAction(QStringLiteral("actPageUp"), QStringLiteral("上移"),
+               [&commands] { commands.moveUp(); });
+    makeAction(QStringLiteral("actPageDown"), QStringLiteral("下移"),
+               [&commands] { commands.moveDown(); });
+    makeAction(QStringLiteral("actPageUpdate"), QStringLiteral("小节名称"),
+               [&commands] { commands.renamePage(); });
+    makeAction(QStringLiteral("actPageConfig"), QStringLiteral("小节画布属性"),
+               [&commands] { commands.pageCanvas(); });
+    makeAction(QStringLiteral("ItemPageFormAutoSize"), QStringLiteral("小节画布自动尺寸"),
+               [&commands] { commands.autoSize(); });
+    makeAction(QStringLiteral("actPageBGImage"), QStringLiteral("背景编辑"),
+               [&commands] { commands.backgroundPicture(); });
+    makeAction(QStringLiteral("actPageMerge"), QStringLiteral("导入小节"),
+               [&commands] { commands.importPages(); });
+    makeAction(QStringLiteral("actPageResource"), QStringLiteral("资源编辑器"),
+               [this] { showResourceEditor(); });
+    makeAction(QStringLiteral("actReRecord"), QStringLiteral("小节重录"), [this, &commands] {
+        if (commands.reRecord())
+            chooseTool(ToolCode::DefaultMouse);
+    });
+    makeAction(QStringLiteral("actForward"), QStringLiteral("上一页"),
+               [&commands] { commands.previousPage(); });
+    makeAction(QStringLiteral("actNext"), QStringLiteral("下一页"),
+               [&commands] { commands.nextPage(); });
+    QAction* show = makeAction(QStringLiteral("actPageShow"), QStringLiteral("课件小节列表"), {});
+    show->setCheckable(true);
+    show->setChecked(true);
+    connect(show, &QAction::toggled, dock, &QDockWidget::setVisible);
+    connect(dock, &QDockWidget::visibilityChanged, show, [show, dock] {
+        if (!dock->isHidden() != show->isChecked())
+            show->setChecked(!dock->isHidden());
+    });
+
+    // Previous/next and the page-number box beside the page time.
+    if (auto* bottom = findChild<QToolBar*>(QStringLiteral("panelToolbarBottom2"))) {
+        bottom->addSeparator();
+        bottom->addAction(action(QStringLiteral("actForward")));
+        bottom->addAction(action(QStringLiteral("actNext")));
+        pageIndexBox_ = new QLineEdit(bottom);
+        pageIndexBox_->setObjectName(QStringLiteral("ePageIndex"));
+        pageIndexBox_->setToolTip(QStringLiteral("输入页码按回车跳转"));
+        pageIndexBox_->setPlaceholderText(QStringLiteral("输入页码按回车跳转"));
+        pageIndexBox_->setFixedWidth(130);
+        bottom->addWidget(pageIndexBox_);
+        connect(pageIndexBox_, &QLineEdit::returnPressed, this, [this] {
+            if (pageCommands_->goToPage(pageIndexBox_->text()))
+                view_->setFocus(Qt::OtherFocusReason);
+        });
+    }
+
+    thumbnailTimer_ = new QTimer(this);
+    thumbnailTimer_->setInterval(0);
+    connect(thumbnailTimer_, &QTimer::timeout, this, &TmainForm::nextThumbnail);
+    createPageMenu();
+}
+
+void TmainForm::createPageMenu()
+{
+    // "(&P)": the menu opens from the keyboard with Alt+P.
+    QMenu* menu = menuBar()->addMenu(QStringLiteral("小节(&P)"));
+    menu->setObjectName(QStringLiteral("MenuPages"));
+    for (const char* name :
+         {"actPageNew", "actPageBatchCreate", "actPageDelete", "", "actPageUp", "actPageDown",
+          "actPageUpdate", "", "actPageConfig", "ItemPageFormAutoSize", "actPageBGImage", "",
+          "actPageMerge", "actReRecord", "", "actForward", "actNext", "actPageShow"}) {
+        if (*name)
+            menu->addAction(action(QLatin1String(name)));
+        else
+            menu->addSeparator();
+    }
+}
+
+void TmainForm::updatePageActions()
+{
+    if (!pageCommands_)
+        return;
+    const PageCommands& commands = *pageCommands_;
+    const bool stopped = !session_->isRecording();
+    action(QStringLiteral("actPageDelete"))->setEnabled(commands.canDelete());
+    action(QStringLiteral("actPageUp"))->setEnabled(commands.canMove());
+    action(QStringLiteral("actPageDown"))->setEnabled(commands.canMove());
+    action(QStringLiteral("actForward"))->setEnabled(commands.hasPrevious());
+    action(QStringLiteral("actNext"))->setEnabled(commands.hasNext());
+    action(QStringLiteral("actReRecord"))->setEnabled(stopped);
+    action(QStringLiteral("actPageResource"))->setEnabled(commands.canEditResources());
+    action(QStringLiteral("actPageMerge"))->setEnabled(stopped);
+    action(QStringLiteral("actPageConfig"))->setEnabled(stopped);
+    action(QStringLiteral("ItemPageFormAutoSize"))->setEnabled(stopped);
+}
+
+void TmainForm::showResourceEditor()
+{
+    if (!pageCommands_->canEditResources())
+        return;
+    pageCommands_->storeCurrentPage();
+    PageResources resources(*document_);
+    TResourceEditorForm form(resources, this);
+    form.busy = [this](const std::function<bool()>& work) {
+        const BusyIndicator::Scope busy(busy_);
+        return work();
+    };
+    form.exec();
+    for (int index : form.changedPages()) {
+        if (index == document_->current())
+            pageCommands_->reloadCurrent();
+        else
+            pageCommands_->refreshThumbnail(index);
+    }
+}
+
+std::vector<std::shared_ptr<TStreamZLibListV3>> TmainForm::pages() const
+{
+    return document_->containers();
+}
+
+// The canvas holds another page (or the same one set up again).
+void TmainForm::pageShown()
+{
+    if (session_->isRecording())
+        choosePen(PenKind::Ballpoint);
+    else
+        chooseTool(ToolCode::DefaultMouse);
+    showPage();
+}
+
+// The page's journal waits with the page while another one is recorded.
+void TmainForm::pageLeaving(int index)
+{
+    pageJournals_[document_->entry(index).number] = std::move(journal_);
+    journal_ = std::make_unique<CanvasJournal>(journalFolder(), env_.version);
+}
+
+void TmainForm::pageEntered(int index)
+{
+    // The media, attachments, links and movie of the page come back over it.
+    if (objectWindows_)
+        objectWindows_->restore(*document_->entry(index).page, index);
+    const auto found = pageJournals_.find(document_->entry(index).number);
+    if (found == pageJournals_.end()) {
+        journal_ = std::make_unique<CanvasJournal>(journalFolder(), env_.version);
+        return;
+    }
+    journal_ = std::move(found->second);
+    pageJournals_.erase(found);
+}
+
+void TmainForm::adoptPages(const std::vector<std::shared_ptr<TStreamZLibListV3>>& pages)
+{
+    session_->stop();
+    pageJournals_.clear();
+    {
+        // The list is built once at the end, not once per page.
+        const QSignalBlocker quiet(document_.get());
+        document_->clear();
+        appendPages(pages);
+    }
+    emit document_->pagesChanged();
+    emit document_->currentChanged(document_->current());
+    startThumbnails();
+}
+
+void TmainForm::appendPages(const std::vector<std::shared_ptr<TStreamZLibListV3>>& pages)
+{
+    for (const auto& page : pages) {
+        // The stored title is kept as it is, even one longer than the editor
+        // lets a teacher type, so that saving does not change it.
+        QString name = page->Entry.title();
+        if (name.trimmed().isEmpty())
+            name = LessonDocument::proposedName(document_->count() + 1);
+        const int index = pageCommands_->appendPage(page, name);
+        if (index < 0)
+            break;
+        document_->setRecorded(index, page->AudioStream && page->AudioStream->size() > 0);
+    }
+}
+
+// The thumbnails of a lesson just opened are drawn one page at a time while
+// the window is idle, so that opening costs what reading the file costs.
+void TmainForm::startThumbnails()
+{
+    nextThumbnail_ = 0;
+    if (pageCommands_->thumbnailsOn())
+        thumbnailTimer_->start();
+}
+
+void TmainForm::nextThumbnail()
+{
+    while (document_->contains(nextThumbnail_) &&
+           !document_->entry(nextThumbnail_).thumbnail.isNull())
+        ++nextThumbnail_;
+    if (!document_->contains(nextThumbnail_)) {
+        thumbnailTimer_->stop();
+        return;
+    }
+    pageCommands_->refreshThumbnail(nextThumbnail_++);
+}
+
+} // namespace lsn::authoring
