@@ -8,6 +8,7 @@
 #include "apps/authoring/pages/PageListPanel.h"
 #include "apps/authoring/pages/PageResources.h"
 #include "apps/authoring/widgets/CanvasView.h"
+#include "apps/authoring/widgets/PageObjectWindows.h"
 #include "core/format/StreamZLibListV3.h"
 #include "core/format/StreamZLibListV3ListV3.h"
 #include "core/record/DrawCanvas.h"
@@ -581,6 +582,46 @@ TEST_F(PagesTest, ResourceEditorReplacesAPicture)
     window->record();
     EXPECT_FALSE(act("actPageResource")->isEnabled()) << "only while stopped";
     window->stop();
+}
+
+} // namespace
+} // namespace lsn::test
+
+namespace lsn::test {
+namespace {
+
+// A page's objects go with it: a picture and an attachment placed on the
+// first page are gone from the canvas while the second page is shown, come
+// back with the first, and are in the saved lesson when it is opened again.
+TEST_F(PagesTest, ObjectsStayWithTheirPage)
+{
+    makePages({QStringLiteral("A"), QStringLiteral("B")});
+    window->pageCommands().switchTo(0);
+    QImage red(40, 30, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    red.setPixel(0, 0, qRgb(0, 0, 255)); // the transparent key
+    ASSERT_TRUE(canvas().insertPicture(red, QRect(100, 100, 40, 30)));
+    const QString sheet = writeFile(dir.file(QStringLiteral("sheet.txt")), "worksheet");
+    ASSERT_EQ(window->objectWindows()->insertAttachments({sheet}), 1);
+
+    window->pageCommands().switchTo(1);
+    EXPECT_TRUE(canvas().objectTags().empty());
+    EXPECT_TRUE(window->objectWindows()->attachmentPanels().empty());
+    window->pageCommands().switchTo(0);
+    EXPECT_EQ(canvas().objectTags().size(), 1u);
+    EXPECT_EQ(window->objectWindows()->attachmentPanels().size(), 1u);
+    EXPECT_EQ(QColor(canvas().composite().pixel(120, 115)), QColor(Qt::red));
+
+    const QString path = dir.file(QStringLiteral("objects.lsn"));
+    dialogs.answers = {path};
+    window->pageCommands().switchTo(1); // saved while another page is shown
+    ASSERT_TRUE(window->saveCourseware());
+    EditorFixture other;
+    ASSERT_TRUE(other.window->openCourseware(path));
+    other.window->pageCommands().switchTo(0);
+    EXPECT_EQ(other.window->canvas().objectTags().size(), 1u);
+    EXPECT_EQ(QColor(other.window->canvas().composite().pixel(120, 115)), QColor(Qt::red));
+    EXPECT_EQ(other.window->objectWindows()->attachmentPanels().size(), 1u);
 }
 
 } // namespace
