@@ -10,51 +10,10 @@
 set -uo pipefail
 editor=$1 lsn=$2 out=$3
 
-for program in "$editor" "$lsn"; do
-  if [ ! -x "$program" ]; then
-    echo "SKIP: $program is not built"
-    exit 77
-  fi
-done
-for tool in xvfb-run xauth xdotool xclip convert pulseaudio pactl; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed"
-    exit 77
-  fi
-done
-
-work=$(mktemp -d -t lsn-paste-smoke.XXXXXX)
-mkdir -p "$work/run" "$work/home" "$work/config" "$work/state" "$work/data" "$out"
-chmod 700 "$work/run" "$work/home"
-pulse_pid=
-cleanup() {
-  [ -n "$pulse_pid" ] && kill "$pulse_pid" 2>/dev/null && wait "$pulse_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-export XDG_RUNTIME_DIR="$work/run" LSN_CONFIG_DIR="$work/config" LSN_STATE_DIR="$work/state"
-export XDG_DATA_HOME="$work/data" HOME="$work/home"
-
-cat > "$work/pulse.pa" <<PA
-load-module module-native-protocol-unix auth-anonymous=1 socket=$work/run/native
-load-module module-null-sink sink_name=nullsink rate=48000
-load-module module-sine-source source_name=tone frequency=440
-set-default-sink nullsink
-set-default-source tone
-PA
-pulseaudio -n -F "$work/pulse.pa" --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
-  >"$work/pulse.log" 2>&1 &
-pulse_pid=$!
-export PULSE_SERVER="unix:$work/run/native"
-for _ in $(seq 50); do
-  pactl info >/dev/null 2>&1 && break
-  sleep 0.1
-done
-if ! pactl info >/dev/null 2>&1; then
-  echo "SKIP: no private sound server could start"
-  exit 77
-fi
+source "$(dirname "$0")/smoke_setup.sh"
+smoke_require_programs "$editor" "$lsn"
+smoke_require_tools xvfb-run xauth xdotool xclip convert pulseaudio pactl
+smoke_start paste "$out"
 
 # A red picture with a blue square in it.
 convert -size 120x90 xc:'rgb(220,20,20)' -fill 'rgb(20,20,220)' -draw 'rectangle 40,30 79,59' \
