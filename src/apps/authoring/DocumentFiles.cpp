@@ -5,9 +5,19 @@
 #include "core/format/StreamZLibListV3ListV3.h"
 #include "core/prompt/Prompter.h"
 
+#include <QFile>
 #include <algorithm>
 
 namespace lsn::authoring {
+
+int DocumentFiles::pagesInFile(const QString& path)
+{
+    QFile file(path);
+    CoursewareHeader header;
+    if (!file.open(QIODevice::ReadOnly) || file.read(header.data(), header.kSize) != header.kSize)
+        return 0;
+    return header.pageCount();
+}
 
 QString DocumentFiles::openFilter()
 {
@@ -46,6 +56,7 @@ std::vector<std::shared_ptr<TStreamZLibListV3>> DocumentFiles::open(const QStrin
     // Pages are expanded in order; a damaged one ends the open there and the
     // pages before it are kept. Nothing readable refuses the file.
     std::vector<std::shared_ptr<TStreamZLibListV3>> pages;
+    const int total = static_cast<int>(result.courseware->Pages.size());
     for (const auto& page : result.courseware->Pages) {
         if (!page || page->ParseBlob() < 0) {
             prompter_.showMessage(QStringLiteral("Lumo文件打开失败，格式不正确。"),
@@ -53,6 +64,8 @@ std::vector<std::shared_ptr<TStreamZLibListV3>> DocumentFiles::open(const QStrin
             break;
         }
         pages.push_back(page);
+        if (pageProgress)
+            pageProgress(static_cast<int>(pages.size()), total);
     }
     lastOpenPartial_ = pages.size() != result.courseware->Pages.size();
     if (pages.empty())
@@ -86,7 +99,17 @@ bool DocumentFiles::save(const QString& path,
         if (courseware.AddPage(page) < 0)
             break;
     }
+    // The container reports each page twice: laid out, then written.
+    int reported = 0;
+    const int total = static_cast<int>(courseware.Pages.size());
+    if (pageProgress)
+        courseware.progress = [this, &reported, total] {
+            ++reported;
+            if (reported % 2 == 0)
+                pageProgress(reported / 2, total);
+        };
     const bool saved = courseware.SaveToFile(path);
+    courseware.progress = nullptr;
     // The container only borrowed the pages: forget them without
     // ClearPages, which would empty the canvases' streams.
     courseware.Pages.clear();

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QSize>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -54,6 +55,12 @@ public:
     // it are given, and the document gets no file name, so that a save asks
     // where to write the shortened lesson.
     std::vector<std::shared_ptr<TStreamZLibListV3>> open(const QString& path);
+    // Told after each page an open has read or a save has written, with
+    // the page count, for a progress display; may be empty.
+    std::function<void(int done, int total)> pageProgress;
+    // The page count a courseware file's header gives; 0 for a file that
+    // cannot be read.
+    static int pagesInFile(const QString& path);
     // The last open stopped at a damaged page.
     bool lastOpenPartial() const { return lastOpenPartial_; }
 

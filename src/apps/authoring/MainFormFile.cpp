@@ -4,6 +4,7 @@
 #include "apps/authoring/RecordingSession.h"
 #include "apps/authoring/pages/LessonDocument.h"
 #include "apps/authoring/pages/PageCommands.h"
+#include "apps/authoring/publish/BusyWork.h"
 #include "apps/authoring/widgets/CanvasView.h"
 #include "core/format/StreamZLibListV3.h"
 #include "ui/BusyIndicator.h"
@@ -38,15 +39,16 @@ void TmainForm::openClicked()
 
 bool TmainForm::openCourseware(const QString& path)
 {
+    // The busy indicator turns and the progress panel counts the pages read.
+    BusyWork work(busy_, progressPanel(), DocumentFiles::pagesInFile(path));
+    files_.pageProgress = [&work](int done, int) { work.setDone(done); };
     auto pages = files_.open(path);
+    files_.pageProgress = nullptr;
     if (pages.empty())
         return false; // refused and said so; the open document stays as it was
     // New journals for the opened pages; the last ones stay on disk until
     // their own pages are saved.
-    {
-        const BusyIndicator::Scope busy(busy_);
-        adoptPages(pages);
-    }
+    adoptPages(pages);
     canvas().tools().toolCode = ToolCode::DefaultMouse;
     showPage();
     qobject_cast<QLabel*>(statusPanels_[0])->setText(QStringLiteral("状态：打开完毕."));
@@ -84,9 +86,12 @@ bool TmainForm::saveTo(const QString& path)
     save->setEnabled(false);
     bool saved = false;
     {
-        const BusyIndicator::Scope busy(busy_);
         pageCommands_->storeCurrentPage();
-        saved = files_.save(path, document_->containers(), canvasProperty_);
+        const auto pages = document_->containers();
+        BusyWork work(busy_, progressPanel(), static_cast<int>(pages.size()));
+        files_.pageProgress = [&work](int done, int) { work.setDone(done); };
+        saved = files_.save(path, pages, canvasProperty_);
+        files_.pageProgress = nullptr;
     }
     save->setEnabled(true);
     showFileName();

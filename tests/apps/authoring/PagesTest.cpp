@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QTest>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -344,8 +345,13 @@ TEST_F(PagesTest, MovedPagesSaveInTheirNewOrder)
     ASSERT_TRUE(window->saveCourseware());
     EXPECT_EQ(savedTitles(path), (QStringList{"C", "B", "A"}));
     EditorFixture other;
+    // The sixth status panel counts the pages read, then goes back to 0.
+    QList<int> shown;
+    QObject::connect(other.window->progressPanel(), &QProgressBar::valueChanged,
+                     [&shown](int value) { shown << value; });
     ASSERT_TRUE(other.window->openCourseware(path));
     EXPECT_EQ(other.window->canvas().eventStream().bytes(), eventsC);
+    EXPECT_EQ(shown, (QList<int>{1, 2, 0}));
 }
 
 // "小节选项": sizes that are not whole numbers or lie outside 1..10000 are
