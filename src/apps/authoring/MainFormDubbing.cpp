@@ -8,10 +8,12 @@
 #include "apps/authoring/widgets/CanvasView.h"
 #include "core/audio/AudioOutput.h"
 #include "core/playback/DrawThread.h"
+#include "core/record/CanvasJournal.h"
 #include "core/record/DrawCanvas.h"
 #include "media/audio/AudioDevices.h"
 
 #include <QAction>
+#include <QDebug>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -46,6 +48,7 @@ void TmainForm::dubCurrentPage()
     canvas().commitPendingEdits();
     view_->refresh();
     const std::unique_ptr<AudioOutput> output = createAudioOutput(*prompter_);
+    int result = QDialog::Rejected;
     {
         TACMUpdateForm form(current.page, current.timeIndex, canvas().composite(), *prompter_,
                             *output, capture_.get(), nullptr, this);
@@ -53,7 +56,14 @@ void TmainForm::dubCurrentPage()
         if (onDubbingShown)
             QMetaObject::invokeMethod(
                 &form, [this, &form] { onDubbingShown(form); }, Qt::QueuedConnection);
-        form.exec();
+        result = form.exec();
+    }
+    // A new voice lives only in memory until the lesson is saved: it is
+    // journalled like a recording, so a crash before the save keeps it.
+    if (result == QDialog::Accepted && journal_) {
+        if (!journal_->recordingStarted(canvas(), fileName()))
+            qWarning().noquote() << "recording journal:" << journal_->errorString();
+        journalSync();
     }
     output->close();
     // The voice may be gone or back: the drawing tools follow it.

@@ -10,6 +10,7 @@
 #include "core/format/MemoryStream.h"
 #include "core/format/StreamZLibListV3.h"
 #include "core/record/DrawCanvas.h"
+#include "os/UserFolders.h"
 #include "support/CoursewareBuilder.h"
 #include "ui/PageView.h"
 #include "ui/objects/AttachmentPanel.h"
@@ -20,6 +21,7 @@
 #include "ui/objects/SoundTrackWindow.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTest>
@@ -90,6 +92,11 @@ TEST_F(DubbingWindowTest, SavedFirstThenCancelRestoresAndOkKeepsTheVoice)
     window->dubCurrentPage();
     EXPECT_FALSE(messageTexts().contains(QStringLiteral("小节配音需要您先保存课件。")));
     EXPECT_EQ(canvas.audioStream().size(), 0);
+    // Until the save, the re-dubbed page is journalled like a recording.
+    const auto journals = [] {
+        return QDir(stateDirectory()).entryList({QStringLiteral("*.lsnj")}, QDir::Files);
+    };
+    EXPECT_EQ(journals().size(), 1);
     const QByteArray records = canvas.eventStream().bytes();
     ASSERT_TRUE(window->saveCourseware());
     ScriptedPrompter readerPrompter;
@@ -98,6 +105,7 @@ TEST_F(DubbingWindowTest, SavedFirstThenCancelRestoresAndOkKeepsTheVoice)
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(pages[0]->AudioStream->size(), 0);
     EXPECT_EQ(pages[0]->EventStream->bytes(), records);
+    EXPECT_TRUE(journals().isEmpty());
 }
 
 // Without a file name after the save dialog, the window does not open.
