@@ -168,6 +168,7 @@ void TmainForm::newDocument()
         objectWindows_->reset();
     files_.reset();
     pageCommands_->resetDocument();
+    session_->setTotalTimeMs(0);
     showPage();
 }
 

@@ -26,6 +26,7 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QToolBar>
+#include <algorithm>
 
 namespace lsn::authoring {
 
@@ -251,6 +252,11 @@ void TmainForm::adoptPages(const std::vector<std::shared_ptr<TStreamZLibListV3>>
     }
     emit document_->pagesChanged();
     emit document_->currentChanged(document_->current());
+    // The course's total time goes on from the recorded lengths of its pages.
+    qint64 seconds = 0;
+    for (const auto& page : pages)
+        seconds += std::max<qint64>(page->Entry.duration(), 0);
+    session_->setTotalTimeMs(seconds * 1000);
     startThumbnails();
 }
 

@@ -1,5 +1,7 @@
 #include "apps/authoring/RecordingSession.h"
 
+#include <algorithm>
+
 namespace lsn::authoring {
 
 QString RecordingSession::readyStatusText()
@@ -36,6 +38,12 @@ void RecordingSession::stop()
     timer_.stop();
     setIndicator(false);
     emit recordingChanged(false);
+}
+
+void RecordingSession::setTotalTimeMs(qint64 ms)
+{
+    totalMs_ = std::max<qint64>(ms, 0);
+    emit totalTimeMoved(totalMs_);
 }
 
 void RecordingSession::tick()

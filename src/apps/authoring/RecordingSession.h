@@ -42,6 +42,8 @@ public:
     QString status() const { return status_; }
     bool indicatorOn() const { return indicator_; }
     qint64 totalTimeMs() const { return totalMs_; }
+    // The course's total time as a lesson opened or begun gives it.
+    void setTotalTimeMs(qint64 ms);
     qint64 pageTimeMs() const { return canvas_.pageTimeMs(); }
 
     // Called after each second of the timer, once the second's records and

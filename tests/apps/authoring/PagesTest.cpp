@@ -282,6 +282,18 @@ TEST_F(PagesTest, SwitchingWhileRecordingKeepsEachPagesTime)
     EXPECT_EQ(records.back().time, stoppedAt + 1) << "page A went on after its own seconds";
     EXPECT_EQ(recordsOf(*doc().entry(1).page->AudioStream).size(), 0u);
     EXPECT_EQ(doc().entry(1).page->AudioStream->size(), 1625);
+
+    // Opened again, the course's total time goes on from the pages' lengths.
+    const QString path = dir.file(QStringLiteral("timed.lsn"));
+    dialogs.answers = {path};
+    ASSERT_TRUE(window->saveCourseware());
+    qint64 seconds = 0;
+    for (const auto& page : window->pages())
+        seconds += page->Entry.duration();
+    ASSERT_GT(seconds, 0);
+    EditorFixture other;
+    ASSERT_TRUE(other.window->openCourseware(path));
+    EXPECT_EQ(other.window->session().totalTimeMs(), seconds * 1000);
 }
 
 // The page-number box: N beyond the count is the last page; 0, negative
