@@ -1,6 +1,7 @@
 #include "apps/player/Play2Form.h"
 
 #include "apps/player/ClockText.h"
+#include "apps/player/RecentFiles.h"
 #include "apps/player/widgets/LockPasswords.h"
 #include "apps/player/widgets/ScreenLock.h"
 #include "media/audio/AudioDevices.h"
@@ -283,6 +284,7 @@ void TPlay2Form::createMenus()
     help->addAction(actAbout_);
     createShell(help);
     createNotes(file);
+    createKeys(file);
 }
 
 void TPlay2Form::restoreWindowRect()
@@ -332,6 +334,7 @@ void TPlay2Form::updateActions()
     actNext_->setVisible(showSections);
     sectionPanel_->setVisible(showSections && sectionCount() > 0 && !isFullScreen());
     updateNoteTools();
+    updateStartScreen();
 }
 
 // The window sees keys before its controls: n and p move between sections
@@ -354,7 +357,7 @@ bool TPlay2Form::handleKey(QKeyEvent* event)
     // Typing into the text tool's box is text, not commands.
     if (noteTextActive())
         return false;
-    if (routeToolKey(event))
+    if (routeToolKey(event) || handleSeekKey(event))
         return true;
     if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;

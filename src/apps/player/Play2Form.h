@@ -43,6 +43,8 @@ namespace lsn::player {
 class NoteCanvas;
 class NoteToolBar;
 class PlayerNotes;
+class RecentFiles;
+class StartScreen;
 } // namespace lsn::player
 
 namespace lsn::player {
@@ -280,6 +282,34 @@ private:
     NoteCanvas* noteCanvas_ = nullptr;
     QAction* actSaveNotes_ = nullptr;
     QAction* actPaste_ = nullptr;
+
+public:
+    // Keys and slider seeking, recent files and the start screen
+    // (Play2FormKeys.cpp).
+    // Left/Right: 5 s back or on; Home/End: the section's start or its last
+    // second. Playing, the section plays on from there; paused or stopped,
+    // only the position moves and the next play starts there.
+    static constexpr int kSeekStepSeconds = 5;
+    void seekBy(int seconds);
+    void seekToSectionEdge(bool end);
+    // "关闭": the lesson goes and the start screen comes back.
+    void closeLesson();
+    RecentFiles& recentFiles() { return *recent_; }
+    StartScreen* startScreen() const { return startScreen_; }
+
+private:
+    void createKeys(QMenu* file);
+    bool handleSeekKey(QKeyEvent* event);
+    void seekKeyTo(int second);
+    void sectionLengthChanged(int seconds);
+    void fillRecentMenu();
+    void rememberLesson(const QString& path);
+    void updateStartScreen();
+    std::unique_ptr<RecentFiles> recent_;
+    StartScreen* startScreen_ = nullptr;
+    QLabel* sectionLength_ = nullptr;
+    QMenu* recentMenu_ = nullptr;
+    QAction* actClose_ = nullptr;
 };
 
 } // namespace lsn::player

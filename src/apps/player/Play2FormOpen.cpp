@@ -7,6 +7,7 @@
 #include "apps/player/FileFilter.h"
 #include "apps/player/LocalFileKind.h"
 #include "apps/player/Play2Form.h"
+#include "apps/player/RecentFiles.h"
 #include "apps/player/StartupOpen.h"
 #include "apps/player/notes/PlayerNotes.h"
 #include "core/format/CoursewareOpener.h"
@@ -46,6 +47,7 @@ void TPlay2Form::startupOpen(const QString& argument)
         if (!temporary.isEmpty()) {
             openCourseware(temporary);
             QFile::remove(temporary);
+            recentFiles().remove(temporary); // a lesson of its own, not a file to reopen
         }
         break;
     }
@@ -122,6 +124,7 @@ void TPlay2Form::openCourseware(const QString& path)
               .arg(version)
               .arg(courseware->pageCount()));
     showCourseware(std::move(courseware), version, QFileInfo(path).fileName());
+    rememberLesson(path);
 }
 
 void TPlay2Form::openPicture(const QString& path)

@@ -220,7 +220,8 @@ void TPlay2Form::clockTick()
         const int second = session_->audioSecond();
         if (!slider_->isSliderDown())
             slider_->setValue(second);
-        elapsed_->setText(clockText(second));
+        // A dragged handle shows where it would seek, not where the voice is.
+        elapsed_->setText(clockText(slider_->isSliderDown() ? slider_->sliderPosition() : second));
         trace(QStringLiteral("elapsed %1 section %2")
                   .arg(elapsed_->text())
                   .arg(currentSection() + 1));
