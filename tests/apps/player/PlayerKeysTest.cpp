@@ -296,6 +296,26 @@ TEST(RecentFiles, TheMenuListsOpenedLessonsAcrossWindows)
     EXPECT_EQ(f.action("actExit")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
 }
 
+// A self-playing lesson opens from a temporary copy: nothing to reopen
+// later. A file named on the command line is remembered.
+TEST(RecentFiles, TheEmbeddedLessonIsNotRemembered)
+{
+    PlayerFixture f;
+    QByteArray program =
+        QByteArray("program") + readFile(lesson(f.dir, QStringLiteral("e.lsn"), {2}));
+    const quint32 length = quint32(program.size() - 7 + 4);
+    for (int i = 0; i < 4; ++i)
+        program.append(char((length >> (8 * i)) & 0xff));
+    writeFile(f.program, program);
+    f.window->startupOpen(QString());
+    EXPECT_EQ(f.window->sectionCount(), 1);
+    EXPECT_TRUE(f.window->recentFiles().files().isEmpty());
+
+    const QString named = lesson(f.dir, QStringLiteral("named.lsn"), {2});
+    f.window->startupOpen(named);
+    EXPECT_EQ(f.window->recentFiles().files(), QStringList{named});
+}
+
 // With nothing open the start screen stands in for the page; it goes when a
 // lesson shows and comes back when the lesson is closed.
 TEST(StartScreen, ShownWhileNothingIsOpen)
@@ -317,11 +337,18 @@ TEST(StartScreen, ShownWhileNothingIsOpen)
     EXPECT_EQ(f.window->sectionCount(), 1);
     EXPECT_FALSE(start->isVisible());
 
+    // Ctrl+O from the keyboard, as the start screen says.
+    f.files.answers = {lesson(f.dir, QStringLiteral("b.lsn"), {2})};
+    f.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.window.get()));
+    QTest::keyClick(f.window.get(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(f.files.captions.size(), 2);
+
     f.action("actClose")->trigger();
     EXPECT_EQ(f.window->sectionCount(), 0);
     EXPECT_FALSE(f.window->isPlaying());
     EXPECT_TRUE(start->isVisible());
-    ASSERT_EQ(start->recentFiles().size(), 1);
+    ASSERT_EQ(start->recentFiles().size(), 2);
 
     // A recent entry opens its lesson.
     auto* entry = start->findChild<QPushButton*>(QStringLiteral("startRecentEntry"));
