@@ -77,6 +77,7 @@ void TPlay2Form::createKeys(QMenu* file)
 
     recentMenu_ = new QMenu(QStringLiteral("最近打开"), this);
     recentMenu_->setObjectName(QStringLiteral("menuRecent"));
+    recentMenu_->setToolTipsVisible(true); // the folder of each lesson
     connect(recentMenu_, &QMenu::aboutToShow, this, &TPlay2Form::fillRecentMenu);
     const QList<QAction*> items = file->actions();
     const qsizetype openAt = items.indexOf(actOpen_);
