@@ -3,6 +3,7 @@
 #include "apps/authoring/shell/StartupSteps.h"
 #include "os/SingleInstance.h"
 #include "ui/QtPrompter.h"
+#include "ui/QtTranslations.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -17,6 +18,9 @@ int main(int argc, char** argv)
     app.setApplicationName(QStringLiteral("lsnProject"));
     app.setApplicationDisplayName(applicationTitle());
     app.setApplicationVersion(QStringLiteral(LSN_VERSION));
+    // The installed desktop entry, for the window's icon and name on the desktop.
+    app.setDesktopFileName(QStringLiteral("lsn-editor"));
+    installQtTranslations(app);
 
     SingleInstance instance;
     {
