@@ -5,11 +5,11 @@
 # icons at the sizes they claim, the thumbnailer as a file manager runs it,
 # and the man pages.
 #
-#   install_check.sh CMAKE BUILD_DIR LESSON
+#   install_check.sh CMAKE BUILD_DIR LESSON INSTALL_DEPS
 # Exit 0 pass, 1 fail, 77 skipped (a tool a check needs is missing; the
 # checks that could run have passed).
 set -uo pipefail
-cmake=$1 build=$2 lesson=$3
+cmake=$1 build=$2 lesson=$3 install_deps=$4
 
 work=$(mktemp -d -t lsn-install-check.XXXXXX)
 trap 'rm -rf "$work"' EXIT
@@ -104,6 +104,13 @@ for desktop in "$share"/applications/*.desktop; do
   done
 done
 
+# Double-clicking a lesson plays it: the player is the type's handler.
+if have xdg-mime "the type's handler not queried"; then
+  handler=$(XDG_DATA_HOME="$work/user-data" XDG_CONFIG_HOME="$work/user-config" \
+    XDG_DATA_DIRS="$share" XDG_CURRENT_DESKTOP=GNOME xdg-mime query default application/x-lsn)
+  [ "$handler" = "lsn-player.desktop" ] || fail "lesson files open with '$handler'"
+fi
+
 # The file type: a lesson is recognised by its name and, renamed, by its
 # first bytes; another file is not taken for one.
 if have xmllint "lsn.xml not checked as XML"; then
@@ -164,6 +171,30 @@ for size in 128 256; do
     fail "the thumbnail at size $size is $thumb"
   fi
 done
+
+# Every library the programs link comes from a package the run-time
+# set-up installs (install-deps.sh --runtime).
+if have dpkg-query "run-time packages not checked" && have readelf "run-time packages not checked"; then
+  runtime=" $("$install_deps" --runtime --list | tr '\n' ' ') "
+  for program in lsn lsnPlay lsnProject; do
+    libraries=$(ldd "$prefix/bin/$program" 2>/dev/null)
+    for needed in $(readelf -d "$prefix/bin/$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
+      path=$(awk -v lib="$needed" '$1 == lib && $3 ~ /^\// { print $3 }' <<<"$libraries")
+      package=
+      # Debian's merged /usr: a library may be known under either path.
+      for candidate in "$path" "${path#/usr}" "/usr$path"; do
+        [ -n "$path" ] || break
+        package=$(dpkg-query -S "$candidate" 2>/dev/null | head -n 1 | cut -d: -f1)
+        [ -n "$package" ] && break
+      done
+      if [ -z "$package" ]; then
+        fail "$program: no package holds $needed ($path)"
+      elif [[ "$runtime" != *" $package "* ]]; then
+        fail "$program links $needed from $package, which install-deps.sh --runtime leaves out"
+      fi
+    done
+  done
+fi
 
 # The man pages render without a warning.
 if have man "man pages not rendered"; then
