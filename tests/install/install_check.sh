@@ -176,23 +176,33 @@ done
 # set-up installs (install-deps.sh --runtime).
 if have dpkg-query "run-time packages not checked" && have readelf "run-time packages not checked"; then
   runtime=" $("$install_deps" --runtime --list | tr '\n' ' ') "
+  declare -A needed_by=()
   for program in lsn lsnPlay lsnProject; do
     libraries=$(ldd "$prefix/bin/$program" 2>/dev/null)
     for needed in $(readelf -d "$prefix/bin/$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
       path=$(awk -v lib="$needed" '$1 == lib && $3 ~ /^\// { print $3 }' <<<"$libraries")
-      package=
-      # Debian's merged /usr: a library may be known under either path.
-      for candidate in "$path" "${path#/usr}" "/usr$path"; do
-        [ -n "$path" ] || break
-        package=$(dpkg-query -S "$candidate" 2>/dev/null | head -n 1 | cut -d: -f1)
-        [ -n "$package" ] && break
-      done
-      if [ -z "$package" ]; then
-        fail "$program: no package holds $needed ($path)"
-      elif [[ "$runtime" != *" $package "* ]]; then
-        fail "$program links $needed from $package, which install-deps.sh --runtime leaves out"
+      if [ -z "$path" ]; then
+        fail "$program: $needed is not found"
+        continue
       fi
+      # Debian's merged /usr: a library is known under one of the two paths.
+      path=/usr${path#/usr}
+      needed_by[$path]="${needed_by[$path]:-} $program"
+      needed_by[${path#/usr}]="${needed_by[$path]}"
     done
+  done
+  # One query for all (each one reads the whole package database).
+  declare -A found=()
+  while IFS= read -r line; do
+    package=${line%%:*} path=${line#*: }
+    [ -n "${needed_by[$path]:-}" ] || continue
+    found[/usr${path#/usr}]=1
+    [[ "$runtime" == *" $package "* ]] ||
+      fail "${needed_by[$path]# } link $path from $package, which install-deps.sh --runtime leaves out"
+  done < <(dpkg-query -S "${!needed_by[@]}" 2>/dev/null)
+  for path in "${!needed_by[@]}"; do
+    [[ "$path" == /usr/* ]] || continue
+    [ -n "${found[$path]:-}" ] || fail "no package holds $path (linked by${needed_by[$path]})"
   done
 fi
 
