@@ -143,7 +143,9 @@ if have update-mime-database "file type not compiled" && have gio "file type not
 fi
 
 # The thumbnailer, run as a file manager runs it: its Exec line with the
-# lesson, the output file and the size filled in.
+# lesson, the output file and the size filled in, in the environment of a
+# desktop session (a platform asked for) but without its display, as
+# sandboxed thumbnailers run.
 thumbnailer="$share/thumbnailers/lsn.thumbnailer"
 exec_line=$(entry_value "$thumbnailer" Exec)
 for size in 128 256; do
@@ -159,7 +161,8 @@ for size in 128 256; do
       *) args+=("$word") ;;
     esac
   done
-  if ! PATH="$prefix/bin:$PATH" "${args[@]}" >"$work/thumbnail.log" 2>&1; then
+  if ! env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb PATH="$prefix/bin:$PATH" \
+    "${args[@]}" >"$work/thumbnail.log" 2>&1; then
     cat "$work/thumbnail.log"
     fail "the thumbnailer fails at size $size"
     continue
