@@ -2,8 +2,8 @@
 #include "apps/authoring/StartupRules.h"
 #include "apps/authoring/shell/StartupSteps.h"
 #include "os/SingleInstance.h"
+#include "ui/DesktopIntegration.h"
 #include "ui/QtPrompter.h"
-#include "ui/QtTranslations.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -18,9 +18,7 @@ int main(int argc, char** argv)
     app.setApplicationName(QStringLiteral("lsnProject"));
     app.setApplicationDisplayName(applicationTitle());
     app.setApplicationVersion(QStringLiteral(LSN_VERSION));
-    // The installed desktop entry, for the window's icon and name on the desktop.
-    app.setDesktopFileName(QStringLiteral("lsn-editor"));
-    installQtTranslations(app);
+    integrateWithDesktop(app, QStringLiteral("lsn-editor"));
 
     SingleInstance instance;
     {
