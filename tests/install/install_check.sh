@@ -12,7 +12,8 @@ set -uo pipefail
 cmake=$1 build=$2 lesson=$3 install_deps=$4
 
 work=$(mktemp -d -t lsn-install-check.XXXXXX)
-trap 'rm -rf "$work"' EXIT
+player_pid=
+trap '[ -n "$player_pid" ] && kill "$player_pid" 2>/dev/null; rm -rf "$work"' EXIT
 prefix="$work/prefix"
 share="$prefix/share"
 failures=0
@@ -207,6 +208,45 @@ if have dpkg-query "run-time packages not checked" && have readelf "run-time pac
     [[ "$path" == /usr/* ]] || continue
     [ -n "${found[$path]:-}" ] || fail "no package holds $path (linked by${needed_by[$path]})"
   done
+fi
+
+# Started without a lesson, a player records its path for the editor; the
+# installed one leaves the file association to the installation, the one in
+# the build folder writes its own into the user's data folder.
+start_empty_player() { # PROGRAM HOME
+  local home=$2
+  mkdir -p "$home/run" "$home/config" "$home/data"
+  chmod 700 "$home/run"
+  XDG_RUNTIME_DIR="$home/run" LSN_CONFIG_DIR="$home/config" XDG_DATA_HOME="$home/data" \
+    XDG_DATA_DIRS="$share:/usr/share" QT_QPA_PLATFORM=offscreen LSN_PLAYER_AUDIO=silent \
+    "$1" >"$home/player.log" 2>&1 &
+  player_pid=$!
+}
+wait_for() { # FILE [TEXT]: until it exists (and holds TEXT) or the player ends
+  until [ -f "$1" ] && grep -q "${2:-}" "$1" 2>/dev/null; do
+    kill -0 "$player_pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+}
+stop_player() {
+  kill "$player_pid" 2>/dev/null
+  wait "$player_pid" 2>/dev/null
+}
+start_empty_player "$prefix/bin/lsnPlay" "$work/installed-home"
+if wait_for "$work/installed-home/config/lsnProjects.ini" lnzPlayFile; then
+  stop_player
+  [ ! -e "$work/installed-home/data/applications/lsnPlay.desktop" ] ||
+    fail "the installed player registered itself in the user's folder"
+else
+  cat "$work/installed-home/player.log"
+  fail "the installed player ended before recording its path"
+fi
+start_empty_player "$build/src/apps/player/lsnPlay" "$work/build-home"
+if wait_for "$work/build-home/data/applications/lsnPlay.desktop"; then
+  stop_player
+else
+  cat "$work/build-home/player.log"
+  fail "the player in the build folder did not register itself"
 fi
 
 # The man pages render without a warning.
