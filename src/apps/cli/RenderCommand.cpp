@@ -124,6 +124,7 @@ public:
     int count() const { return count_; }
     const QString& path() const { return path_; }
     int fileVersion() const { return courseware_.Header.version(); }
+    bool hasPassword() const { return courseware_.Header.hasPassword(); }
 
     // Loads and parses one page (0-based); only one page is kept at a time.
     std::optional<QString> load(int index, std::shared_ptr<TStreamZLibListV3>& page)
@@ -231,6 +232,11 @@ int renderCommand(const Arguments& args, Context& context)
     PageSource source;
     if (auto problem = source.open(parsed.input))
         return context.fail(*problem);
+    // A preview would show, to anyone browsing the folder, what the player
+    // only shows after the password: a protected lesson keeps its type's icon.
+    if (parsed.thumbnail && source.hasPassword())
+        return context.fail(QStringLiteral("%1: the lesson has a password; no thumbnail is drawn")
+                                .arg(parsed.input));
     PresentationDecks decks;
     if (!parsed.all) {
         const int page = *parsed.page;

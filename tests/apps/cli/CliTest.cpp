@@ -309,6 +309,14 @@ TEST(LsnTool, ThumbnailFitsAPageIntoTheSquareAskedFor)
         EXPECT_EQ(middle == wide, c.widePage) << c.extra.join(' ').toStdString();
     }
 
+    test::CoursewareBuilder protectedLesson;
+    protectedLesson.page(QStringLiteral("p"), 800, 500, 12).password("pw");
+    test::writeFile(dir.file("protected.lsn"), protectedLesson.bytes());
+    const CliRun locked = runLsn(
+        {"render", dir.file("protected.lsn"), "--thumbnail", "128", "-o", dir.file("x.png")});
+    EXPECT_EQ(locked.code, 2);
+    EXPECT_TRUE(locked.err.contains("has a password")) << locked.err.toStdString();
+
     for (const char* size : {"0", "5000", "-3", "big"}) {
         const CliRun run = runLsn({"render", file, "--thumbnail", size, "-o", dir.file("x.png")});
         EXPECT_EQ(run.code, 2) << size;
