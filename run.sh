@@ -5,7 +5,8 @@
 # `./run.sh editor [FILE]` builds and starts the authoring program instead.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/install-deps.sh
+# What running needs, and building on top (not the test and sanitizer tools).
+scripts/install-deps.sh --runtime --build
 platform="${QT_QPA_PLATFORM:-}"
 source scripts/env.sh
 

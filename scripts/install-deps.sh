@@ -2,6 +2,13 @@
 # Installs the Debian packages the build, the tests, the sanitizer run and the
 # fuzzers need. Idempotent: packages already present are skipped, and apt is
 # not touched at all when everything is there.
+#
+#   scripts/install-deps.sh              everything (PACKAGES and RUNTIME)
+#   scripts/install-deps.sh --runtime    only what running the programs needs:
+#                                        an installation or a package
+#   scripts/install-deps.sh --build      what building needs: PACKAGES without
+#                                        the tools only the checks use
+#   scripts/install-deps.sh ... --list   print the packages instead
 set -euo pipefail
 
 PACKAGES=(
@@ -15,7 +22,61 @@ PACKAGES=(
   qt6-multimedia-dev gstreamer1.0-plugins-good gstreamer1.0-plugins-base
   libpulse-dev
   libpoppler-qt6-dev poppler-utils libreoffice-impress-nogui libreoffice-writer-nogui
+  qt6-svg-dev libxml2-utils man-db desktop-file-utils shared-mime-info xdg-utils qt6-translations-l10n
 )
+
+# Running the installed programs: the libraries they link, Qt's plugins (the
+# display, sound through GStreamer), fonts for the Chinese texts, Qt's own
+# translations, LibreOffice for slide-show pages and document import, and
+# the tools the file association and the help links call. No compilers,
+# headers or test tools.
+RUNTIME=(
+  libc6 libstdc++6 libgcc-s1 zlib1g libgsm1 libsodium23 libpulse0
+  libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libqt6multimedia6
+  libqt6multimediawidgets6 qt6-qpa-plugins libpoppler-qt6-3
+  gstreamer1.0-plugins-good gstreamer1.0-plugins-base
+  fonts-wqy-microhei qt6-translations-l10n
+  libreoffice-impress-nogui libreoffice-writer-nogui
+  shared-mime-info desktop-file-utils xdg-utils
+)
+
+# Only the tests, the formatting check, the sanitizer runs and the fuzzers
+# use these; --build leaves them out.
+CHECKS_ONLY=(
+  clang clang-format libclang-rt-14-dev
+  pulseaudio pulseaudio-utils sox ffmpeg espeak-ng xdotool xclip
+  poppler-utils libxml2-utils man-db
+)
+
+selected=()
+list=0
+for argument in "$@"; do
+  case "$argument" in
+    --runtime) selected+=("${RUNTIME[@]}") ;;
+    --build)
+      for p in "${PACKAGES[@]}"; do
+        [[ " ${CHECKS_ONLY[*]} " == *" $p "* ]] || selected+=("$p")
+      done
+      ;;
+    --list) list=1 ;;
+    *)
+      echo "usage: $0 [--runtime] [--build] [--list]" >&2
+      exit 2
+      ;;
+  esac
+done
+if [ ${#selected[@]} -eq 0 ]; then
+  selected=("${PACKAGES[@]}" "${RUNTIME[@]}")
+fi
+# Each package once, in the order first named.
+PACKAGES=()
+for p in "${selected[@]}"; do
+  [[ " ${PACKAGES[*]} " == *" $p "* ]] || PACKAGES+=("$p")
+done
+if [ "$list" -eq 1 ]; then
+  printf '%s\n' "${PACKAGES[@]}"
+  exit 0
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -125,10 +125,37 @@ QString FileAssociation::execLine(const QString& program)
     return escapedValue(QLatin1Char('"') + quoted + QLatin1Char('"')) + QStringLiteral(" %f");
 }
 
+QString FileAssociation::installedEntryFor(const QString& program)
+{
+    if (!usableProgram(program))
+        return {};
+    const QString path =
+        QDir::isAbsolutePath(program) ? program : QStandardPaths::findExecutable(program);
+    if (path.isEmpty())
+        return {};
+    // The data folder lies where the installation put it relative to the
+    // programs' folder (share/ beside bin/ in the usual layout).
+    const auto entryBeside = [](const QString& file) -> QString {
+        const QString entry = QFileInfo(file).absolutePath() +
+                              QStringLiteral("/" LSN_DATA_FROM_BIN "/applications/") +
+                              QLatin1String(kInstalledEntry);
+        return QFileInfo(entry).isFile() ? QDir::cleanPath(entry) : QString();
+    };
+    QString entry = entryBeside(path);
+    if (entry.isEmpty()) {
+        const QString target = QFileInfo(path).canonicalFilePath();
+        if (!target.isEmpty() && target != path)
+            entry = entryBeside(target);
+    }
+    return entry;
+}
+
 FileAssociation::Result FileAssociation::registerPlayer(const QString& playerPath) const
 {
     if (dataDirectory_.isEmpty() || !usableProgram(playerPath))
         return Result::Failed;
+    if (!installedEntryFor(playerPath).isEmpty())
+        return Result::Installed;
     const Result mime = writeIfChanged(mimeFilePath(), mimePackage());
     if (mime == Result::Failed)
         return Result::Failed;

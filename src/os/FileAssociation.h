@@ -8,12 +8,24 @@ namespace lsn {
 // shared-mime-info type application/x-lsn and a desktop entry that opens such
 // files with the player, both under the user's data folder. The entry is kept
 // out of menus; it only serves the file type.
+//
+// An installed player brings its own registration (desktop entries, the file
+// type, icons and a thumbnailer under <prefix>/share); for it nothing is
+// written, so that the user's folder never shadows the installed entries. A
+// player run from its build folder registers itself as described.
 class FileAssociation
 {
 public:
-    enum class Result { Unchanged, Written, Failed };
+    enum class Result {
+        Unchanged,
+        Written,
+        Failed,
+        Installed, // nothing written: the player's installation registers it
+    };
 
     static constexpr const char* kMimeType = "application/x-lsn";
+    // The desktop entry an installation puts beside the player.
+    static constexpr const char* kInstalledEntry = "lsn-player.desktop";
 
     explicit FileAssociation(QString dataDirectory);
 
@@ -34,6 +46,13 @@ public:
     // The Exec value that runs `program` with the opened file, escaped for a
     // desktop entry file; empty for a program that cannot be expressed.
     static QString execLine(const QString& program);
+
+    // The desktop entry installed with `program` (an absolute path, or a
+    // bare name looked up on PATH): <prefix>/share/applications/
+    // lsn-player.desktop for <prefix>/bin/lsnPlay, also when the program is
+    // reached through a symbolic link. Empty when there is none, as for a
+    // program in its build folder.
+    static QString installedEntryFor(const QString& program);
 
 private:
     QString dataDirectory_;

@@ -3,6 +3,8 @@
 #include "os/UserFolders.h"
 #include "os/UserFoldersGuard.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -77,6 +79,45 @@ TEST_F(FileAssociationTest, WritesTheTypeAndTheEntryOnlyWhenMissingOrChanged)
     const QByteArray before = test::readFile(association.desktopFilePath());
     EXPECT_EQ(association.registerPlayer(QStringLiteral("relative/lsnPlay")), Result::Failed);
     EXPECT_EQ(test::readFile(association.desktopFilePath()), before);
+}
+
+// An installed player (its desktop entry in the installation's data folder
+// beside its program folder) is registered by its installation: nothing in
+// the user's folder may shadow the installed entry. The same program run
+// from its build folder still registers itself.
+TEST_F(FileAssociationTest, AnInstalledPlayerLeavesTheRegistrationToItsInstallation)
+{
+    using Result = FileAssociation::Result;
+    test::TempDir dir;
+    const QString installed = dir.file(QStringLiteral("prefix/bin/lsnPlay"));
+    const QString entry = dir.file(QStringLiteral("prefix/share/applications/lsn-player.desktop"));
+    const QString built = dir.file(QStringLiteral("build/src/apps/player/lsnPlay"));
+    const QString linked = dir.file(QStringLiteral("links/lsnPlay"));
+    for (const QString& file : {installed, entry, built}) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+        test::writeFile(file, "x");
+    }
+    ASSERT_TRUE(QFile::setPermissions(installed, QFile::ReadOwner | QFile::ExeOwner));
+    ASSERT_TRUE(QDir().mkpath(dir.file(QStringLiteral("links"))));
+    ASSERT_TRUE(QFile::link(installed, linked));
+
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFileInfo(installed).absolutePath().toUtf8());
+    const QString byName = FileAssociation::installedEntryFor(QStringLiteral("lsnPlay"));
+    qputenv("PATH", path);
+    EXPECT_EQ(QFileInfo(byName).canonicalFilePath(), QFileInfo(entry).canonicalFilePath());
+
+    for (const QString& program : {installed, linked}) {
+        EXPECT_EQ(QFileInfo(FileAssociation::installedEntryFor(program)).canonicalFilePath(),
+                  QFileInfo(entry).canonicalFilePath())
+            << program.toStdString();
+        EXPECT_EQ(association.registerPlayer(program), Result::Installed);
+    }
+    EXPECT_FALSE(QFile::exists(association.desktopFilePath()));
+    EXPECT_FALSE(QFile::exists(association.mimeFilePath()));
+
+    EXPECT_TRUE(FileAssociation::installedEntryFor(built).isEmpty());
+    EXPECT_EQ(association.registerPlayer(built), Result::Written);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "apps/authoring/StartupRules.h"
 #include "apps/authoring/shell/StartupSteps.h"
 #include "os/SingleInstance.h"
+#include "ui/DesktopIntegration.h"
 #include "ui/QtPrompter.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
     app.setApplicationName(QStringLiteral("lsnProject"));
     app.setApplicationDisplayName(applicationTitle());
     app.setApplicationVersion(QStringLiteral(LSN_VERSION));
+    integrateWithDesktop(app, QStringLiteral("lsn-editor"));
 
     SingleInstance instance;
     {

@@ -98,6 +98,11 @@ const std::vector<CommandEntry>& commands()
            "a whole number of seconds"},
           {{"mode"}, "MODE", "timed (as the player shows the page, the default) or instant."},
           {{"notes"}, "NOTES", "A notes file (.lsnn): each page with its section's notes."},
+          {{"thumbnail"},
+           "SIZE",
+           "Scale to fit SIZE x SIZE pixels (never enlarged), page 1 unless --page says "
+           "otherwise; presentations are not converted. For file managers' previews.",
+           "a number of pixels"},
           {{"o", "output"},
            "OUT",
            "The picture to write (- for standard output), or the folder for --all."}}},

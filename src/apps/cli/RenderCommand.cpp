@@ -28,7 +28,12 @@ struct RenderArgs
     SetupMode mode = SetupMode::Timed;
     std::shared_ptr<TOnlineNotesV2List> notes; // --notes
     QString notesPath;
+    // --thumbnail: the largest side, in pixels, of the pictures written.
+    std::optional<int> thumbnail;
 };
+
+// A thumbnail side larger than the largest page could never be reached.
+constexpr int kMaxThumbnailSide = 4096;
 
 // The command's own rules on top of the parsed line; an error text when
 // they are broken.
@@ -39,6 +44,16 @@ std::optional<QString> takeRenderArgs(const Arguments& args, RenderArgs& parsed)
     parsed.page = args.number("page");
     parsed.all = args.isSet("all");
     parsed.second = args.number("second");
+    parsed.thumbnail = args.number("thumbnail");
+    if (parsed.thumbnail) {
+        if (*parsed.thumbnail < 1 || *parsed.thumbnail > kMaxThumbnailSide)
+            return QStringLiteral("--thumbnail takes a size of 1 to %1 pixels, not %2")
+                .arg(kMaxThumbnailSide)
+                .arg(*parsed.thumbnail);
+        // A file manager asks for the lesson's picture: its first page.
+        if (!parsed.all && !parsed.page)
+            parsed.page = 1;
+    }
     if (parsed.all == parsed.page.has_value())
         return QStringLiteral("give either --page N or --all (see lsn render --help)");
     if (parsed.output.isEmpty())
@@ -77,6 +92,18 @@ bool writePng(const QImage& image, const QString& path)
     return file.commit();
 }
 
+// The page scaled to fit a square of `side` pixels, keeping its shape; a
+// page that fits already is not enlarged.
+QImage thumbnailOf(const QImage& page, int side)
+{
+    if (page.width() <= side && page.height() <= side)
+        return page;
+    QSize fitted = page.size().scaled(side, side, Qt::KeepAspectRatio);
+    // A long thin page keeps at least a pixel across.
+    fitted = fitted.expandedTo(QSize(1, 1));
+    return page.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 class PageSource
 {
 public:
@@ -97,6 +124,7 @@ public:
     int count() const { return count_; }
     const QString& path() const { return path_; }
     int fileVersion() const { return courseware_.Header.version(); }
+    bool hasPassword() const { return courseware_.Header.hasPassword(); }
 
     // Loads and parses one page (0-based); only one page is kept at a time.
     std::optional<QString> load(int index, std::shared_ptr<TStreamZLibListV3>& page)
@@ -161,7 +189,9 @@ std::optional<QString> renderOne(PageSource& source, const RenderArgs& args, int
     options.second = args.second;
     options.pageIndex = index;
     options.fileVersion = source.fileVersion();
-    options.slides = &decks;
+    // A thumbnail is made while a file manager waits: a presentation is not
+    // converted for it, the drawing shows over white.
+    options.slides = args.thumbnail ? nullptr : &decks;
     // The drawing is still rendered, over a white page, as the player shows it.
     options.slidesOpened = [&](SlideDeckProblem problem, const QString& detail) {
         if (problem == SlideDeckProblem::None)
@@ -182,9 +212,11 @@ std::optional<QString> renderOne(PageSource& source, const RenderArgs& args, int
             player.play(layers.notes, entry->notes);
             player.play(layers.answers, entry->answers);
         };
-    const QImage image = renderPage(page, options);
+    QImage image = renderPage(page, options);
     if (image.isNull())
         return QStringLiteral("page %1 has no size").arg(index + 1);
+    if (args.thumbnail)
+        image = thumbnailOf(image, *args.thumbnail);
     if (!writePng(image, output))
         return QStringLiteral("%1: cannot be written").arg(output);
     return std::nullopt;
@@ -200,6 +232,11 @@ int renderCommand(const Arguments& args, Context& context)
     PageSource source;
     if (auto problem = source.open(parsed.input))
         return context.fail(*problem);
+    // A preview would show, to anyone browsing the folder, what the player
+    // only shows after the password: a protected lesson keeps its type's icon.
+    if (parsed.thumbnail && source.hasPassword())
+        return context.fail(QStringLiteral("%1: the lesson has a password; no thumbnail is drawn")
+                                .arg(parsed.input));
     PresentationDecks decks;
     if (!parsed.all) {
         const int page = *parsed.page;

@@ -37,8 +37,9 @@ StartupPlan planStartup(const QString& argument, const QString& programPath,
 QString extractEmbeddedToTemp(const QString& programPath);
 
 // Records `programPath` as lnzPlayFile and registers the player for
-// courseware files in the user's data folder. False when the registration
-// could not be written.
+// courseware files in the user's data folder (an installed player is left
+// to its installation's entries). False when the registration could not be
+// written.
 bool registerPlayer(PlayerSettings& settings, const QString& programPath);
 
 } // namespace lsn::player

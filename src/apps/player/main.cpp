@@ -3,6 +3,7 @@
 #include "apps/player/StartupOpen.h"
 #include "core/audio/NullAudioOutput.h"
 #include "os/CommandChannel.h"
+#include "ui/DesktopIntegration.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -53,6 +54,7 @@ int main(int argc, char** argv)
     app.setApplicationName(QStringLiteral("lsnPlay"));
     app.setApplicationDisplayName(TPlay2Form::applicationTitle());
     app.setApplicationVersion(QStringLiteral(LSN_VERSION));
+    integrateWithDesktop(app, QStringLiteral("lsn-player"));
 
     const QString argument = app.arguments().value(1).trimmed();
     const QString program = QCoreApplication::applicationFilePath();

@@ -7,7 +7,9 @@
 #include "support/TempDir.h"
 
 #include <QBuffer>
+#include <QColor>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -272,6 +274,55 @@ TEST(LsnTool, PasswordFromStandardInputAndFilesToStandardOutput)
     EXPECT_EQ(copy.size(), original.size());
     EXPECT_EQ(copy.mid(12, 32), QByteArray(32, '\0'));
     EXPECT_EQ(copy.mid(44), original.mid(44));
+}
+
+TEST(LsnTool, ThumbnailFitsAPageIntoTheSquareAskedFor)
+{
+    test::TempDir dir;
+    test::CoursewareBuilder builder;
+    builder.page(QStringLiteral("wide"), 800, 500, 12).page(QStringLiteral("tall"), 300, 900, 39);
+    test::writeFile(dir.file("a.lsn"), builder.bytes());
+    const QString file = dir.file("a.lsn");
+    ASSERT_EQ(runLsn({"render", file, "--page", "1", "-o", dir.file("full.png")}).code, 0);
+    const QColor wide = QImage(dir.file("full.png")).pixelColor(400, 250);
+    ASSERT_NE(wide, QColor(Qt::white));
+
+    const struct
+    {
+        QStringList extra;
+        QSize size;
+        bool widePage;
+    } cases[] = {
+        {{"--thumbnail", "128"}, {128, 80}, true},              // page 1 unless told
+        {{"--thumbnail=256", "--page", "2"}, {85, 256}, false}, // tall: the height fits
+        {{"--thumbnail", "1024"}, {800, 500}, true},            // never enlarged
+        {{"--thumbnail", "1"}, {1, 1}, true},                   // at least a pixel across
+    };
+    for (const auto& c : cases) {
+        const QString out = dir.file("t.png");
+        QFile::remove(out);
+        const CliRun run = runLsn(QStringList{"render", file, "-o", out} + c.extra);
+        ASSERT_EQ(run.code, 0) << run.err.toStdString();
+        const QImage image(out);
+        EXPECT_EQ(image.size(), c.size) << c.extra.join(' ').toStdString();
+        const QColor middle = image.pixelColor(image.width() / 2, image.height() / 2);
+        EXPECT_EQ(middle == wide, c.widePage) << c.extra.join(' ').toStdString();
+    }
+
+    test::CoursewareBuilder protectedLesson;
+    protectedLesson.page(QStringLiteral("p"), 800, 500, 12).password("pw");
+    test::writeFile(dir.file("protected.lsn"), protectedLesson.bytes());
+    const CliRun locked = runLsn(
+        {"render", dir.file("protected.lsn"), "--thumbnail", "128", "-o", dir.file("x.png")});
+    EXPECT_EQ(locked.code, 2);
+    EXPECT_TRUE(locked.err.contains("has a password")) << locked.err.toStdString();
+
+    for (const char* size : {"0", "5000", "-3", "big"}) {
+        const CliRun run = runLsn({"render", file, "--thumbnail", size, "-o", dir.file("x.png")});
+        EXPECT_EQ(run.code, 2) << size;
+        EXPECT_TRUE(run.err.contains("--thumbnail takes")) << run.err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(dir.file("x.png")));
 }
 
 } // namespace
