@@ -280,6 +280,19 @@ private:
     NoteCanvas* noteCanvas_ = nullptr;
     QAction* actSaveNotes_ = nullptr;
     QAction* actPaste_ = nullptr;
+
+    // PDF export and the picture export's format (Play2FormPdf.cpp).
+public:
+    // "导出PDF...": every section drawn complete as a page of a PDF file.
+    void exportPdf();
+    // The format "课件另存为图像..." writes: "png" (the default) or "bmp".
+    QByteArray exportImageFormat();
+    void setExportImageFormat(const QByteArray& format);
+
+private:
+    void createExportMenu(QMenu* file);
+    QAction* actExportPdf_ = nullptr;
+    QActionGroup* imageFormatItems_ = nullptr;
 };
 
 } // namespace lsn::player
