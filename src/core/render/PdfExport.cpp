@@ -249,6 +249,12 @@ bool PdfDocument::addPage(const PdfPageLayers& layers)
         return false;
     }
     QPainter& painter = d_->painter;
+    painter.save();
+    // PDF pages are whole points: a drawing whose pixels do not come to whole
+    // points is stretched by less than a pixel to fill its page exactly,
+    // rather than leaving a blank sliver along two edges.
+    const QSizeF pagePixels = QSizeF(pageSize.sizePoints()) * 96.0 / 72.0;
+    painter.scale(pagePixels.width() / size.width(), pagePixels.height() / size.height());
     // Pictures are stored losslessly (deflated), never as JPEG: ink and text
     // edges would blur.
     painter.setRenderHint(QPainter::LosslessImageRendering, true);
@@ -263,6 +269,7 @@ bool PdfDocument::addPage(const PdfPageLayers& layers)
     if (!layers.overlay.isNull())
         painter.drawImage(QPointF(layers.overlayAt), layers.overlay, layers.overlay.rect(),
                           Qt::NoFormatConversion);
+    painter.restore();
     return true;
 }
 

@@ -35,12 +35,14 @@ QString pdfText(const QString& pdf, int page)
     return text ? QString::fromUtf8(*text) : QString();
 }
 
-// Page `page` of `pdf` drawn at 96 dpi by a poppler tool (pdftoppm or
+// Page `page` of `pdf` drawn at `dpi` by a poppler tool (pdftoppm or
 // pdftocairo); a null image when it failed.
-QImage rasterized(const QString& tool, const QString& pdf, int page, const QString& base)
+QImage rasterized(const QString& tool, const QString& pdf, int page, const QString& base,
+                  int dpi = 96)
 {
     const QString number = QString::number(page);
-    if (!poppler(tool, {"-r", "96", "-png", "-singlefile", "-f", number, "-l", number, pdf, base}))
+    if (!poppler(tool, {"-r", QString::number(dpi), "-png", "-singlefile", "-f", number, "-l",
+                        number, pdf, base}))
         return {};
     return QImage(base + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
 }
@@ -175,7 +177,7 @@ TEST(ExportPdf, RangesAndBadInput)
     builder.page(QStringLiteral("1"), 300, 200)
         .events(events.bytes())
         .page(QStringLiteral("2"), 400, 300)
-        .page(QStringLiteral("3"), 200, 100);
+        .page(QStringLiteral("3"), 201, 101, 12);
     const QString lesson = dir.file("a.lsn");
     ASSERT_TRUE(builder.save(lesson));
     test::writeFile(dir.file("bad.lsn"), "not a courseware at all, only some words\n");
@@ -207,12 +209,14 @@ TEST(ExportPdf, RangesAndBadInput)
     const struct
     {
         const char* pages;
-        QList<QByteArray> sizes; // pdfinfo's page sizes, in points
+        // pdfinfo's page sizes, in points: 96 pixels to 72 points, rounded
+        // to whole points (201 x 101 pixels are 150.75 x 75.75 points).
+        QList<QByteArray> sizes;
     } ranges[] = {
-        {"2-3", {"300 x 225", "150 x 75"}},
+        {"2-3", {"300 x 225", "151 x 76"}},
         {"2", {"300 x 225"}},
         {"-1", {"225 x 150"}},
-        {"3-", {"150 x 75"}},
+        {"3-", {"151 x 76"}},
     };
     for (const auto& r : ranges) {
         SCOPED_TRACE(r.pages);
@@ -224,6 +228,17 @@ TEST(ExportPdf, RangesAndBadInput)
         for (const QByteArray& size : r.sizes)
             EXPECT_TRUE(info->contains(size + " pts")) << info->toStdString();
     }
+    // The drawing fills its page of whole points to the edges: no blank
+    // sliver where the page is a part of a pixel larger (seen ten times
+    // enlarged: the page is 2013.3 pixels wide, the drawing 2010 unstretched).
+    const QImage odd = rasterized("pdftocairo", out, 1, dir.file("odd"), 960);
+    const QImage rendered = renderedPage(lesson, 3, dir.file("odd-r.png"));
+    ASSERT_EQ(rendered.size(), QSize(201, 101));
+    ASSERT_GE(odd.width(), 2013);
+    ASSERT_GE(odd.height(), 1013);
+    const QRgb corner = rendered.pixel(200, 100);
+    EXPECT_NE(corner, qRgb(255, 255, 255));
+    EXPECT_LE(std::abs(qGray(odd.pixel(2011, 1011)) - qGray(corner)), 2);
 }
 
 } // namespace
