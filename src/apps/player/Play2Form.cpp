@@ -250,6 +250,7 @@ void TPlay2Form::createMenus()
     file->addSeparator();
     file->addAction(actSnapshot_);
     file->addAction(actExport_);
+    createExportMenu(file);
     file->addSeparator();
     file->addAction(actExit_);
 

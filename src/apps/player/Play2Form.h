@@ -310,6 +310,19 @@ private:
     QLabel* sectionLength_ = nullptr;
     QMenu* recentMenu_ = nullptr;
     QAction* actClose_ = nullptr;
+
+    // PDF export and the picture export's format (Play2FormPdf.cpp).
+public:
+    // "导出PDF...": every section drawn complete as a page of a PDF file.
+    void exportPdf();
+    // The format "课件另存为图像..." writes: "png" (the default) or "bmp".
+    QByteArray exportImageFormat();
+    void setExportImageFormat(const QByteArray& format);
+
+private:
+    void createExportMenu(QMenu* file);
+    QAction* actExportPdf_ = nullptr;
+    QActionGroup* imageFormatItems_ = nullptr;
 };
 
 } // namespace lsn::player

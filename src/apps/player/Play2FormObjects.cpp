@@ -126,7 +126,8 @@ void TPlay2Form::saveSnapshot()
     page.convertToFormat(QImage::Format_RGB32).save(path, jpeg ? "JPG" : "BMP");
 }
 
-// Every section drawn complete, saved as 0.bmp, 1.bmp, ... in section order.
+// Every section drawn complete, saved as 0.png, 1.png, ... (or .bmp) in
+// section order.
 void TPlay2Form::exportAllSections()
 {
     const QString folder = files_->chooseFolder(QStringLiteral("请选择被导出图像存放的目录"));
@@ -134,7 +135,7 @@ void TPlay2Form::exportAllSections()
         return;
     {
         BusyIndicator::Scope busy(busy_);
-        session_->exportImages(folder);
+        session_->exportImages(folder, exportImageFormat());
     }
     updateActions();
     prompter_->showMessage(QStringLiteral("导出完成。"), MessageIcon::Information);

@@ -203,9 +203,18 @@ QImage PlaybackSession::composite()
     return thread_->interpreter().composite();
 }
 
-// The sections are drawn without playing them, so nothing advances meanwhile.
-int PlaybackSession::exportImages(const QString& folder)
+std::shared_ptr<TStreamZLibListV3> PlaybackSession::decodedSection(int index)
 {
+    if (index < 0 || index >= sectionCount())
+        return nullptr;
+    ensureDecoded(index);
+    return section(index);
+}
+
+// The sections are drawn without playing them, so nothing advances meanwhile.
+int PlaybackSession::exportImages(const QString& folder, const QByteArray& format)
+{
+    const QString suffix = QString::fromLatin1(format).toLower();
     stop();
     int written = 0;
     for (int i = 0; i < sectionCount(); ++i) {
@@ -217,7 +226,8 @@ int PlaybackSession::exportImages(const QString& folder)
         const QImage image = renderPage(section(i), options);
         if (!image.isNull() &&
             image.convertToFormat(QImage::Format_RGB32)
-                .save(QDir(folder).filePath(QStringLiteral("%1.bmp").arg(i)), "BMP"))
+                .save(QDir(folder).filePath(QStringLiteral("%1.%2").arg(i).arg(suffix)),
+                      format.toUpper().constData()))
             ++written;
     }
     return written;

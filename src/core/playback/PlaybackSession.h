@@ -84,9 +84,13 @@ public:
     int audioSecond();
     // The page as drawn so far.
     QImage composite();
-    // Every section drawn complete, saved as 0.bmp, 1.bmp, ... in `folder`;
-    // playback is stopped first. The number of pictures written.
-    int exportImages(const QString& folder);
+    // Every section drawn complete, saved as 0.bmp, 1.bmp, ... in `folder`
+    // (0.png, ... for the format "png"); playback is stopped first. The number
+    // of pictures written.
+    int exportImages(const QString& folder, const QByteArray& format = "bmp");
+    // Section `index` ready to be drawn (decoded the first time); null when
+    // there is no such section.
+    std::shared_ptr<TStreamZLibListV3> decodedSection(int index);
 
     TDrawThread& thread() { return *thread_; }
     PlaybackBridge& bridge() { return bridge_; }

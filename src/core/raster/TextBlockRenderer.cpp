@@ -39,21 +39,19 @@ qreal lineHeight(const QString& text, const QFont& font)
     return height;
 }
 
-// Draws one line with its top at `top`; returns its width.
-qreal drawLine(QPainter& painter, const QString& text, const QFont& font, QPointF topLeft)
+// The width a line takes, as drawn from its layout.
+qreal lineWidth(const QString& text, const QFont& font)
 {
     QTextLayout layout(text, font);
     layout.beginLayout();
     QTextLine line = layout.createLine();
-    if (!line.isValid()) {
-        layout.endLayout();
-        return 0;
+    qreal width = 0;
+    if (line.isValid()) {
+        line.setLineWidth(1e6);
+        width = line.naturalTextWidth();
     }
-    line.setLineWidth(1e6);
-    line.setPosition(QPointF(0, 0));
     layout.endLayout();
-    layout.draw(&painter, topLeft);
-    return line.naturalTextWidth();
+    return width;
 }
 
 bool isBlank(const QString& line)
@@ -83,6 +81,49 @@ int storedTextBytes(const QByteArray& body)
     return zero ? int(static_cast<const char*>(zero) - text) : field;
 }
 
+std::vector<TextBlockLine> textBlockLines(const TextBlock& block, int storedBytes, int pageHeight)
+{
+    const QFont font = textBlockFont(block);
+    std::vector<TextBlockLine> lines;
+    if (storedBytes <= 2) {
+        const QPointF origin(block.x, block.y);
+        lines.push_back(
+            {block.text, origin,
+             QRectF(origin, QSizeF(lineWidth(block.text, font), lineHeight(block.text, font)))});
+        return lines;
+    }
+    const QString blankSample = QString::fromUtf16(kBlankLineSample);
+    qreal y = block.y;
+    for (const QString& text : block.text.split(QStringLiteral("\r\n"))) {
+        // Nothing below the page can show; the rest of the text is skipped.
+        if (y > pageHeight)
+            break;
+        const bool blank = isBlank(text);
+        const qreal width = blank ? 0 : lineWidth(text, font);
+        const qreal height = lineHeight(blank ? blankSample : text, font);
+        lines.push_back({text, QPointF(block.x, y), QRectF(block.x, y, width, height), blank});
+        y += height;
+    }
+    return lines;
+}
+
+void drawTextBlockLine(QPainter& painter, const QFont& font, const TextBlockLine& line)
+{
+    if (line.blank)
+        return;
+    QTextLayout layout(line.text, font);
+    layout.beginLayout();
+    QTextLine laid = layout.createLine();
+    if (!laid.isValid()) {
+        layout.endLayout();
+        return;
+    }
+    laid.setLineWidth(1e6);
+    laid.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    layout.draw(&painter, line.topLeft);
+}
+
 QRect drawTextBlock(QImage& target, const TextBlock& block, int storedBytes)
 {
     if (target.isNull())
@@ -92,23 +133,10 @@ QRect drawTextBlock(QImage& target, const TextBlock& block, int storedBytes)
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setPen(QColor::fromRgb(Palette::rgbFromValue(block.fontColor)));
     painter.setFont(font);
-    const QPointF origin(block.x, block.y);
     QRectF drawn;
-    if (storedBytes <= 2) {
-        const qreal width = drawLine(painter, block.text, font, origin);
-        drawn = QRectF(origin, QSizeF(width, lineHeight(block.text, font)));
-        return drawn.toAlignedRect() & target.rect();
-    }
-    const QString blankSample = QString::fromUtf16(kBlankLineSample);
-    qreal y = block.y;
-    for (const QString& text : block.text.split(QStringLiteral("\r\n"))) {
-        // Nothing below the page can show; the rest of the text is skipped.
-        if (y > target.height())
-            break;
-        const qreal width = isBlank(text) ? 0 : drawLine(painter, text, font, QPointF(block.x, y));
-        const qreal height = lineHeight(isBlank(text) ? blankSample : text, font);
-        drawn |= QRectF(block.x, y, width, height);
-        y += height;
+    for (const TextBlockLine& line : textBlockLines(block, storedBytes, target.height())) {
+        drawTextBlockLine(painter, font, line);
+        drawn |= line.area;
     }
     return drawn.toAlignedRect() & target.rect();
 }

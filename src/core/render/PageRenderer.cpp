@@ -57,7 +57,9 @@ QImage renderPage(const std::shared_ptr<TStreamZLibListV3>& page, const PageRend
     interpreter.setupPage(page, setup);
 
     static const MemoryStream noEvents;
-    const MemoryStream& events = page->EventStream ? *page->EventStream : noEvents;
+    const MemoryStream& events = options.events      ? *options.events
+                                 : page->EventStream ? *page->EventStream
+                                                     : noEvents;
     const qint64 limit = options.second ? prefixBelow(events, *options.second) : events.size();
     if (options.mode == SetupMode::Instant) {
         interpreter.renderAll(events.slice(0, limit));

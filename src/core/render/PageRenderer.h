@@ -32,6 +32,8 @@ struct PageRenderOptions
     // Called once the records are applied, before the page is composited:
     // what the page carries on top (a student's notes) is laid here.
     std::function<void(PageSurface& surface, const PageLayers& layers)> finish;
+    // Instant mode: the records replayed instead of the page's own event stream.
+    const MemoryStream* events = nullptr;
 };
 
 // The page as the player shows it once the records are applied: in timed

@@ -206,6 +206,21 @@ QByteArray hugePage()
     return coursewareOf({pageBlob(events, {})}, {INT_MAX, INT_MAX});
 }
 
+// The largest page with ink and a text in a huge font: the PDF export draws
+// it twice (with and without its text) and compares the two.
+QByteArray hugePageWithText()
+{
+    MemoryStream events;
+    AppendRecord(events, 0, PenPoint{400, 300, 0, 5, 3, 0});
+    TextBlock text;
+    text.x = 100;
+    text.y = 100;
+    text.text = QStringLiteral("字\r\n字\r\n字");
+    text.fontSize = 1500;
+    AppendRecord(events, 0, text);
+    return coursewareOf({pageBlob(events, {})}, {INT_MAX, INT_MAX});
+}
+
 QByteArray longVoice()
 {
     // 40,000 seconds of voice: more than the signed 16-bit time index counts.
@@ -294,7 +309,7 @@ struct HostileCase
 {
     const char* name;
     QByteArray (*fixture)();
-    const char* command; // render, info, verify or voice
+    const char* command; // render, info, verify, voice or export-pdf
     int exitCode;
     const char* message; // part of the line on standard error; empty for none
     bool player = true;  // the player opens it and plays it through too
@@ -319,6 +334,8 @@ TEST_P(HostileLesson, EndsCleanlyWithinBoundedMemory)
              << "-o" << dir.file("pages");
     else if (command == "voice")
         args << "-o" << dir.file("voice.wav");
+    else if (command == "export-pdf")
+        args << "-o" << dir.file("lesson.pdf");
     const ToolRun run = runLimited(args);
     ASSERT_EQ(run.status, QProcess::NormalExit) << run.err.toStdString();
     EXPECT_EQ(run.code, c.exitCode) << run.err.toStdString();
@@ -347,6 +364,7 @@ const HostileCase kCases[] = {
     {"far_arrows", [] { return farLines(6, 300); }, "render", 0, "", false},
     {"far_pen_lines", [] { return farLines(1, 300); }, "render", 0, "", false},
     {"page_of_int_max_a_side", hugePage, "render", 0, "is shown at 2896 x 2896"},
+    {"huge_page_with_text_as_pdf", hugePageWithText, "export-pdf", 0, "", false},
     {"voice_past_the_time_index", longVoice, "voice", 2, "longer than a page's voice can be"},
 };
 

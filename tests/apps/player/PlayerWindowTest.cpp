@@ -435,15 +435,55 @@ TEST(PlayerWindow, ExportWritesEverySectionWithoutAdvancing)
     f.action("actExportImages")->trigger();
     EXPECT_EQ(f.files.captions.back(), QStringLiteral("请选择被导出图像存放的目录"));
     EXPECT_EQ(f.messageTexts(), QStringList({QStringLiteral("导出完成。")}));
-    for (const char* name : {"0.bmp", "1.bmp", "2.bmp"}) {
-        const QImage image(QDir(folder).filePath(QLatin1String(name)));
-        EXPECT_EQ(image.size(), QSize(900, 600)) << name;
-        EXPECT_TRUE(hasInk(image)) << name;
-    }
-    EXPECT_FALSE(QFile::exists(QDir(folder).filePath(QStringLiteral("3.bmp"))));
+    // PNG unless BMP is chosen; the choice is remembered.
+    const auto expectPictures = [&](const char* format, const QByteArray& magic) {
+        for (int i = 0; i < 3; ++i) {
+            const QString path = QDir(folder).filePath(QStringLiteral("%1.%2").arg(i).arg(format));
+            const QImage image(path);
+            EXPECT_EQ(image.size(), QSize(900, 600)) << path.toStdString();
+            EXPECT_TRUE(hasInk(image)) << path.toStdString();
+            EXPECT_EQ(readFile(path).left(magic.size()), magic);
+        }
+        EXPECT_FALSE(QFile::exists(QDir(folder).filePath(QStringLiteral("3.%1").arg(format))));
+    };
+    expectPictures("png", QByteArray("\x89PNG"));
+    EXPECT_FALSE(QFile::exists(QDir(folder).filePath(QStringLiteral("0.bmp"))));
     pump(1500);
     EXPECT_EQ(finished.count(), 0);
     EXPECT_EQ(f.window->currentSection(), 0);
+
+    f.action("actImageFormat_bmp")->trigger();
+    EXPECT_TRUE(f.action("actImageFormat_bmp")->isChecked());
+    EXPECT_FALSE(f.action("actImageFormat_png")->isChecked());
+    EXPECT_EQ(f.window->settings().store().value(QStringLiteral("Play2ExportImageFormat")),
+              QStringLiteral("bmp"));
+    f.files.answers = {folder};
+    f.action("actExportImages")->trigger();
+    expectPictures("bmp", QByteArray("BM"));
+}
+
+TEST(PlayerWindow, ExportPdfWritesAPagePerSection)
+{
+    PlayerFixture f;
+    f.window->openCourseware(shortLesson(f.dir));
+    EXPECT_TRUE(f.action("actExportPdf")->isEnabled());
+    // The name given without its suffix gets it.
+    f.files.answers = {f.dir.file(QStringLiteral("lesson"))};
+    f.action("actExportPdf")->trigger();
+    EXPECT_EQ(f.files.captions.back(), QStringLiteral("导出PDF"));
+    EXPECT_EQ(f.files.proposedNames.back(), QStringLiteral("short.pdf"));
+    EXPECT_EQ(f.messageTexts(), QStringList({QStringLiteral("导出完成。")}));
+    const QByteArray pdf = readFile(f.dir.file(QStringLiteral("lesson.pdf")));
+    EXPECT_TRUE(pdf.startsWith("%PDF-"));
+    EXPECT_EQ(pdf.count("/Type /Page\n"), 3);
+    EXPECT_EQ(f.window->currentSection(), 0);
+
+    // A file that cannot be written is told, and nothing is left.
+    f.files.answers = {f.dir.file(QStringLiteral("missing/folder/x.pdf"))};
+    f.action("actExportPdf")->trigger();
+    ASSERT_EQ(f.messageTexts().size(), 2);
+    EXPECT_TRUE(f.messageTexts().back().startsWith(QStringLiteral("导出PDF失败：")));
+    EXPECT_FALSE(QFile::exists(f.dir.file(QStringLiteral("missing"))));
 }
 
 TEST(PlayerWindow, SnapshotSavesTheShownPage)

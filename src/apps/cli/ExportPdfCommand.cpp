@@ -1,0 +1,112 @@
+#include "apps/cli/Cli.h"
+#include "apps/cli/PageLoading.h"
+#include "core/format/StreamZLibListV3ListV3.h"
+#include "core/render/PdfExport.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace lsn::cli {
+
+namespace {
+
+// "A-B", "A-", "-B" or "A", pages counted from 1, checked against `count`;
+// the first and last index (from 0) or an error text.
+std::optional<QString> pageRange(const QString& text, int count, int& first, int& last)
+{
+    static const QRegularExpression form(QStringLiteral("^\\s*(\\d*)\\s*(-?)\\s*(\\d*)\\s*$"));
+    const QRegularExpressionMatch match = form.match(text);
+    const bool dash = match.hasMatch() && !match.captured(2).isEmpty();
+    if (!match.hasMatch() || (match.captured(1).isEmpty() && match.captured(3).isEmpty()) ||
+        (!dash && !match.captured(3).isEmpty()))
+        return QStringLiteral("--pages takes A-B, A- or A (pages counted from 1), not '%1'")
+            .arg(text);
+    bool ok = true;
+    const int from = match.captured(1).isEmpty() ? 1 : match.captured(1).toInt(&ok);
+    const int to = match.captured(3).isEmpty() ? (dash ? count : from)
+                                               : (ok ? match.captured(3).toInt(&ok) : 0);
+    if (!ok || from < 1 || to > count || from > to)
+        return QStringLiteral("--pages %1: the courseware has pages 1 to %2").arg(text).arg(count);
+    first = from - 1;
+    last = to - 1;
+    return std::nullopt;
+}
+
+} // namespace
+
+int exportPdfCommand(const Arguments& args, Context& context)
+{
+    const QString input = args.positional.first();
+    const QString requested = args.text("o");
+    if (requested.isEmpty())
+        return context.fail(QStringLiteral("give the output with -o (see lsn export-pdf --help)"));
+    if (auto problem = coursewareFileProblem(input))
+        return context.fail(*problem);
+    QFile file(input);
+    if (!file.open(QIODevice::ReadOnly))
+        return context.fail(QStringLiteral("%1: %2").arg(input, file.errorString()));
+    TStreamZLibListV3ListV3 courseware;
+    const int count = courseware.LoadIndex(file);
+    if (count < 0)
+        return context.fail(QStringLiteral("%1: %2").arg(input, courseware.errorString()));
+    if (count == 0)
+        return context.fail(QStringLiteral("%1: the courseware has no pages").arg(input));
+    int first = 0;
+    int last = count - 1;
+    if (args.isSet("pages")) {
+        if (auto problem = pageRange(args.text("pages"), count, first, last))
+            return context.fail(*problem);
+    }
+
+    int loaded = -1;
+    const auto section = [&](int n) {
+        PdfSection source;
+        source.pageIndex = first + n;
+        // One page is kept at a time.
+        if (loaded >= 0) {
+            auto& previous = *courseware.Pages[size_t(loaded)];
+            previous.Clear();
+            previous.PageBlob.clear();
+        }
+        loaded = source.pageIndex;
+        if (!courseware.LoadPageBlob(file, source.pageIndex)) {
+            source.error = QStringLiteral("%1: %2").arg(input, courseware.errorString());
+            return source;
+        }
+        source.page = courseware.Pages[size_t(source.pageIndex)];
+        if (source.page->ParseBlob() < 0)
+            source.error = QStringLiteral("%1: page %2: %3")
+                               .arg(input)
+                               .arg(source.pageIndex + 1)
+                               .arg(source.page->parseError().message);
+        return source;
+    };
+    const int total = last - first + 1;
+    PdfExportOptions options;
+    options.metadata.title = QFileInfo(input).completeBaseName();
+    options.metadata.creator = QStringLiteral("lsn");
+    options.fileVersion = courseware.Header.version();
+    options.progress = [&](int written, int all) {
+        // A line a page, so a long lesson shows how far it has come.
+        if (all > 1)
+            context.err << "lsn: page " << first + written << " (" << written << " of " << all
+                        << ")\n";
+        context.err.flush();
+        return true;
+    };
+
+    OutputFile output(requested, context);
+    if (output.path().isEmpty())
+        return context.fail(QStringLiteral("no temporary folder for standard output"));
+    const PdfExportResult result = exportPdf(output.path(), total, section, options);
+    if (!result.ok)
+        return context.fail(result.error);
+    if (!output.finish())
+        return context.fail(QStringLiteral("%1: cannot be written").arg(output.name()));
+    if (!output.toStandardOutput())
+        context.out << requested << '\n';
+    return kExitOk;
+}
+
+} // namespace lsn::cli
