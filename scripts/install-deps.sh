@@ -14,6 +14,7 @@ PACKAGES=(
   xvfb xauth imagemagick xdotool xclip
   qt6-multimedia-dev gstreamer1.0-plugins-good gstreamer1.0-plugins-base
   libpulse-dev
+  libsoundtouch-dev # playback speed: time-stretching the voice
   libpoppler-qt6-dev poppler-utils libreoffice-impress-nogui libreoffice-writer-nogui
 )
 
