@@ -1,15 +1,16 @@
 // The playback speed, the volume and mute: the "播放速度" submenu with its
-// keys, the speed shown beside the slider when it is not 1, the volume slider
-// and "静音" in the bottom bar. All remembered in the player's settings.
+// keys, and in the status bar the speed when it is not 1, "静音" and the
+// volume slider. All remembered in the player's settings.
 #include "apps/player/Play2Form.h"
 
 #include <QAction>
 #include <QActionGroup>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStatusBar>
+#include <QStyle>
 #include <QToolButton>
 #include <algorithm>
 #include <array>
@@ -68,27 +69,31 @@ void TPlay2Form::createSpeedControls(QMenu* play)
     actMute_->setObjectName(QStringLiteral("actMute"));
     actMute_->setCheckable(true);
     actMute_->setShortcut(QKeySequence(Qt::Key_M));
+    actMute_->setIcon(style()->standardIcon(QStyle::SP_MediaVolume));
     play->addAction(actMute_);
     // The keys work in full screen too, where the menu bar is hidden.
     addActions({actSlower_, actFaster_, actMute_});
 
-    // Beside the slider: the speed (when not 1), the mute button, the volume.
-    auto* row =
-        qobject_cast<QHBoxLayout*>(findChild<QWidget*>(QStringLiteral("bottomPanel"))->layout());
-    speedPanel_ = new QLabel(row->parentWidget());
+    // In the status bar's right end: the speed (when not 1), the mute button
+    // and the volume. The bottom bar stays as narrow as it was, so the window
+    // still fits a small screen in full screen.
+    QStatusBar* bar = statusBar();
+    speedPanel_ = new QLabel(bar);
     speedPanel_->setObjectName(QStringLiteral("speedPanel"));
     speedPanel_->hide();
-    row->insertWidget(row->indexOf(elapsed_), speedPanel_);
-    auto* mute = new QToolButton(row->parentWidget());
+    bar->addPermanentWidget(speedPanel_);
+    auto* mute = new QToolButton(bar);
     mute->setObjectName(QStringLiteral("button_mute"));
     mute->setDefaultAction(actMute_);
-    row->addWidget(mute);
-    volume_ = new QSlider(Qt::Horizontal, row->parentWidget());
+    mute->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    mute->setAutoRaise(true);
+    bar->addPermanentWidget(mute);
+    volume_ = new QSlider(Qt::Horizontal, bar);
     volume_->setObjectName(QStringLiteral("sliderVolume"));
     volume_->setToolTip(QStringLiteral("音量"));
     volume_->setRange(0, 100);
     volume_->setFixedWidth(90);
-    row->addWidget(volume_);
+    bar->addPermanentWidget(volume_);
 
     {
         // Reading the settings is not changing them: nothing is written back.
@@ -143,6 +148,8 @@ void TPlay2Form::stepPlaybackSpeed(int direction)
 // system scales by, as desktop volume controls do.
 void TPlay2Form::applyVolume()
 {
+    actMute_->setIcon(style()->standardIcon(actMute_->isChecked() ? QStyle::SP_MediaVolumeMuted
+                                                                  : QStyle::SP_MediaVolume));
     const double level = volume_->value() / 100.0;
     output_->setVolume(actMute_->isChecked() ? 0.0 : level * level * level);
 }

@@ -67,7 +67,7 @@ QStringList checkedSpeeds(const TPlay2Form& window)
 } // namespace
 
 // The speeds are offered in the "播放速度" menu, 1x by default; ] and [ step
-// through them and stop at the ends; the speed shows beside the slider when
+// through them and stop at the ends; the speed shows in the status bar when
 // it is not 1 and reaches the playback and the output.
 TEST(PlayerSpeed, MenuAndKeysStepThroughTheSpeeds)
 {

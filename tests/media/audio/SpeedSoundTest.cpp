@@ -3,10 +3,12 @@
 #include "SoundTestSupport.h"
 #include "core/audio/AudioTestSignals.h"
 #include "media/audio/PulseAudioOutput.h"
+#include "media/audio/QtAudioOutput.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace lsn {
 namespace {
@@ -27,21 +29,29 @@ std::pair<qint64, qint64> loudSpan(const std::vector<qint16>& samples, int thres
 
 // A 3 s tone played through the sound server at another speed lasts the
 // voice's length divided by the speed in what the sink plays, keeps its
-// pitch, and the heard position still counts the whole voice. The volume
-// scales what is played.
+// pitch, and the heard position still counts the whole voice, through the
+// sound server's library and through Qt Multimedia. The volume scales what
+// is played.
 TEST_F(SpeedSound, ToneLastsItsLengthOverTheSpeedAtItsPitch)
 {
     struct Case
     {
+        bool qt;
         double speed;
         double volume;
     };
-    for (const Case c : {Case{2.0, 1.0}, Case{0.5, 1.0}, Case{1.5, 0.25}}) {
-        SCOPED_TRACE(c.speed);
+    for (const Case c : {Case{false, 2.0, 1.0}, Case{false, 0.5, 1.0}, Case{false, 1.5, 0.25},
+                         Case{true, 2.0, 1.0}, Case{true, 0.75, 0.5}}) {
+        SCOPED_TRACE(testing::Message() << (c.qt ? "Qt " : "server ") << c.speed << "x");
         test::MonitorRecorder monitor;
         if (!monitor.start(QStringLiteral("nullsink.monitor")))
             GTEST_SKIP() << "no null sink monitor: " << monitor.error().toStdString();
-        PulseAudioOutput output(prompter);
+        std::unique_ptr<AudioOutput> device;
+        if (c.qt)
+            device = std::make_unique<QtAudioOutput>(prompter);
+        else
+            device = std::make_unique<PulseAudioOutput>(prompter);
+        AudioOutput& output = *device;
         ASSERT_TRUE(output.setSpeed(c.speed));
         output.setVolume(c.volume);
         ASSERT_EQ(output.start(test::toneVoice(3, 440.0, 8000.0)), 0);
