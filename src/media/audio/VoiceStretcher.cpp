@@ -100,11 +100,18 @@ void VoiceStretcher::take(std::vector<qint16>& out)
     if (produced == 0 && !finished_)
         return;
     framesOut_ += produced;
-    // What went in and is still held has not come out: the played frames end
-    // where the held ones begin. Once finished everything was played.
+    // What went in and is still held has not come out. Each step of the
+    // stretching plays a sequence from near the held frames' start and then
+    // drops the input sequence; the overlap it takes is chosen within the
+    // seek window, half of it on average. Once finished everything was played.
     double voice = double(framesIn_);
-    if (stretch_ && !finished_)
-        voice -= double(stretch_->numUnprocessedSamples());
+    if (stretch_ && !finished_) {
+        const double held = stretch_->numUnprocessedSamples();
+        const double skipped = stretch_->getSetting(SETTING_NOMINAL_INPUT_SEQUENCE);
+        const double played = stretch_->getSetting(SETTING_NOMINAL_OUTPUT_SEQUENCE);
+        const double seek = kSeekWindowMs * AudioPacket::kSampleRate / 1000.0;
+        voice = voice - held - skipped + played + seek / 2;
+    }
     mark(voice);
 }
 

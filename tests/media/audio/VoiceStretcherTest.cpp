@@ -2,6 +2,8 @@
 
 #include "core/audio/AudioTestSignals.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace lsn {
@@ -54,6 +56,38 @@ TEST(VoiceStretcher, ChangesThePaceNotThePitch)
         for (const double playedS : {0.5, 1.0, seconds / 2})
             EXPECT_NEAR(stretcher.voiceFrameAt(playedS * kRate) / kRate, playedS * tempo, 0.06)
                 << "at " << playedS << " s played";
+    }
+}
+
+// Where a beep starts in what is played, the map says the voice is at the
+// beep's start, give or take the stretching's seek window: a stroke stamped
+// with the beep shows with it, neither a sequence early nor late.
+TEST(VoiceStretcher, MapPlacesBeepsWhereTheyAreHeard)
+{
+    std::vector<qint16> pcm(12 * kRate, 0);
+    for (int beep = 1; beep < 12; ++beep) {
+        const std::vector<qint16> tone = test::tonePcm(1200, 440.0);
+        std::copy(tone.begin(), tone.end(), pcm.begin() + beep * kRate);
+    }
+    for (const double tempo : {0.5, 0.75, 1.25, 1.5, 2.0}) {
+        SCOPED_TRACE(tempo);
+        VoiceStretcher stretcher;
+        stretcher.setTempo(tempo);
+        const std::vector<qint16> out = stretch(stretcher, pcm);
+        int beeps = 0;
+        qint64 lastLoud = -kRate;
+        for (qint64 i = 0; i < qint64(out.size()); ++i) {
+            if (std::abs(int(out[size_t(i)])) < 3000)
+                continue;
+            if (i - lastLoud > kRate / 4) {
+                const double voice = stretcher.voiceFrameAt(double(i));
+                const double offMs = (voice - std::round(voice / kRate) * kRate) * 1000 / kRate;
+                EXPECT_NEAR(offMs, 0.0, 25.0) << "beep " << beeps + 1;
+                ++beeps;
+            }
+            lastLoud = i;
+        }
+        EXPECT_EQ(beeps, 11);
     }
 }
 
