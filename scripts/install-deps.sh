@@ -21,6 +21,7 @@ PACKAGES=(
   xvfb xauth imagemagick xdotool xclip
   qt6-multimedia-dev gstreamer1.0-plugins-good gstreamer1.0-plugins-base
   libpulse-dev
+  libsoundtouch-dev # playback speed: time-stretching the voice
   libpoppler-qt6-dev poppler-utils libreoffice-impress-nogui libreoffice-writer-nogui
   qt6-svg-dev libxml2-utils man-db desktop-file-utils shared-mime-info xdg-utils qt6-translations-l10n
 )
@@ -31,7 +32,7 @@ PACKAGES=(
 # the tools the file association and the help links call. No compilers,
 # headers or test tools.
 RUNTIME=(
-  libc6 libstdc++6 libgcc-s1 zlib1g libgsm1 libsodium23 libpulse0
+  libc6 libstdc++6 libgcc-s1 zlib1g libgsm1 libsodium23 libpulse0 libsoundtouch1
   libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libqt6multimedia6
   libqt6multimediawidgets6 qt6-qpa-plugins libpoppler-qt6-3
   gstreamer1.0-plugins-good gstreamer1.0-plugins-base

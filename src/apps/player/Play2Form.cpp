@@ -263,6 +263,7 @@ void TPlay2Form::createMenus()
     play->addSeparator();
     play->addAction(actFullScreen_);
     play->addAction(actAutoScroll_);
+    createSpeedControls(play);
 
     sectionsMenu_ = menuBar()->addMenu(QStringLiteral("小节"));
     sectionsMenu_->setObjectName(QStringLiteral("menuSections"));

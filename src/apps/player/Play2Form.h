@@ -323,6 +323,19 @@ private:
     void createExportMenu(QMenu* file);
     QAction* actExportPdf_ = nullptr;
     QActionGroup* imageFormatItems_ = nullptr;
+
+    // Playback speed, volume and mute (Play2FormSpeed.cpp).
+    void createSpeedControls(QMenu* play);
+    void setPlaybackSpeed(int percent); // and remember it
+    void showPlaybackSpeed(int percent);
+    void stepPlaybackSpeed(int direction);
+    void applyVolume();
+    QActionGroup* speedItems_ = nullptr;
+    QAction* actSlower_ = nullptr;
+    QAction* actFaster_ = nullptr;
+    QAction* actMute_ = nullptr;
+    QLabel* speedPanel_ = nullptr;
+    QSlider* volume_ = nullptr;
 };
 
 } // namespace lsn::player

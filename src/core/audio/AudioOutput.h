@@ -36,6 +36,16 @@ public:
     virtual void close() = 0;
 
     virtual bool isOpen() const = 0;
+
+    // Plays the voice `speed` times as fast (0.5 to 2), its pitch unchanged,
+    // from now on: the voice playing changes pace at once, later voices start
+    // at it. heardUsecs() stays in microseconds of the voice, so whatever
+    // follows the voice follows its new pace. False (and the normal pace)
+    // for an output that cannot; 1 is the default.
+    virtual bool setSpeed(double speed) { return speed == 1.0; }
+    // Loudness from 0 (silent) to 1 (as recorded), for the voice playing and
+    // later ones. Outputs that cannot change it ignore it.
+    virtual void setVolume(double /*volume*/) {}
 };
 
 } // namespace lsn

@@ -45,4 +45,17 @@ bool FallbackAudioOutput::isOpen() const
     return active && active->isOpen();
 }
 
+bool FallbackAudioOutput::setSpeed(double speed)
+{
+    const bool silentFollows = silent_->setSpeed(speed);
+    const bool deviceFollows = device_->setSpeed(speed);
+    return isSilent() ? silentFollows : deviceFollows;
+}
+
+void FallbackAudioOutput::setVolume(double volume)
+{
+    silent_->setVolume(volume);
+    device_->setVolume(volume);
+}
+
 } // namespace lsn

@@ -24,6 +24,9 @@ public:
     qint64 heardUsecs() const override;
     void close() override;
     bool isOpen() const override;
+    // Both outputs take the speed and the volume, whichever plays next.
+    bool setSpeed(double speed) override;
+    void setVolume(double volume) override;
 
     // The device's result at the last start(): 0, or why it did not open.
     int deviceError() const { return deviceError_; }

@@ -27,33 +27,55 @@ NullAudioOutput::NullAudioOutput(Clock clock)
 
 int NullAudioOutput::start(const QByteArray& voice)
 {
-    length_ = 0;
-    startedAt_ = clock_();
+    const qint64 now = clock_();
+    const std::lock_guard lock(mutex_);
+    startedAt_ = now;
+    heardAtStart_ = 0;
     length_ = voice.size() / AudioPacket::kBlockBytes * AudioPacket::kBlockBytes;
     return 0;
 }
 
 qint64 NullAudioOutput::position() const
 {
-    const qint64 length = length_;
-    if (length == 0)
-        return 0;
-    const qint64 elapsed = std::max<qint64>(clock_() - startedAt_, 0);
-    return std::min(elapsed * AudioPacket::kBytes / 1000, length);
+    const std::lock_guard lock(mutex_);
+    return heardLocked() * AudioPacket::kBytes / 1'000'000;
 }
 
 qint64 NullAudioOutput::heardUsecs() const
 {
-    const qint64 length = length_;
-    if (length == 0)
+    const std::lock_guard lock(mutex_);
+    return heardLocked();
+}
+
+qint64 NullAudioOutput::heardLocked() const
+{
+    if (length_ == 0)
         return 0;
-    const qint64 elapsed = std::max<qint64>(clock_() - startedAt_, 0);
-    return std::min(elapsed * 1000, length * 1'000'000 / AudioPacket::kBytes);
+    const qint64 elapsedUs = std::max<qint64>(clock_() - startedAt_, 0) * 1000;
+    const auto heard = heardAtStart_ + static_cast<qint64>(double(elapsedUs) * speed_);
+    return std::min(heard, length_ * 1'000'000 / AudioPacket::kBytes);
 }
 
 void NullAudioOutput::close()
 {
+    const std::lock_guard lock(mutex_);
     length_ = 0;
+}
+
+bool NullAudioOutput::isOpen() const
+{
+    const std::lock_guard lock(mutex_);
+    return length_ > 0;
+}
+
+bool NullAudioOutput::setSpeed(double speed)
+{
+    const std::lock_guard lock(mutex_);
+    // The voice heard so far stays heard; the rest runs at the new pace.
+    heardAtStart_ = heardLocked();
+    startedAt_ = clock_();
+    speed_ = std::clamp(speed, 0.5, 2.0);
+    return true;
 }
 
 } // namespace lsn

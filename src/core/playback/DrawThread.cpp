@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <exception>
 #include <limits>
@@ -133,6 +134,7 @@ struct TDrawThread::Impl final : PlaybackPacer
     std::atomic<qint16> audioSecond{0};
     std::atomic<qint16> lastRecordTime{0};
     std::atomic<bool> audioOk{false};
+    std::atomic<double> speed{1.0};
     // When the last record was due to be drawn; kept by the thread that
     // applies records (the window's only during FastForward, while the
     // playback thread is idle).
@@ -141,11 +143,19 @@ struct TDrawThread::Impl final : PlaybackPacer
     // The voice clock, written by startAudio (user-interface thread, while
     // the playback thread is idle or waits for it) and then read and kept by
     // the playback thread. Page milliseconds throughout.
-    qint64 voiceDue = 0;            // when the last record was due by the voice
-    qint64 voiceEndMs = 0;          // where the queued voice ends
-    qint64 lastHeardUs = 0;         // the output's last answer, to notice a stall
-    qint64 lastProgressAt = 0;      // clock time the answer last changed
-    std::optional<qint64> freeFrom; // the voice stopped: its page ms minus clock time
+    qint64 voiceDue = 0;       // when the last record was due by the voice
+    qint64 voiceEndMs = 0;     // where the queued voice ends
+    qint64 lastHeardUs = 0;    // the output's last answer, to notice a stall
+    qint64 lastProgressAt = 0; // clock time the answer last changed
+    // The voice stopped: from then the page's clock runs on from where it
+    // was heard, at the speed of the moment (re-based when that changes).
+    struct FreeRun
+    {
+        double pageMs;
+        qint64 at; // clock time of pageMs
+        double speed;
+    };
+    std::optional<FreeRun> freeFrom;
 
     UiThreadCall uiCall;
     std::thread worker; // started by TDrawThread once everything above exists
@@ -175,7 +185,9 @@ void TDrawThread::Impl::wait(quint16 delayMs, quint8 kind, qint16 second)
     }
     const qint64 now = clock->nowMs();
     const qint64 base = due ? std::clamp(*due, now - kMaxCreditMs, now) : now;
-    const qint64 target = base + delayMs;
+    const double pace = speed;
+    const qint64 target =
+        base + (pace == 1.0 ? qint64(delayMs) : std::llround(double(delayMs) / pace));
     while (clock->nowMs() < target && !interrupted())
         clock->sleepMs(1);
     due = clock->nowMs() < target ? clock->nowMs() : target;
@@ -222,9 +234,16 @@ std::optional<qint64> TDrawThread::Impl::voiceMs()
         const qint64 heardMs = qint64(audioBaseSecond) * 1000 + floorDiv(heard, 1000);
         if (heardMs < voiceEndMs && now - lastProgressAt < kVoiceStallMs)
             return heardMs;
-        freeFrom = std::max(heardMs, qint64(audioBaseSecond) * 1000) - now;
+        freeFrom = FreeRun{double(std::max(heardMs, qint64(audioBaseSecond) * 1000)), now, speed};
     }
-    return *freeFrom + now;
+    FreeRun& run = *freeFrom;
+    const double pace = speed;
+    if (pace != run.speed) {
+        run.pageMs += double(now - run.at) * run.speed;
+        run.at = now;
+        run.speed = pace;
+    }
+    return static_cast<qint64>(std::floor(run.pageMs + double(now - run.at) * run.speed));
 }
 
 void TDrawThread::Impl::pump(int ms)
@@ -537,6 +556,16 @@ bool TDrawThread::waitIdle(int timeoutMs)
     std::unique_lock lock(impl_->mutex);
     return impl_->changed.wait_for(lock, std::chrono::milliseconds(std::max(timeoutMs, 0)),
                                    [&] { return !impl_->inPass; });
+}
+
+void TDrawThread::setSpeed(double speed)
+{
+    impl_->speed = std::clamp(speed, 0.5, 2.0);
+}
+
+double TDrawThread::speed() const
+{
+    return impl_->speed;
 }
 
 bool TDrawThread::isRunning() const

@@ -106,6 +106,14 @@ public:
     // Blocks (up to `timeoutMs`) until the thread is not applying a record.
     bool waitIdle(int timeoutMs);
 
+    // How fast the page plays (0.5 to 2, 1 by default), any thread, at any
+    // time: the records' delays are divided by it and, after the voice ended,
+    // the page's clock runs that much faster. While the voice plays it is the
+    // clock, so the output is given the same speed (the caller's part).
+    // Seconds stay the page's own seconds.
+    void setSpeed(double speed);
+    double speed() const;
+
     // Whether the wake event is set.
     bool isRunning() const;
     // The window's clock (user-interface thread, every 500 ms): the voice's

@@ -6,6 +6,8 @@
 #include "core/render/PageRenderer.h"
 
 #include <QDir>
+#include <algorithm>
+#include <cmath>
 
 namespace lsn {
 
@@ -190,6 +192,18 @@ void PlaybackSession::pageEnded()
     emit sectionFinished(finished);
     if (current_ == finished && finished + 1 < sectionCount())
         select(finished + 1);
+}
+
+bool PlaybackSession::setSpeed(double speed)
+{
+    speed = std::clamp(speed, 0.5, 2.0);
+    const bool followed = output_.setSpeed(speed);
+    speed_ = followed ? speed : 1.0;
+    if (!followed)
+        output_.setSpeed(1.0);
+    thread_->setSpeed(speed_);
+    pauseRunOut_.setInterval(static_cast<int>(std::lround(kPauseRunOutMs / speed_)));
+    return followed;
 }
 
 int PlaybackSession::audioSecond()

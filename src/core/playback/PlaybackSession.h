@@ -80,6 +80,13 @@ public:
     // voice hold (stateChanged tells when).
     void pause();
 
+    // How fast sections play, 0.5 to 2 (1 by default): the voice through the
+    // output, the drawing and a pause's run-out, which lasts a second of the
+    // page. Takes effect at once, also while playing. False when the output
+    // cannot change the voice's pace (it then plays at 1, and so does all).
+    bool setSpeed(double speed);
+    double speed() const { return speed_; }
+
     // The second the page has reached (the voice's, or the last record's).
     int audioSecond();
     // The page as drawn so far.
@@ -131,6 +138,7 @@ private:
     int current_ = -1;
     State state_ = State::Stopped;
     QTimer pauseRunOut_;
+    double speed_ = 1.0;
 };
 
 } // namespace lsn

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <pulse/pulseaudio.h>
 #include <pulse/rtclock.h>
 
@@ -136,6 +137,8 @@ int PulseAudioOutput::start(const QByteArray& voice)
     pcm_.clear();
     pcmAt_ = 0;
     decoder_.emplace();
+    stretcher_.emplace();
+    stretcher_->setTempo(speed_);
     writtenFrames_ = 0;
     lengthUs_ = length * 1'000'000 / AudioPacket::kBytes;
     triggered_ = false;
@@ -159,7 +162,12 @@ int PulseAudioOutput::start(const QByteArray& voice)
     attributes.fragsize = static_cast<uint32_t>(-1);
     const auto flags = static_cast<pa_stream_flags_t>(
         PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY);
-    if (pa_stream_connect_playback(stream_, nullptr, &attributes, flags, nullptr, nullptr) < 0) {
+    pa_cvolume volume{};
+    const bool quieter = volume_ < 1.0;
+    if (quieter)
+        pa_cvolume_set(&volume, 1, pa_sw_volume_from_linear(volume_));
+    if (pa_stream_connect_playback(stream_, nullptr, &attributes, flags,
+                                   quieter ? &volume : nullptr, nullptr) < 0) {
         closeLocked();
         return fail(audioerror::kDeviceBusy);
     }
@@ -198,15 +206,22 @@ qint64 PulseAudioOutput::heardLocked() const
         return 0;
     // Once the server has nothing left its timing stands still, a device's
     // delay short of the end; the rest plays out at the clock's pace.
-    if (drainedAt_)
-        return std::min(drainedAt_->first + steadyUsecs() - drainedAt_->second, lengthUs_);
+    if (drainedAt_) {
+        const double since = double(steadyUsecs() - drainedAt_->second) * drainedTempo_;
+        return std::min(drainedAt_->first + static_cast<qint64>(since), lengthUs_);
+    }
     pa_usec_t latency = 0;
     int negative = 0;
     const qint64 writtenUs = writtenFrames_ * 1'000'000 / AudioPacket::kSampleRate;
     if (pa_stream_get_latency(stream_, &latency, &negative) < 0)
         return std::min<qint64>(writtenUs, 0) - 1; // no timing yet: nothing heard
-    const qint64 heard = negative ? writtenUs + qint64(latency) : writtenUs - qint64(latency);
-    return std::min(heard, lengthUs_);
+    const qint64 played = negative ? writtenUs + qint64(latency) : writtenUs - qint64(latency);
+    if (played <= 0)
+        return played;
+    // What was played, in the voice's own time.
+    constexpr double kUsecsPerFrame = 1'000'000.0 / AudioPacket::kSampleRate;
+    const double voiceFrame = stretcher_->voiceFrameAt(double(played) / kUsecsPerFrame);
+    return std::min(std::llround(voiceFrame * kUsecsPerFrame), lengthUs_);
 }
 
 qint64 PulseAudioOutput::latencyUsecs() const
@@ -219,6 +234,38 @@ qint64 PulseAudioOutput::latencyUsecs() const
     if (stream_ == nullptr || pa_stream_get_latency(stream_, &latency, &negative) < 0)
         return 0;
     return negative ? -qint64(latency) : qint64(latency);
+}
+
+bool PulseAudioOutput::setSpeed(double speed)
+{
+    if (loop_ == nullptr)
+        return false;
+    const LoopLock lock(loop_);
+    speed_ = std::clamp(speed, VoiceStretcher::kMinTempo, VoiceStretcher::kMaxTempo);
+    if (stretcher_)
+        stretcher_->setTempo(speed_);
+    return true;
+}
+
+void PulseAudioOutput::setVolume(double volume)
+{
+    if (loop_ == nullptr)
+        return;
+    const LoopLock lock(loop_);
+    volume_ = std::clamp(volume, 0.0, 1.0);
+    applyVolumeLocked();
+}
+
+void PulseAudioOutput::applyVolumeLocked()
+{
+    if (stream_ == nullptr || context_ == nullptr)
+        return;
+    pa_cvolume volume{};
+    pa_cvolume_set(&volume, 1, pa_sw_volume_from_linear(volume_));
+    pa_operation* operation = pa_context_set_sink_input_volume(
+        context_, pa_stream_get_index(stream_), &volume, nullptr, nullptr);
+    if (operation != nullptr)
+        pa_operation_unref(operation);
 }
 
 void PulseAudioOutput::close()
@@ -244,6 +291,7 @@ void PulseAudioOutput::closeLocked()
     voice_.clear();
     pcm_.clear();
     pcmAt_ = 0;
+    stretcher_.reset();
     lengthUs_ = 0;
 }
 
@@ -274,6 +322,7 @@ void PulseAudioOutput::streamUnderflow(pa_stream*, void* self)
     if (output.triggered_ && !output.drainedAt_) {
         const qint64 heard = output.heardLocked();
         output.drainedAt_ = std::make_pair(heard, steadyUsecs());
+        output.drainedTempo_ = output.stretcher_ ? output.stretcher_->tempo() : 1.0;
     }
 }
 
@@ -290,9 +339,14 @@ void PulseAudioOutput::feed(size_t bytes)
             pcm_.clear();
             pcmAt_ = 0;
             const qint64 step = std::min(kBlocksPerStep, blocks - nextBlock_);
+            decoded_.clear();
             decoder_->decode(voice_.constData() + nextBlock_ * AudioPacket::kBlockBytes,
-                             step * AudioPacket::kBlockBytes, pcm_);
+                             step * AudioPacket::kBlockBytes, decoded_);
             nextBlock_ += step;
+            stretcher_->put(decoded_.data(), decoded_.size());
+            if (nextBlock_ >= blocks)
+                stretcher_->finish();
+            stretcher_->take(pcm_);
             continue;
         }
         const size_t count = std::min(wanted, pcm_.size() - pcmAt_);

@@ -3,6 +3,7 @@
 #include "core/audio/AudioOutput.h"
 #include "core/audio/GsmCodec.h"
 #include "core/prompt/Prompter.h"
+#include "media/audio/VoiceStretcher.h"
 
 #include <atomic>
 #include <optional>
@@ -40,6 +41,11 @@ public:
     // What the server reports as the stream's latency now (queue and device),
     // in microseconds; 0 when closed or not known yet. Any thread.
     qint64 latencyUsecs() const;
+    // The voice is time-stretched as it is decoded; what the server already
+    // holds plays out at the pace it was written with.
+    bool setSpeed(double speed) override;
+    // The stream's own volume on the server.
+    void setVolume(double volume) override;
 
     // Frames the stream asks for ahead of the listener when nothing else
     // (PULSE_LATENCY_MSEC) says otherwise: a desktop's low latency.
@@ -52,6 +58,7 @@ private:
     static void streamUnderflow(pa_stream* stream, void* self);
     void feed(size_t bytes); // on the client library's thread, locked
     qint64 heardLocked() const;
+    void applyVolumeLocked();
     void closeLocked();
     int fail(int error);
 
@@ -65,13 +72,19 @@ private:
     qint64 nextBlock_ = 0;
     std::vector<qint16> pcm_; // decoded, not yet written
     size_t pcmAt_ = 0;
-    std::optional<GsmDecoder> decoder_; // fresh for every voice
-    qint64 writtenFrames_ = 0;
+    std::optional<GsmDecoder> decoder_;       // fresh for every voice
+    std::optional<VoiceStretcher> stretcher_; // likewise
+    std::vector<qint16> decoded_;             // a step of voice before stretching
+    double speed_ = 1.0;
+    double volume_ = 1.0;
+    qint64 writtenFrames_ = 0; // played frames, after stretching
     qint64 lengthUs_ = 0;
     bool triggered_ = false;
     // When the server ran out after the whole voice was written: the heard
-    // position then and the steady clock's microseconds.
+    // position then and the steady clock's microseconds; the rest plays at
+    // the tempo it was stretched to.
     std::optional<std::pair<qint64, qint64>> drainedAt_;
+    double drainedTempo_ = 1.0;
 
     std::atomic<bool> open_{false};
 };

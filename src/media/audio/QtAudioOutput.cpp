@@ -43,8 +43,11 @@ int QtAudioOutput::start(const QByteArray& voice)
         return fail(audioerror::kFormatRefused);
 
     device_ = new VoicePlaybackDevice(voice.left(length), pcmShapeOf(*format), this);
+    device_->setSpeed(speed_);
     device_->open(QIODevice::ReadOnly);
     sink_ = new QAudioSink(device, *format, this);
+    if (volume_ < 1.0)
+        sink_->setVolume(volume_);
     sink_->start(device_);
     if (sink_->error() != QAudio::NoError || sink_->state() == QAudio::StoppedState) {
         close();
@@ -60,7 +63,8 @@ qint64 QtAudioOutput::position() const
 {
     if (sink_ == nullptr)
         return 0;
-    const qint64 played = sink_->processedUSecs() * AudioPacket::kBytes / 1'000'000;
+    const qint64 heardUs = device_->voiceUsecsAt(sink_->processedUSecs());
+    const qint64 played = heardUs * AudioPacket::kBytes / 1'000'000;
     return std::clamp<qint64>(played, 0, length_);
 }
 
@@ -87,6 +91,21 @@ void QtAudioOutput::close()
         delete sink;
         delete device;
     }
+}
+
+bool QtAudioOutput::setSpeed(double speed)
+{
+    speed_ = std::clamp(speed, VoiceStretcher::kMinTempo, VoiceStretcher::kMaxTempo);
+    if (device_ != nullptr)
+        device_->setSpeed(speed_);
+    return true;
+}
+
+void QtAudioOutput::setVolume(double volume)
+{
+    volume_ = std::clamp(volume, 0.0, 1.0);
+    if (sink_ != nullptr)
+        sink_->setVolume(volume_);
 }
 
 int QtAudioOutput::fail(int error)

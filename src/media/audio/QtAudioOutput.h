@@ -33,6 +33,8 @@ public:
     qint64 heardUsecs() const override { return polledUs_; }
     void close() override;
     bool isOpen() const override { return sink_ != nullptr; }
+    bool setSpeed(double speed) override;
+    void setVolume(double volume) override;
 
 private:
     int fail(int error);
@@ -42,6 +44,8 @@ private:
     QAudioSink* sink_ = nullptr;            // child of this
     VoicePlaybackDevice* device_ = nullptr; // child of this
     qint64 length_ = 0;                     // GSM bytes of whole blocks queued
+    double speed_ = 1.0;
+    double volume_ = 1.0;
     bool inSignal_ = false;
     QTimer poll_;
     std::atomic<qint64> polledUs_{0};

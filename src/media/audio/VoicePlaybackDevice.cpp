@@ -1,6 +1,7 @@
 #include "media/audio/VoicePlaybackDevice.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace lsn {
@@ -24,7 +25,8 @@ qint64 VoicePlaybackDevice::bytesAvailable() const
 {
     const qint64 blocksLeft = voice_.size() / AudioPacket::kBlockBytes - nextBlock_;
     return ready_.size() +
-           static_cast<qint64>(static_cast<double>(blocksLeft) * outputBytesPerBlock_) +
+           static_cast<qint64>(static_cast<double>(blocksLeft) * outputBytesPerBlock_ /
+                               stretcher_.tempo()) +
            QIODevice::bytesAvailable();
 }
 
@@ -42,13 +44,19 @@ qint64 VoicePlaybackDevice::readData(char* data, qint64 maxSize)
 void VoicePlaybackDevice::decodeMore(qint64 wanted)
 {
     const qint64 blocks = voice_.size() / AudioPacket::kBlockBytes;
+    std::vector<qint16> decoded;
     std::vector<qint16> pcm;
     while (ready_.size() < wanted && nextBlock_ < blocks) {
         const qint64 step = std::min(kBlocksPerStep, blocks - nextBlock_);
-        pcm.clear();
+        decoded.clear();
         decoder_.decode(voice_.constData() + nextBlock_ * AudioPacket::kBlockBytes,
-                        step * AudioPacket::kBlockBytes, pcm);
+                        step * AudioPacket::kBlockBytes, decoded);
         nextBlock_ += step;
+        stretcher_.put(decoded.data(), decoded.size());
+        if (nextBlock_ >= blocks)
+            stretcher_.finish();
+        pcm.clear();
+        stretcher_.take(pcm);
         const auto* bytes = reinterpret_cast<const char*>(pcm.data());
         const auto size = static_cast<qint64>(pcm.size() * sizeof(qint16));
         if (converter_)
@@ -56,6 +64,13 @@ void VoicePlaybackDevice::decodeMore(qint64 wanted)
         else
             ready_.append(bytes, size);
     }
+}
+
+qint64 VoicePlaybackDevice::voiceUsecsAt(qint64 playedUsecs) const
+{
+    constexpr double kUsecsPerFrame = 1'000'000.0 / AudioPacket::kSampleRate;
+    return std::llround(stretcher_.voiceFrameAt(double(playedUsecs) / kUsecsPerFrame) *
+                        kUsecsPerFrame);
 }
 
 } // namespace lsn

@@ -88,6 +88,7 @@ public:
     {
         const std::lock_guard lock(mutex_);
         starts_.push_back({nowOfClock(), voice});
+        paceFrom_ = {nowOfClock(), -latencyMs * 1000};
         journal_.write(QStringLiteral("voice from %1").arg(secondOf(voice)));
         const int result = failWith;
         return result != 0 ? result : silent_.start(voice);
@@ -113,6 +114,15 @@ public:
     {
         const std::lock_guard lock(mutex_);
         return silent_.isOpen();
+    }
+    // The voice heard so far stays heard; the rest runs at the new pace.
+    bool setSpeed(double speed) override
+    {
+        const std::lock_guard lock(mutex_);
+        if (silent_.isOpen())
+            paceFrom_ = {nowOfClock(), pacedUs()};
+        speed_ = speed;
+        return true;
     }
     std::vector<Start> starts() const
     {
@@ -144,14 +154,21 @@ private:
     {
         if (!silent_.isOpen())
             return 0;
-        const qint64 elapsedUs = (nowOfClock() - starts_.back().at) * 1000;
-        const qint64 heard =
-            std::min(elapsedUs - latencyMs * 1000, length() * 1'000'000 / AudioPacket::kBytes);
+        const qint64 heard = std::min(pacedUs(), length() * 1'000'000 / AudioPacket::kBytes);
         return silentFromMs < 0 ? heard : std::min(heard, silentFromMs * 1000);
+    }
+
+    // The voice's microseconds at the clock's time, before the end is cut.
+    qint64 pacedUs() const
+    {
+        const qint64 elapsedUs = (nowOfClock() - paceFrom_.first) * 1000;
+        return paceFrom_.second + static_cast<qint64>(double(elapsedUs) * speed_);
     }
 
     mutable std::mutex mutex_;
     NullAudioOutput silent_;
+    double speed_ = 1.0;
+    std::pair<qint64, qint64> paceFrom_; // clock time and voice microseconds then
     Journal& journal_;
     const QByteArray& pageVoice_;
     std::vector<Start> starts_;

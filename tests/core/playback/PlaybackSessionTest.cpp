@@ -103,6 +103,33 @@ TEST_F(PlaybackSessionTest, AdvancesFromSectionsWithVoiceDecodingEachWhenChosen)
     EXPECT_EQ(session.currentSection(), 3);
 }
 
+// The speed reaches the voice and the drawing: a section's last record
+// (second 1, 500 ms on) is drawn sooner, the section ends its second later
+// and the next one starts at the same speed.
+TEST_F(PlaybackSessionTest, SpeedPacesSectionsToTheirEnd)
+{
+    for (const double speed : {1.0, 2.0, 0.5}) {
+        SCOPED_TRACE(speed);
+        ASSERT_TRUE(session.setSpeed(speed));
+        EXPECT_EQ(session.thread().speed(), speed);
+        finished.clear();
+        qint64 endedAt = -1;
+        const auto connection = QObject::connect(&session, &PlaybackSession::sectionFinished, [&] {
+            if (endedAt < 0)
+                endedAt = clock->nowMs();
+        });
+        const qint64 begun = clock->nowMs();
+        ASSERT_TRUE(session.select(0));
+        while (session.currentSection() < 1)
+            settle();
+        QObject::disconnect(connection);
+        session.stop();
+        ASSERT_FALSE(finished.empty());
+        EXPECT_EQ(finished.front(), 0);
+        EXPECT_EQ(endedAt - begun, qint64(1500 / speed) + 1000);
+    }
+}
+
 // An end reported by the thread may be older than a stop, a pause or a
 // seek: it moves nothing.
 TEST_F(PlaybackSessionTest, StaleEndReportsMoveNothing)
