@@ -5,6 +5,8 @@
 #include "core/render/PageRenderer.h"
 
 #include <algorithm>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace lsn::player {
 
@@ -31,6 +33,17 @@ struct Job
     QSize size;
 };
 
+// The worker runs at the lowest share of the processor (nice 19 for this
+// thread alone): the playback thread, which mostly sleeps between records,
+// takes the processor back at once when it wakes. Not the idle class: on a
+// busy machine that would never draw anything.
+void lowerThisThread()
+{
+    thread_local bool lowered = false;
+    if (!std::exchange(lowered, true))
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
+}
+
 QImage drawPreview(const Job& job)
 {
     auto page = std::make_shared<TStreamZLibListV3>();
@@ -53,8 +66,6 @@ QImage drawPreview(const Job& job)
 SectionPreviews::SectionPreviews(QObject* parent) : QObject(parent)
 {
     pool_.setMaxThreadCount(1);
-    // Idle priority: the worker only gets what the playback leaves over.
-    pool_.setThreadPriority(QThread::IdlePriority);
     pool_.setExpiryTimeout(5000);
 }
 
@@ -138,6 +149,7 @@ void SectionPreviews::scheduleNext()
         const std::shared_ptr<Lesson> keep = lesson_;
         pool_.start([this, job = std::move(job), generation, cache, entry, hook, keep] {
             QImage preview;
+            lowerThisThread();
             if (!keep->cancelled) {
                 if (hook)
                     hook(job.index);

@@ -19,7 +19,7 @@ namespace lsn::player {
 // The pictures of every section's finished page for the section list, made
 // in the background while the lesson plays.
 //
-// One section at a time is drawn on a worker thread of idle priority, from
+// One section at a time is drawn on a worker thread of low priority, from
 // a copy of the section's packed data taken on the user-interface thread:
 // the worker decodes and draws its own page and never touches the playing
 // session's streams or surface. Pictures already in the cache come at once
