@@ -17,6 +17,7 @@ struct SectionPreviews::Lesson
     PreviewCache::Entry entry; // invalid: nothing on disk
     std::vector<bool> tried;
     int next = 0;
+    bool done = false; // every section tried
     std::atomic_bool cancelled{false};
 };
 
@@ -100,7 +101,7 @@ void SectionPreviews::open(const QString& lessonPath, bool keepOnDisk, int count
 
 void SectionPreviews::start()
 {
-    if (!lesson_ || running_)
+    if (!lesson_ || lesson_->done || running_)
         return;
     running_ = true;
     scheduleNext();
@@ -114,13 +115,6 @@ void SectionPreviews::cancel()
     ++generation_;
     running_ = false;
     inFlight_ = false;
-}
-
-int SectionPreviews::sectionsLeft() const
-{
-    if (!lesson_)
-        return 0;
-    return static_cast<int>(std::count(lesson_->tried.begin(), lesson_->tried.end(), false));
 }
 
 void SectionPreviews::scheduleNext()
@@ -169,8 +163,15 @@ void SectionPreviews::scheduleNext()
         return;
     }
     running_ = false;
-    if (lesson.entry.isValid())
-        cache_.trim();
+    lesson.done = true;
+    if (lesson.entry.isValid()) {
+        // A walk over the whole cache folder: not on this thread.
+        const PreviewCache cache = cache_;
+        pool_.start([cache] {
+            lowerThisThread();
+            cache.trim();
+        });
+    }
     emit finished();
 }
 

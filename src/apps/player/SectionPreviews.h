@@ -58,7 +58,6 @@ public:
 
     // Drawing has started and not every section has been tried yet.
     bool isRunning() const { return running_; }
-    int sectionsLeft() const;
 
 signals:
     void previewReady(int index, const QImage& preview);
