@@ -4,10 +4,12 @@
 #include "apps/player/Play2Form.h"
 #include "apps/player/SectionPreviews.h"
 #include "apps/player/widgets/SectionChooser.h"
+#include "os/UserFolders.h"
 #include "ui/SectionListWidget.h"
 
 #include <QAction>
 #include <QActionGroup>
+#include <QFileInfo>
 #include <QMenu>
 #include <utility>
 
@@ -31,7 +33,13 @@ void TPlay2Form::createPreviews()
 void TPlay2Form::openPreviews()
 {
     const QString file = std::exchange(previewFile_, QString());
-    const bool onDisk = std::exchange(previewOnDisk_, false);
+    bool onDisk = std::exchange(previewOnDisk_, false);
+    // A lesson in the runtime folder is a self-playing lesson's passing
+    // copy under a fresh name: its pictures would never be found again.
+    const QString runtime = runtimeDirectory();
+    if (!runtime.isEmpty() &&
+        QFileInfo(file).absolutePath() == QFileInfo(runtime).absoluteFilePath())
+        onDisk = false;
     if (sectionCount() == 0 || fileVersion() < FormatVersion::kObjectFiles)
         return;
     previews_->open(file, onDisk, sectionCount(), fileVersion(),

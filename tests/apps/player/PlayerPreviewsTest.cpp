@@ -4,6 +4,7 @@
 #include "apps/player/SectionPreviews.h"
 #include "apps/player/widgets/SectionChooser.h"
 #include "core/format/CoursewareOpener.h"
+#include "core/format/SelfPlayingExe.h"
 #include "core/render/PageRenderer.h"
 #include "support/CoursewareBuilder.h"
 #include "ui/SectionListWidget.h"
@@ -164,7 +165,9 @@ TEST(SectionPreviews, SecondOpenUsesTheCacheAndAChangedFileIsDrawnAgain)
     EXPECT_EQ(f.cachedFiles().size(), 3);
 }
 
-TEST(SectionPreviews, LessonUnderAPasswordIsNotKeptOnDisk)
+// A password guards the pictures too; a self-playing lesson is opened from
+// a passing copy whose pictures would never be found again.
+TEST(SectionPreviews, PasswordAndSelfPlayingLessonsAreNotKeptOnDisk)
 {
     PreviewFixture f;
     const QString path =
@@ -172,6 +175,15 @@ TEST(SectionPreviews, LessonUnderAPasswordIsNotKeptOnDisk)
     f.prompter.passwordAnswers = {QStringLiteral("opensesame")};
     f.window->openCourseware(path);
     ASSERT_EQ(f.window->sectionCount(), 2);
+    ASSERT_TRUE(waitUntil([&] { return f.allShown() && f.settled(); }));
+    EXPECT_TRUE(f.cachedFiles().isEmpty());
+
+    const QString plain = f.dir.file(QStringLiteral("plain-player"));
+    ASSERT_TRUE(QFile::rename(f.program, plain));
+    ASSERT_TRUE(BuildSelfPlayingExe(plain, inkLesson(f.dir, QStringLiteral("own.lsn"), {5, 60, 9}),
+                                    f.program));
+    f.window->startupOpen(QString());
+    ASSERT_EQ(f.window->sectionCount(), 3);
     ASSERT_TRUE(waitUntil([&] { return f.allShown() && f.settled(); }));
     EXPECT_TRUE(f.cachedFiles().isEmpty());
 }
