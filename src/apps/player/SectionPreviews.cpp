@@ -18,7 +18,8 @@ struct SectionPreviews::Lesson
     std::vector<bool> tried;
     int next = 0;
     bool done = false; // every section tried
-    std::atomic_bool cancelled{false};
+    // The only part the worker sees.
+    std::shared_ptr<std::atomic_bool> cancelled = std::make_shared<std::atomic_bool>(false);
 };
 
 namespace {
@@ -110,7 +111,7 @@ void SectionPreviews::start()
 void SectionPreviews::cancel()
 {
     if (lesson_)
-        lesson_->cancelled = true;
+        *lesson_->cancelled = true;
     lesson_.reset();
     ++generation_;
     running_ = false;
@@ -140,15 +141,15 @@ void SectionPreviews::scheduleNext()
         const PreviewCache cache = cache_;
         const PreviewCache::Entry entry = lesson.entry;
         const RenderHook hook = hook_;
-        const std::shared_ptr<Lesson> keep = lesson_;
-        pool_.start([this, job = std::move(job), generation, cache, entry, hook, keep] {
+        const std::shared_ptr<std::atomic_bool> cancelled = lesson.cancelled;
+        pool_.start([this, job = std::move(job), generation, cache, entry, hook, cancelled] {
             QImage preview;
             lowerThisThread();
-            if (!keep->cancelled) {
+            if (!*cancelled) {
                 if (hook)
                     hook(job.index);
                 preview = drawPreview(job);
-                if (!keep->cancelled && !preview.isNull() && entry.isValid())
+                if (!*cancelled && !preview.isNull() && entry.isValid())
                     cache.store(entry, job.index, preview);
             }
             // The window waits for this job before it goes (see the

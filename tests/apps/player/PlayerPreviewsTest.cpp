@@ -70,6 +70,8 @@ struct PreviewFixture : PlayerFixture
     {
         window->sectionPreviews().setRenderHook([this](int) { ++renders; });
     }
+    // The worker may still be drawing: it goes before the count it reports to.
+    ~PreviewFixture() { window.reset(); }
     SectionListWidget& list() const { return *window->findChild<SectionListWidget*>(); }
     QImage preview(int index) const
     {
