@@ -91,7 +91,10 @@ void TPlay2Form::openSectionChooser()
         sections.push_back({session_->section(i)->Entry.title(), sections_->sectionPreview(i)});
     chooser_ = new SectionChooser(sections, currentSection(), this);
     chooser_->setAttribute(Qt::WA_DeleteOnClose);
-    connect(chooser_, &SectionChooser::sectionChosen, this, &TPlay2Form::selectSection);
+    // Queued: selecting waits for the playback thread while pumping events,
+    // which may delete the chooser (deleted on close) under its own click.
+    connect(chooser_, &SectionChooser::sectionChosen, this, &TPlay2Form::selectSection,
+            Qt::QueuedConnection);
     chooser_->open();
 }
 

@@ -10,10 +10,13 @@
 #include "ui/SectionListWidget.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDateTime>
 #include <QDirIterator>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <atomic>
@@ -287,8 +290,29 @@ TEST(SectionChooser, ManySectionsAreChosenInTheChooserInsteadOfTheMenu)
     chooser->setFilter(QStringLiteral("200"));
     EXPECT_EQ(chooser->highlighted(), 199);
     QTest::keyClick(chooser->findChild<QLineEdit*>(), Qt::Key_Return);
-    EXPECT_EQ(f.window->currentSection(), 199);
+    EXPECT_TRUE(waitUntil([&] { return f.window->currentSection() == 199; }));
     EXPECT_TRUE(f.window->isPlaying());
+    EXPECT_TRUE(waitUntil([&] { return !f.window->sectionChooser(); }));
+
+    // So does a double-click, here on the fifth section.
+    menu->actions()[0]->trigger();
+    chooser = f.window->sectionChooser();
+    ASSERT_TRUE(chooser);
+    EXPECT_EQ(chooser->highlighted(), 199);
+    chooser->show();
+    auto* grid = chooser->findChild<QListWidget*>();
+    grid->scrollToItem(grid->item(4));
+    pump(50);
+    const QPoint fifth = grid->visualItemRect(grid->item(4)).center();
+    const QPointF global = grid->viewport()->mapToGlobal(QPointF(fifth));
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                    QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+        const bool down = type != QEvent::MouseButtonRelease;
+        QMouseEvent event(type, QPointF(fifth), global, Qt::LeftButton,
+                          down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(grid->viewport(), &event);
+    }
+    EXPECT_TRUE(waitUntil([&] { return f.window->currentSection() == 4; }));
     EXPECT_TRUE(waitUntil([&] { return !f.window->sectionChooser(); }));
 
     // Opening a short lesson brings the menu items back.
