@@ -289,7 +289,7 @@ public:
     // Lessons with more sections than this choose them in the chooser.
     static constexpr int kSectionMenuLimit = 20;
     SectionPreviews& sectionPreviews() { return *previews_; }
-    // "选择小节...": the chooser over the window (not modal to the caller).
+    // "选择小节...": the chooser over the window; returns at once.
     void openSectionChooser();
     SectionChooser* sectionChooser() const;
 
