@@ -16,6 +16,7 @@ enum Role {
     DurationRole = Qt::UserRole,
     AvailableRole,
     StatusRole,
+    PreviewRole,
 };
 
 const QColor kSelectedBand(49, 105, 198);
@@ -44,9 +45,11 @@ public:
         painter->fillRect(entry, Qt::white);
 
         if (available) {
-            const QPixmap picture = pictures::pageImage(selected);
-            painter->drawPixmap(entry.left() + (entry.width() - picture.width()) / 2,
-                                entry.top() + 2, picture);
+            const QImage preview = index.data(PreviewRole).value<QImage>();
+            if (preview.isNull())
+                paintCard(painter, entry, selected);
+            else
+                paintPreview(painter, entry, selected, preview);
             painter->drawPixmap(inner.topLeft(), pictures::pageOk());
             const QFont font = option.font;
             painter->setFont(font);
@@ -73,6 +76,37 @@ public:
     }
 
 private:
+    static void paintCard(QPainter* painter, const QRect& entry, bool selected)
+    {
+        const QPixmap picture = pictures::pageImage(selected);
+        painter->drawPixmap(entry.left() + (entry.width() - picture.width()) / 2, entry.top() + 2,
+                            picture);
+    }
+
+    // The section's own page on a card of the shared card's size, right
+    // aligned so that the mark and the duration stay readable on its left.
+    static void paintPreview(QPainter* painter, const QRect& entry, bool selected,
+                             const QImage& preview)
+    {
+        const QRectF card(entry.left() + (entry.width() - pictures::kPageImageWidth) / 2 + 0.5,
+                          entry.top() + 2.5, pictures::kPageImageWidth - 1,
+                          pictures::kPageImageHeight - 1);
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(selected ? kSelectedBand : QColor(190, 198, 210));
+        painter->setBrush(selected ? QColor(228, 238, 255) : QColor(246, 248, 251));
+        painter->drawRoundedRect(card, 5, 5);
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        const QSize box = SectionListWidget::kPreviewSize;
+        const QSize size = preview.size().boundedTo(box);
+        const QPoint at(int(card.right()) - (pictures::kPageImageWidth - box.width()) / 2 -
+                            size.width() + 1,
+                        int(card.top()) + (pictures::kPageImageHeight - size.height()) / 2);
+        painter->drawImage(QRect(at, size), preview);
+        painter->setPen(selected ? kSelectedBand : QColor(160, 168, 180));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(QRect(at, size).adjusted(-1, -1, 0, 0));
+    }
+
     static void paintNameBand(QPainter* painter, const QStyleOptionViewItem& option,
                               const QRect& inner, bool selected, const QString& name)
     {
@@ -138,6 +172,18 @@ void SectionListWidget::setSectionState(int index, bool available, const QString
     entry->setData(AvailableRole, available);
     entry->setData(StatusRole, status);
     entry->setToolTip(status);
+}
+
+void SectionListWidget::setSectionPreview(int index, const QImage& preview)
+{
+    if (QListWidgetItem* entry = item(index))
+        entry->setData(PreviewRole, preview);
+}
+
+QImage SectionListWidget::sectionPreview(int index) const
+{
+    const QListWidgetItem* entry = item(index);
+    return entry ? entry->data(PreviewRole).value<QImage>() : QImage();
 }
 
 void SectionListWidget::setCurrent(int index)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QListWidget>
 #include <vector>
 
@@ -27,6 +28,9 @@ class SectionListWidget : public QListWidget
 public:
     static constexpr int kEntryHeight = 90;
     static constexpr int kPreferredWidth = 150;
+    // The picture of a section's finished page fits in this box, on the right
+    // of the entry's card, clear of the mark and the duration.
+    static constexpr QSize kPreviewSize{132, 54};
 
     explicit SectionListWidget(QWidget* parent = nullptr);
 
@@ -35,6 +39,11 @@ public:
     SectionEntry section(int index) const;
     // Download progress: the entry becomes playable or shows its state.
     void setSectionState(int index, bool available, const QString& status);
+
+    // The picture shown for a section in place of the shared card; a null
+    // image brings the card back.
+    void setSectionPreview(int index, const QImage& preview);
+    QImage sectionPreview(int index) const;
 
     // Selects `index` without emitting sectionActivated; -1 clears it.
     void setCurrent(int index);

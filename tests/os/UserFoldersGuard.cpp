@@ -16,6 +16,7 @@ UserFoldersGuard::UserFoldersGuard()
     set("XDG_DATA_HOME", data());
     set("XDG_RUNTIME_DIR", runtime());
     set("XDG_STATE_HOME", state());
+    set("XDG_CACHE_HOME", cache());
     set("LSN_STATE_DIR", {});
 }
 

@@ -10,7 +10,7 @@
 
 namespace lsn::test {
 
-// Points HOME, LSN_CONFIG_DIR and the XDG config, data, state and runtime folders at
+// Points HOME, LSN_CONFIG_DIR and the XDG config, data, state, cache and runtime folders at
 // fresh private folders for the life of the object, so that no test touches
 // the real user's files; the previous values come back afterwards.
 class UserFoldersGuard
@@ -27,6 +27,7 @@ public:
     QString data() const { return root_.file(QStringLiteral("data")); }
     QString runtime() const { return root_.file(QStringLiteral("run")); }
     QString state() const { return root_.file(QStringLiteral("state")); }
+    QString cache() const { return root_.file(QStringLiteral("cache")); }
 
     // Sets (or, with an empty value, unsets) one variable until the end.
     void set(const char* name, const QString& value);

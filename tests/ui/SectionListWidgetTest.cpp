@@ -131,5 +131,31 @@ TEST_F(SectionListWidgetTest, DrawsTheNameBandPictureAndMarks)
     EXPECT_GT(missing.red(), missing.green());
 }
 
+TEST_F(SectionListWidgetTest, APreviewReplacesTheSharedCardUntilCleared)
+{
+    const QPoint origin = list->viewport()->mapTo(list, QPoint(0, 0));
+    const QRect first = list->visualRect(list->model()->index(0, 0)).translated(origin);
+    QApplication::processEvents();
+    const QImage card = test::renderWidget(*list, QStringLiteral("section-list-card"));
+
+    QImage preview(81, 54, QImage::Format_RGB32);
+    preview.fill(QColor(250, 10, 200));
+    list->setSectionPreview(0, preview);
+    EXPECT_EQ(list->sectionPreview(0), preview);
+    EXPECT_TRUE(list->sectionPreview(1).isNull());
+    QApplication::processEvents();
+    const QImage shown = test::renderWidget(*list, QStringLiteral("section-list-preview"));
+    // On the right of the card, clear of the mark and the duration on its left.
+    const int y = first.top() + 2 + 31;
+    EXPECT_EQ(shown.pixelColor(first.right() - 30, y), QColor(250, 10, 200));
+    EXPECT_NE(shown.pixelColor(first.left() + 20, y), QColor(250, 10, 200));
+    const QColor ok = shown.pixelColor(first.left() + 3 + 8, first.top() + 1 + 3);
+    EXPECT_GT(ok.green(), ok.red());
+
+    list->setSectionPreview(0, QImage());
+    QApplication::processEvents();
+    EXPECT_EQ(test::renderWidget(*list, QStringLiteral("section-list-card")), card);
+}
+
 } // namespace
 } // namespace lsn

@@ -269,6 +269,7 @@ void TPlay2Form::createMenus()
     sectionsMenu_->setObjectName(QStringLiteral("menuSections"));
     sectionItems_ = new QActionGroup(this);
     sectionItems_->setExclusive(true);
+    createPreviews();
 
     QMenu* online = menuBar()->addMenu(QStringLiteral("网络"));
     const std::pair<const char*, const char*> later[] = {

@@ -32,6 +32,7 @@ class BusyIndicator;
 class CommandChannel;
 class LessonPauseDialog;
 class LockPasswords;
+class SectionChooser;
 class NoticePopup;
 class PageObjectLayer;
 class PageView;
@@ -40,6 +41,7 @@ class SectionListWidget;
 } // namespace lsn
 
 namespace lsn::player {
+class SectionPreviews;
 class NoteCanvas;
 class NoteToolBar;
 class PlayerNotes;
@@ -336,6 +338,27 @@ private:
     QAction* actMute_ = nullptr;
     QLabel* speedPanel_ = nullptr;
     QSlider* volume_ = nullptr;
+
+    // Section previews and the chooser of a long lesson's sections
+    // (Play2FormPreviews.cpp).
+public:
+    // Lessons with more sections than this choose them in the chooser.
+    static constexpr int kSectionMenuLimit = 20;
+    SectionPreviews& sectionPreviews() { return *previews_; }
+    // "选择小节...": the chooser over the window; returns at once.
+    void openSectionChooser();
+    SectionChooser* sectionChooser() const;
+
+private:
+    void createPreviews();
+    void openPreviews();
+    void closePreviews();
+    void addSectionMenuItems();
+    SectionPreviews* previews_ = nullptr;
+    QPointer<SectionChooser> chooser_;
+    QAction* actChooseSection_ = nullptr;
+    QString previewFile_;        // the lesson file being opened, for the cache
+    bool previewOnDisk_ = false; // false for a lesson under a password
 };
 
 } // namespace lsn::player

@@ -118,6 +118,8 @@ void TPlay2Form::openCourseware(const QString& path)
     if (!result.password.isEmpty())
         settings_.setLastPassword(result.password);
     sessionFlag_ = QStringLiteral("1");
+    previewFile_ = path;
+    previewOnDisk_ = result.password.isEmpty(); // what a password guards stays in memory
     const int version = courseware->pageCount() > 0 ? courseware->Header.version() : 0;
     trace(QStringLiteral("opened %1 version %2 sections %3")
               .arg(QFileInfo(path).fileName())
@@ -146,6 +148,7 @@ void TPlay2Form::showCourseware(std::unique_ptr<TStreamZLibListV3ListV3> coursew
     session_->open(std::move(courseware), fileVersion);
     if (sectionCount() > 0)
         fillSections();
+    openPreviews();
     openedAt_ = QDateTime::currentDateTime();
     updateActions();
     if (sectionCount() > 0)
@@ -160,6 +163,7 @@ void TPlay2Form::clearCourseware()
     clearPastedPictures();
     notes_->reset();
     showSlideNotice(false);
+    closePreviews();
     session_->close();
     totalSeconds_ = 0;
     sections_->setSections({});
@@ -181,11 +185,8 @@ void TPlay2Form::fillSections()
         if (seconds > 0)
             totalSeconds_ += seconds;
         entries.push_back({entry.title(), std::max<qint32>(seconds, 0) * 1000, true, QString()});
-        QAction* item = sectionsMenu_->addAction(entry.title());
-        item->setCheckable(true);
-        sectionItems_->addAction(item);
-        connect(item, &QAction::triggered, this, [this, i] { selectSection(i); });
     }
+    addSectionMenuItems();
     sections_->setSections(entries);
     sectionsMenu_->setTitle(QStringLiteral("小节(%1)").arg(sectionCount()));
     total_->setText(totalTimeText(totalSeconds_));
