@@ -15,6 +15,8 @@ PACKAGES=(
   qt6-multimedia-dev gstreamer1.0-plugins-good gstreamer1.0-plugins-base
   libpulse-dev
   libpoppler-qt6-dev poppler-utils libreoffice-impress-nogui libreoffice-writer-nogui
+  # video export (ffprobe from ffmpeg checks the tests' videos)
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
 )
 
 missing=()

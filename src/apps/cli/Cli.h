@@ -98,5 +98,6 @@ int renderCommand(const Arguments& args, Context& context);
 int playCommand(const Arguments& args, Context& context);
 int recoverCommand(const Arguments& args, Context& context);
 int importCommand(const Arguments& args, Context& context);
+int exportVideoCommand(const Arguments& args, Context& context);
 
 } // namespace lsn::cli
