@@ -249,6 +249,7 @@ void TPlay2Form::createMenus()
     file->addSeparator();
     file->addAction(actSnapshot_);
     file->addAction(actExport_);
+    createVideoExport(file);
     file->addSeparator();
     file->addAction(actExit_);
 

@@ -280,6 +280,13 @@ private:
     NoteCanvas* noteCanvas_ = nullptr;
     QAction* actSaveNotes_ = nullptr;
     QAction* actPaste_ = nullptr;
+
+    // Video export: "导出视频..." in the file menu, the lesson or the current
+    // section as MP4 on a worker thread (Play2FormVideo.cpp).
+    void createVideoExport(QMenu* file);
+    void exportVideo();
+    QAction* actExportVideo_ = nullptr;
+    bool exportingVideo_ = false;
 };
 
 } // namespace lsn::player
