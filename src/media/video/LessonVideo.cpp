@@ -133,6 +133,7 @@ LessonVideoResult exportLessonVideo(const QList<int>& pages, const LessonPageLoa
             format.size = videoSizeFor(frames.size(), options);
             format.fps = fps;
             format.quality = options.quality;
+            format.preset = options.preset;
             if (format.size.width() < 2 || format.size.height() < 2) {
                 result.error = QStringLiteral("the video would be smaller than 2 x 2 pixels");
                 return result;

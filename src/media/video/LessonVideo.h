@@ -22,6 +22,7 @@ struct LessonVideoOptions
     QSize size;
     double scale = 1.0;
     int quality = 23;
+    QString preset = QStringLiteral("superfast"); // see VideoFormat
     int fileVersion = FormatVersion::kWritten;
     // Opens the presentations of slide-show pages, as the renderer does.
     SlideDeckOpener* slides = nullptr;

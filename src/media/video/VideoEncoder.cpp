@@ -170,7 +170,7 @@ std::optional<QString> VideoEncoder::Impl::openVideo()
         video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     AVDictionary* options = nullptr;
     if (QLatin1String(codec->name) == QLatin1String("libx264")) {
-        av_dict_set(&options, "preset", "fast", 0);
+        av_dict_set(&options, "preset", format.preset.toLatin1().constData(), 0);
         av_dict_set_int(&options, "crf", format.quality, 0);
     } else {
         video->bit_rate = qint64(format.size.width()) * format.size.height() * format.fps / 10;
