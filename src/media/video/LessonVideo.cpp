@@ -153,15 +153,18 @@ LessonVideoResult exportLessonVideo(const QList<int>& pages, const LessonPageLoa
         for (qint64 f = 0; f < count; ++f) {
             // Records due before the frame's time show in it.
             const qint64 ms = (f * 1000 + fps - 1) / fps;
-            if (frames.advanceTo(ms)) {
-                const auto problem =
-                    fits ? encoder.addFrame(base + f, frames.frame(), frames.changedArea())
+            // Every frame time gets a frame, the same picture again when
+            // nothing changed (which costs the encoder little): a constant
+            // frame rate is what every player and every seek expects.
+            const bool changed = frames.advanceTo(ms);
+            const auto frameProblem =
+                !changed ? encoder.addFrame(base + f, frames.frame(), QRect())
+                : fits   ? encoder.addFrame(base + f, frames.frame(), frames.changedArea())
                          : encoder.addFrame(base + f, letterboxed(frames.frame(), result.size),
                                             QRect(QPoint(0, 0), result.size));
-                if (problem) {
-                    result.error = *problem;
-                    return result;
-                }
+            if (frameProblem) {
+                result.error = *frameProblem;
+                return result;
             }
             const qint64 heard = (base + f + 1) * kVoiceRate / fps - voiceBase;
             if (auto problem = voice.feedTo(encoder, heard)) {

@@ -106,6 +106,7 @@ struct VideoEncoder::Impl
     SwrContext* resampler = nullptr;
     AVAudioFifo* fifo = nullptr;
     qint64 lastIndex = -1;
+    qint64 lastKey = 0;  // the frame time of the last key frame asked for
     qint64 voiceIn = 0;  // 8 kHz samples handed in
     qint64 soundOut = 0; // 48 kHz samples sent to the encoder
     bool headerWritten = false;
@@ -412,8 +413,9 @@ std::optional<QString> VideoEncoder::addFrame(qint64 index, const QImage& pictur
     }
     // The first picture is converted whole.
     const QRect area = d->lastIndex < 0 ? source->rect() : changed;
-    if (auto problem = d->convert(*source, area))
-        return problem;
+    if (!area.isEmpty())
+        if (auto problem = d->convert(*source, area))
+            return problem;
     d->yuv->pts = index;
     d->lastIndex = index;
     return d->encodeVideo(d->yuv);

@@ -47,7 +47,8 @@ public:
     // Frame `index` (counted from 0, later than the last one given) shows
     // `picture`, in RGB32 or premultiplied ARGB. At the video's size only
     // `changed` is converted again (it must cover what differs from the last
-    // picture given); any other size is scaled to fit with smooth filtering.
+    // picture given; empty for the same picture again); any other size is
+    // scaled to fit with smooth filtering.
     std::optional<QString> addFrame(qint64 index, const QImage& picture, const QRect& changed);
     // Appends 8 kHz mono samples to the sound.
     std::optional<QString> addVoice(const qint16* samples, qint64 count);

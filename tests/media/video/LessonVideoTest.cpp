@@ -108,28 +108,36 @@ protected:
     LessonVideoOptions options;
 };
 
+// Handwriting that changes all the time (section 1) and figures drawn now and
+// then with long still stretches between them (section 4).
 TEST_F(LessonVideoTest, ASectionPlaysAsRenderedWithItsVoice)
 {
     options.fps = 4;
-    const QString out = dir.file("第 1 节.mp4");
-    const LessonVideoResult result = exportLessonVideo({0}, loader(), out, options);
-    ASSERT_TRUE(result.ok) << qPrintable(result.error);
-    const std::optional<Probe> found = probe(out);
-    ASSERT_TRUE(found);
-    EXPECT_TRUE(found->codecs.contains("h264") && found->codecs.contains("aac"))
-        << qPrintable(found->codecs.join(' '));
-    EXPECT_EQ(found->size, QSize(900, 600));
-    EXPECT_NEAR(found->duration, voiceSeconds(0), 1.0 / options.fps);
+    const std::pair<int, std::vector<int>> sections[] = {{0, {3, 12, 20}}, {3, {18, 30, 35}}};
+    for (const auto& [index, seconds] : sections) {
+        const QString out = dir.file(QStringLiteral("第 %1 节.mp4").arg(index + 1));
+        const LessonVideoResult result = exportLessonVideo({index}, loader(), out, options);
+        ASSERT_TRUE(result.ok) << qPrintable(result.error);
+        const std::optional<Probe> found = probe(out);
+        ASSERT_TRUE(found);
+        EXPECT_TRUE(found->codecs.contains("h264") && found->codecs.contains("aac"))
+            << qPrintable(found->codecs.join(' '));
+        EXPECT_EQ(found->size, QSize(900, 600));
+        EXPECT_NEAR(found->duration, voiceSeconds(index), 1.0 / options.fps);
 
-    for (int second : {3, 12, 20}) {
-        const QImage shown = frameAt(out, second, dir.file(QString::number(second) + ".png"));
-        ASSERT_EQ(shown.size(), QSize(900, 600)) << "at second " << second;
-        PageRenderOptions render;
-        render.second = second;
-        render.fileVersion = options.fileVersion;
-        const QImage expected =
-            renderPage(courseware.Pages[0], render).convertToFormat(QImage::Format_RGB32);
-        EXPECT_GT(psnr(shown, expected), 30.0) << "at second " << second;
+        for (int second : seconds) {
+            const QImage shown =
+                frameAt(out, second, dir.file(QStringLiteral("%1-%2.png").arg(index).arg(second)));
+            ASSERT_EQ(shown.size(), QSize(900, 600)) << "at second " << second;
+            PageRenderOptions render;
+            render.second = second;
+            render.pageIndex = index;
+            render.fileVersion = options.fileVersion;
+            const QImage expected = renderPage(courseware.Pages[size_t(index)], render)
+                                        .convertToFormat(QImage::Format_RGB32);
+            EXPECT_GT(psnr(shown, expected), 30.0)
+                << "section " << index + 1 << " at second " << second;
+        }
     }
 }
 
