@@ -106,7 +106,6 @@ struct VideoEncoder::Impl
     SwrContext* resampler = nullptr;
     AVAudioFifo* fifo = nullptr;
     qint64 lastIndex = -1;
-    qint64 lastKey = 0;  // the frame time of the last key frame asked for
     qint64 voiceIn = 0;  // 8 kHz samples handed in
     qint64 soundOut = 0; // 48 kHz samples sent to the encoder
     bool headerWritten = false;
