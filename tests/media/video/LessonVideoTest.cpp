@@ -204,7 +204,8 @@ TEST_F(LessonVideoTest, ACancelOrAFailureLeavesNoVideo)
 }
 
 // A page without voice plays at its records' own pace over silence; an odd
-// size loses its last column and row.
+// size loses its last column and row; a page of another shape is centred on
+// black.
 TEST_F(LessonVideoTest, APageWithoutVoiceLastsAsLongAsItsDrawing)
 {
     auto page = std::make_shared<TStreamZLibListV3>();
@@ -214,17 +215,28 @@ TEST_F(LessonVideoTest, APageWithoutVoiceLastsAsLongAsItsDrawing)
     page->Entry.setColorIndex(39);
     AppendRecord(*page->EventStream, 0, PointerMove{10, 10, 0});
     AppendRecord(*page->EventStream, 3, PenPoint{90, 70, 500, 4, 16, 0});
+    auto narrow = std::make_shared<TStreamZLibListV3>();
+    narrow->ensureStreams();
+    narrow->Entry.setWidth(40);
+    narrow->Entry.setHeight(80);
+    narrow->Entry.setColorIndex(39);
+    narrow->AudioStream->assign(QByteArray(AudioPacket::kBytes, '\0'));
     options.fps = 5;
     const QString out = dir.file("quiet.mp4");
     const LessonVideoResult result = exportLessonVideo(
-        {0}, [&](int, QString&) { return page; }, out, options);
+        {0, 1}, [&](int index, QString&) { return index == 0 ? page : narrow; }, out, options);
     ASSERT_TRUE(result.ok) << qPrintable(result.error);
-    EXPECT_EQ(result.lengthMs, 3000);
+    EXPECT_EQ(result.lengthMs, 4000);
     const std::optional<Probe> found = probe(out);
     ASSERT_TRUE(found);
     EXPECT_EQ(found->size, QSize(100, 80));
     EXPECT_TRUE(found->codecs.contains("aac"));
-    EXPECT_NEAR(found->duration, 3.0, 1.0 / options.fps);
+    EXPECT_NEAR(found->duration, 4.0, 1.0 / options.fps);
+
+    const QImage last = frameAt(out, 3, dir.file("narrow.png"));
+    ASSERT_EQ(last.size(), QSize(100, 80));
+    EXPECT_LT(qGray(last.pixel(5, 40)), 40);   // black beside the page
+    EXPECT_GT(qGray(last.pixel(50, 40)), 215); // the white page in the middle
 }
 
 } // namespace
