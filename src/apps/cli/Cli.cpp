@@ -178,7 +178,7 @@ void printUsage(QTextStream& stream)
               "commands:\n";
     for (const CommandEntry& entry : commands())
         stream << QStringLiteral("  %1  %2\n")
-                      .arg(QLatin1String(entry.name), -11)
+                      .arg(QLatin1String(entry.name), -12)
                       .arg(QLatin1String(entry.summary));
     stream << "\nexit codes: 0 ok, 1 a fault was found, 2 bad input or command line\n";
 }
