@@ -204,12 +204,10 @@ Parts exportTimed(const std::shared_ptr<TStreamZLibListV3>& page, int fps, const
         auto start = Clock::now();
         const bool changed = frames.advanceTo((f * 1000 + fps - 1) / fps);
         parts.frames += secondsSince(start);
-        if (changed) {
-            start = Clock::now();
-            encoder.addFrame(f, frames.frame(), frames.changedArea());
-            parts.video += secondsSince(start);
-            ++parts.changed;
-        }
+        start = Clock::now();
+        encoder.addFrame(f, frames.frame(), changed ? frames.changedArea() : QRect());
+        parts.video += secondsSince(start);
+        parts.changed += changed;
         start = Clock::now();
         const qint64 want = (f + 1) * AudioPacket::kSampleRate / fps;
         while (fed < want) {
