@@ -24,6 +24,8 @@ PACKAGES=(
   libsoundtouch-dev # playback speed: time-stretching the voice
   libpoppler-qt6-dev poppler-utils libreoffice-impress-nogui libreoffice-writer-nogui
   qt6-svg-dev libxml2-utils man-db desktop-file-utils shared-mime-info xdg-utils qt6-translations-l10n
+  # video export (ffprobe from ffmpeg checks the tests' videos)
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
 )
 
 # Running the installed programs: the libraries they link, Qt's plugins (the
@@ -33,6 +35,7 @@ PACKAGES=(
 # headers or test tools.
 RUNTIME=(
   libc6 libstdc++6 libgcc-s1 zlib1g libgsm1 libsodium23 libpulse0 libsoundtouch1
+  libavformat59 libavcodec59 libswscale6 libswresample4 libavutil57
   libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libqt6multimedia6
   libqt6multimediawidgets6 qt6-qpa-plugins libpoppler-qt6-3
   gstreamer1.0-plugins-good gstreamer1.0-plugins-base

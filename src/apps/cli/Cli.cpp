@@ -112,6 +112,15 @@ const std::vector<CommandEntry>& commands()
          {{"FILE", "The courseware (.lsn)."}},
          {{{"pages"}, "A-B", "Only these pages, counted from 1 (A-B, A- or A)."},
           {{"o", "output"}, "OUT", "The PDF to write (- for standard output)."}}},
+        {"export-video",
+         exportVideoCommand,
+         "Write the lesson, or one page, as an MP4 video (H.264 and AAC) as it plays.",
+         {{"FILE", "The courseware (.lsn)."}},
+         {{{"page"}, "N", "Only this page, counted from 1 (default: every page).", kPageNumber},
+          {{"fps"}, "F", "Frames per second, 1 to 60 (default 10).", "a number of frames"},
+          {{"size"}, "WxH", "The video's size in pixels (default: the first page's size)."},
+          {{"scale"}, "X", "The video's size as the first page's size times X (0.1 to 4)."},
+          {{"o", "output"}, "OUT", "The video to write (.mp4)."}}},
         {"voice",
          voiceCommand,
          "Write a page's voice as a WAV file (8000 Hz, mono, 16-bit).",
@@ -180,7 +189,7 @@ void printUsage(QTextStream& stream)
               "commands:\n";
     for (const CommandEntry& entry : commands())
         stream << QStringLiteral("  %1  %2\n")
-                      .arg(QLatin1String(entry.name), -11)
+                      .arg(QLatin1String(entry.name), -12)
                       .arg(QLatin1String(entry.summary));
     stream << "\nexit codes: 0 ok, 1 a fault was found, 2 bad input or command line\n";
 }

@@ -99,5 +99,6 @@ int playCommand(const Arguments& args, Context& context);
 int recoverCommand(const Arguments& args, Context& context);
 int importCommand(const Arguments& args, Context& context);
 int exportPdfCommand(const Arguments& args, Context& context);
+int exportVideoCommand(const Arguments& args, Context& context);
 
 } // namespace lsn::cli

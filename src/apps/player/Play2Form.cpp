@@ -251,6 +251,7 @@ void TPlay2Form::createMenus()
     file->addAction(actSnapshot_);
     file->addAction(actExport_);
     createExportMenu(file);
+    createVideoExport(file);
     file->addSeparator();
     file->addAction(actExit_);
 

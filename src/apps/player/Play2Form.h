@@ -359,6 +359,13 @@ private:
     QAction* actChooseSection_ = nullptr;
     QString previewFile_;        // the lesson file being opened, for the cache
     bool previewOnDisk_ = false; // false for a lesson under a password
+
+    // Video export: "导出视频..." in the file menu, the lesson or the current
+    // section as MP4 on a worker thread (Play2FormVideo.cpp).
+    void createVideoExport(QMenu* file);
+    void exportVideo();
+    QAction* actExportVideo_ = nullptr;
+    bool exportingVideo_ = false;
 };
 
 } // namespace lsn::player

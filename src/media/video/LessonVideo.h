@@ -1,0 +1,64 @@
+#pragma once
+
+#include "core/events/Diagnostics.h"
+#include "core/format/CoursewareLayout.h"
+#include "core/render/SlideDeck.h"
+
+#include <QList>
+#include <QSize>
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace lsn {
+
+class TStreamZLibListV3;
+
+struct LessonVideoOptions
+{
+    int fps = 10;
+    // The video's size; empty for the first section's page size times
+    // `scale`. Rounded down to even numbers either way.
+    QSize size;
+    double scale = 1.0;
+    int quality = 23;
+    QString preset = QStringLiteral("superfast"); // see VideoFormat
+    int fileVersion = FormatVersion::kWritten;
+    // Opens the presentations of slide-show pages, as the renderer does.
+    SlideDeckOpener* slides = nullptr;
+    std::function<void(int page, SlideDeckProblem problem, const QString& detail)> slidesOpened;
+    // Faults met while drawing a page (records skipped), with the page's index.
+    std::function<void(int page, const Diagnostic& fault)> diagnostics;
+    // Told how much is done (0 to 1) and how far into the video the export
+    // is; false cancels it. Called often: keep it cheap.
+    std::function<bool(double done, qint64 videoMs)> progress;
+};
+
+// Loads page `index` (counted from 0) of the courseware; gives null with
+// `error` set when it cannot.
+using LessonPageLoader =
+    std::function<std::shared_ptr<TStreamZLibListV3>(int index, QString& error)>;
+
+struct LessonVideoResult
+{
+    bool ok = false;
+    bool cancelled = false;
+    QString error;
+    qint64 lengthMs = 0; // of the video written
+    qint64 frames = 0;   // frame times, repeated ones included
+    QSize size;
+    QString videoCodec;
+};
+
+// Writes `pages` one after another as one MP4 video at `output`: each page
+// plays as in the player, with its voice, for as long as its voice or its
+// drawing lasts (silence where the drawing outlasts the voice). Pages of
+// another shape than the video are centred on black. The file replaces
+// `output` only when it is complete; a failure or a cancel leaves nothing.
+LessonVideoResult exportLessonVideo(const QList<int>& pages, const LessonPageLoader& load,
+                                    const QString& output, const LessonVideoOptions& options);
+
+// The even video size for pages of `pageSize`, given the options.
+QSize videoSizeFor(QSize pageSize, const LessonVideoOptions& options);
+
+} // namespace lsn
