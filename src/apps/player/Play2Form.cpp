@@ -283,6 +283,7 @@ void TPlay2Form::createMenus()
     help->addAction(actAbout_);
     createShell(help);
     createNotes(file);
+    createViewActions(play);
 }
 
 void TPlay2Form::restoreWindowRect()

@@ -280,6 +280,13 @@ private:
     NoteCanvas* noteCanvas_ = nullptr;
     QAction* actSaveNotes_ = nullptr;
     QAction* actPaste_ = nullptr;
+
+    // Page view: fitting the page to the window ("适应窗口", F), F11 for
+    // full screen and drawing at the screen's pixel ratio (Play2FormView.cpp).
+    void createViewActions(QMenu* play);
+    void updatePageFit();
+    void followScreenRatio();
+    QAction* actFitWindow_ = nullptr;
 };
 
 } // namespace lsn::player

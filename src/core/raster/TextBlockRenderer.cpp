@@ -1,6 +1,7 @@
 #include "core/raster/TextBlockRenderer.h"
 
 #include "core/events/Palette.h"
+#include "core/raster/DeviceScale.h"
 
 #include <QPainter>
 #include <QTextLayout>
@@ -97,20 +98,20 @@ QRect drawTextBlock(QImage& target, const TextBlock& block, int storedBytes)
     if (storedBytes <= 2) {
         const qreal width = drawLine(painter, block.text, font, origin);
         drawn = QRectF(origin, QSizeF(width, lineHeight(block.text, font)));
-        return drawn.toAlignedRect() & target.rect();
+        return drawn.toAlignedRect() & pageRect(target);
     }
     const QString blankSample = QString::fromUtf16(kBlankLineSample);
     qreal y = block.y;
     for (const QString& text : block.text.split(QStringLiteral("\r\n"))) {
         // Nothing below the page can show; the rest of the text is skipped.
-        if (y > target.height())
+        if (y > pageRect(target).height())
             break;
         const qreal width = isBlank(text) ? 0 : drawLine(painter, text, font, QPointF(block.x, y));
         const qreal height = lineHeight(isBlank(text) ? blankSample : text, font);
         drawn |= QRectF(block.x, y, width, height);
         y += height;
     }
-    return drawn.toAlignedRect() & target.rect();
+    return drawn.toAlignedRect() & pageRect(target);
 }
 
 } // namespace lsn
