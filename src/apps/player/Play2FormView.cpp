@@ -44,9 +44,9 @@ protected:
         if (watched != window_)
             return false;
         if (event->type() == QEvent::WinIdChange && window_->windowHandle()) {
-            connect(
-                window_->windowHandle(), &QWindow::screenChanged, this, [this] { moved_(); },
-                Qt::UniqueConnection);
+            QObject::disconnect(screenChanged_);
+            screenChanged_ = connect(window_->windowHandle(), &QWindow::screenChanged, this,
+                                     [this] { moved_(); });
         } else if (event->type() == QEvent::Show) {
             moved_();
         }
@@ -56,6 +56,7 @@ protected:
 private:
     QWidget* window_;
     std::function<void()> moved_;
+    QMetaObject::Connection screenChanged_;
 };
 
 } // namespace

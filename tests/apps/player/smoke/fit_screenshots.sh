@@ -55,7 +55,7 @@ PlayUITop=0
 PlayUIWidth=$width
 PlayUIHeight=$height
 INI
-  XDG_RUNTIME_DIR="$run/rt" LSN_CONFIG_DIR="$run/config" XDG_DATA_HOME="$run/data" \
+  env XDG_RUNTIME_DIR="$run/rt" LSN_CONFIG_DIR="$run/config" XDG_DATA_HOME="$run/data" \
     ${scale:+QT_SCALE_FACTOR=$scale} \
     timeout 60 xvfb-run -a -s "-screen 0 1600x1000x24" "$work/session.sh" "$player" "$lesson" "$run"
   cp "$run/shot.png" "$out/$name.png" 2>/dev/null
