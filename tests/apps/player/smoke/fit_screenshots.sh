@@ -89,7 +89,10 @@ for name in small large; do
     if (!((aw - pw <= 1) || (ah - ph <= 1))) { print "fills neither side"; bad = 1 }
     cx = px + pw / 2 - (ax + aw / 2); cy = py + ph / 2 - (ay + ah / 2)
     if (cx > 1 || cx < -1 || cy > 1 || cy < -1) { print "not centred", cx, cy; bad = 1 }
-    if (sx - px > 3 || px - sx > 3 || sy - py > 3 || py - sy > 3 || sw - pw > 4 || pw - sw > 4) {
+    # The checker takes the longest run of white rows: ink near the top or
+    # bottom may cut the page short there, never widen it.
+    if (sx - px > 3 || px - sx > 3 || sw - pw > 4 || pw - sw > 4 || sy < py - 3 ||
+        sy + sh > py + ph + 3 || sh < ph / 2) {
       print "the picture is not where the page is"; bad = 1 }
     exit bad
   }' || fail "$name"
