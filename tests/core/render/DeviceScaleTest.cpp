@@ -64,8 +64,8 @@ struct Comparison
     int inked = 0;                        // such pixels
     int detailedBlocks = 0;               // 2x2 blocks of the fine picture that are not one colour
     int fineLevels = 0, coarseLevels = 0; // distinct colours
-    double inkRatio = 1;  // how much ink the fine picture holds against the coarse
-    double centreShift = 0; // page pixels between their centres of ink
+    double inkRatio = 1;                  // how much ink the fine picture holds against the coarse
+    double centreShift = 0;               // page pixels between their centres of ink
 };
 
 Comparison compare(const QImage& coarse, const QImage& fine)
@@ -98,8 +98,8 @@ Comparison compare(const QImage& coarse, const QImage& fine)
     c.meanError = c.inked ? double(total) / c.inked : 0.0;
     if (ink[0] > 0 && ink[1] > 0) {
         c.inkRatio = ink[1] / ink[0];
-        c.centreShift = std::hypot(inkX[1] / ink[1] - inkX[0] / ink[0],
-                                   inkY[1] / ink[1] - inkY[0] / ink[0]);
+        c.centreShift =
+            std::hypot(inkX[1] / ink[1] - inkX[0] / ink[0], inkY[1] / ink[1] - inkY[0] / ink[0]);
     }
     c.coarseLevels = int(coarseColours.size());
     c.fineLevels = int(fineColours.size());
@@ -237,8 +237,8 @@ TEST_F(DeviceScaleTest, EveryDrawingRecordMatchesScaleOneAndIsSharper)
             EXPECT_GT(r.detailedBlocks, 10);
         }
         std::printf("%-24s inked %5d error %5.2f detail %4d levels %3d/%3d ink %.3f shift %.3f\n",
-                    c.name, r.inked, r.meanError, r.detailedBlocks, r.coarseLevels,
-                    r.fineLevels, r.inkRatio, r.centreShift);
+                    c.name, r.inked, r.meanError, r.detailedBlocks, r.coarseLevels, r.fineLevels,
+                    r.inkRatio, r.centreShift);
     }
 }
 
