@@ -1,10 +1,12 @@
 #include "ui/PageView.h"
 
+#include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <cmath>
 
 namespace lsn {
 
@@ -13,34 +15,99 @@ PageView::PageView(QWidget* parent) : QWidget(parent)
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(1, 1);
+    watchViewport();
 }
 
 void PageView::setImage(const QImage& image)
 {
     image_ = image;
-    resize(image_.size().expandedTo(QSize(1, 1)));
+    shrunkStale_ = true;
+    relayout();
     update();
 }
 
 void PageView::updateImage(const QImage& image, const QRect& dirty)
 {
-    if (image.size() != image_.size()) {
+    if (image.size() != image_.size() || image.devicePixelRatio() != image_.devicePixelRatio()) {
         setImage(image);
         return;
     }
     image_ = image;
-    update(dirty);
+    shrunkStale_ = true;
+    update(fromPage(dirty));
 }
 
 void PageView::pageImageChanged(const QRect& dirty)
 {
-    const QSize size = image_.size().expandedTo(QSize(1, 1));
-    if (size != this->size()) {
-        resize(size);
+    shrunkStale_ = true;
+    if (relayout()) {
         update();
         return;
     }
-    update(dirty);
+    update(fromPage(dirty));
+}
+
+QSize PageView::pageSize() const
+{
+    return image_.deviceIndependentSize().toSize();
+}
+
+void PageView::setFitToWindow(bool on)
+{
+    if (on == fit_)
+        return;
+    fit_ = on;
+    relayout();
+    update();
+}
+
+bool PageView::relayout()
+{
+    const QSize page = pageSize();
+    double scale = 1.0;
+    if (fit_ && !page.isEmpty() && watchedViewport_) {
+        const QSize room = watchedViewport_->size();
+        if (!room.isEmpty())
+            scale = std::min(double(room.width()) / page.width(),
+                             double(room.height()) / page.height());
+    }
+    // Floored, so that the fitted page never asks for scroll bars.
+    const QSize size = page.isEmpty() ? page.expandedTo(QSize(1, 1))
+                                      : QSize(int(std::floor(page.width() * scale + 1e-6)),
+                                              int(std::floor(page.height() * scale + 1e-6)))
+                                            .expandedTo(QSize(1, 1));
+    const bool scaled = scale != scale_;
+    scale_ = scale;
+    const bool resized = size != this->size();
+    if (resized)
+        resize(size);
+    if (scaled) {
+        update();
+        emit scaleChanged(scale_);
+    }
+    return resized;
+}
+
+QPoint PageView::toPage(QPoint widgetPoint) const
+{
+    return QPoint(int(std::floor(widgetPoint.x() / scale_)),
+                  int(std::floor(widgetPoint.y() / scale_)));
+}
+
+QPoint PageView::fromPage(QPoint pagePoint) const
+{
+    return QPoint(int(std::lround(pagePoint.x() * scale_)),
+                  int(std::lround(pagePoint.y() * scale_)));
+}
+
+QRect PageView::fromPage(const QRect& pageRect) const
+{
+    if (scale_ == 1.0)
+        return pageRect;
+    return QRectF(pageRect.x() * scale_, pageRect.y() * scale_, pageRect.width() * scale_,
+                  pageRect.height() * scale_)
+        .toAlignedRect()
+        .adjusted(-1, -1, 1, 1); // smoothing reaches a neighbour
 }
 
 QScrollArea* PageView::scrollArea() const
@@ -50,11 +117,40 @@ QScrollArea* PageView::scrollArea() const
     return viewport ? qobject_cast<QScrollArea*>(viewport->parentWidget()) : nullptr;
 }
 
+void PageView::watchViewport()
+{
+    QScrollArea* area = scrollArea();
+    QWidget* viewport = area ? area->viewport() : nullptr;
+    if (viewport == watchedViewport_)
+        return;
+    if (watchedViewport_)
+        watchedViewport_->removeEventFilter(this);
+    watchedViewport_ = viewport;
+    if (viewport)
+        viewport->installEventFilter(this);
+    relayout();
+}
+
+bool PageView::event(QEvent* event)
+{
+    if (event->type() == QEvent::ParentChange)
+        watchViewport();
+    return QWidget::event(event);
+}
+
+bool PageView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == watchedViewport_ && event->type() == QEvent::Resize && fit_)
+        relayout();
+    return QWidget::eventFilter(watched, event);
+}
+
 bool PageView::scrollToCentre(QPoint point)
 {
     QScrollArea* area = scrollArea();
     if (!area)
         return false;
+    point = fromPage(point);
     const QWidget* viewport = area->viewport();
     const QRect visible(mapFrom(viewport, QPoint(0, 0)), viewport->size());
     if (visible.contains(point))
@@ -66,7 +162,7 @@ bool PageView::scrollToCentre(QPoint point)
 
 QSize PageView::sizeHint() const
 {
-    return image_.size().expandedTo(QSize(1, 1));
+    return size().expandedTo(QSize(1, 1));
 }
 
 void PageView::paintEvent(QPaintEvent* event)
@@ -74,8 +170,41 @@ void PageView::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     const QRect area = event->rect();
     painter.fillRect(area, palette().color(QPalette::Window));
-    if (!image_.isNull())
+    if (image_.isNull())
+        return;
+    const double ratio = image_.devicePixelRatio();
+    if (scale_ == 1.0 && ratio == 1.0) {
         painter.drawImage(area.topLeft(), image_, area);
+        return;
+    }
+    const double screen = devicePixelRatioF();
+    if (scale_ * screen < ratio) {
+        // Shrinking: filtering between neighbours would drop whole lines of
+        // thin ink, so the page is averaged down once per change instead.
+        const QSize device(int(std::lround(width() * screen)), int(std::lround(height() * screen)));
+        if (shrunkStale_ || shrunk_.size() != device) {
+            shrunk_ = image_.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            shrunk_.setDevicePixelRatio(screen);
+            shrunkStale_ = false;
+        }
+        painter.drawImage(QRectF(area), shrunk_,
+                          QRectF(area.x() * screen, area.y() * screen, area.width() * screen,
+                                 area.height() * screen));
+        return;
+    }
+    // The part of the picture behind `area`, in the picture's own pixels. At
+    // 1:1 a picture of the screen's ratio lands pixel for pixel on it.
+    const double k = ratio / scale_;
+    const QRectF source = QRectF(area.x() * k, area.y() * k, area.width() * k, area.height() * k) &
+                          QRectF(image_.rect());
+    if (source.isEmpty())
+        return;
+    // A picture drawn at a whole scale for a fractional screen ratio is
+    // stretched a little too.
+    if (scale_ * screen != ratio)
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF target(source.x() / k, source.y() / k, source.width() / k, source.height() / k);
+    painter.drawImage(target, image_, source);
 }
 
 void PageView::wheelEvent(QWheelEvent* event)

@@ -1,15 +1,24 @@
 #pragma once
 
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
 
 class QScrollArea;
 
 namespace lsn {
 
-// The page as the player shows it: the composed page picture at 1:1, placed
-// in a QScrollArea (setWidget) by the window. It is also the parent of the
-// controls the page carries, so they scroll with it.
+// The page as the player shows it: the composed page picture, placed in a
+// QScrollArea (setWidget) by the window and centred there when smaller than
+// it. It is also the parent of the controls the page carries, so they scroll
+// with it.
+//
+// The picture may be drawn at a device pixel ratio above 1 (its
+// devicePixelRatio() says so); the page's own size is then its
+// device-independent size. At 1:1 one page pixel takes one widget pixel
+// (and so exactly ratio device pixels); with fitToWindow the page is scaled
+// smoothly, keeping its aspect, to fill the scroll area's viewport. Widget
+// and page coordinates differ by scale().
 class PageView : public QWidget
 {
     Q_OBJECT
@@ -19,9 +28,21 @@ public:
 
     // Shows `image` and takes its size.
     void setImage(const QImage& image);
-    // Takes a freshly composed picture of the same size, repainting `dirty`.
+    // Takes a freshly composed picture of the same size, repainting `dirty`
+    // (page coordinates).
     void updateImage(const QImage& image, const QRect& dirty);
     const QImage& image() const { return image_; }
+    // The page's size in page pixels, whatever its picture's pixel ratio.
+    QSize pageSize() const;
+
+    // Fitting the page to the viewport; off (1:1) by default.
+    void setFitToWindow(bool on);
+    bool fitToWindow() const { return fit_; }
+    // Widget pixels per page pixel: 1 unless fitting.
+    double scale() const { return scale_; }
+    QPoint toPage(QPoint widgetPoint) const;
+    QPoint fromPage(QPoint pagePoint) const;
+    QRect fromPage(const QRect& pageRect) const;
 
     // Automatic scrolling: when `point` (page coordinates) lies outside the
     // visible part, scroll so that it is centred. True when it scrolled.
@@ -32,6 +53,11 @@ public:
 
     QSize sizeHint() const override;
 
+signals:
+    // The page's scale on screen changed (fitting turned on or off, the
+    // viewport or the page resized).
+    void scaleChanged(double scale);
+
 protected:
     // For views that compose the page in place: the picture shown, and the
     // call that repaints `dirty` of it afterwards. Composing into the view's
@@ -39,13 +65,25 @@ protected:
     QImage& pageImage() { return image_; }
     void pageImageChanged(const QRect& dirty);
 
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     // One line per notch, vertically, and the page takes the focus.
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    // Recomputes the scale and the widget's size; true when the size changed.
+    bool relayout();
+    void watchViewport();
+
     QImage image_;
     int wheelRemainder_ = 0;
+    bool fit_ = false;
+    double scale_ = 1.0;
+    QPointer<QWidget> watchedViewport_;
+    // The page averaged down to the widget's device pixels, while shrinking.
+    QImage shrunk_;
+    bool shrunkStale_ = true;
 };
 
 } // namespace lsn

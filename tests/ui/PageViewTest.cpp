@@ -2,6 +2,7 @@
 
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -83,6 +84,72 @@ TEST_F(PageViewTest, WheelScrollsOneLinePerNotch)
     turn(-60);
     EXPECT_EQ(bar->value(), 400);
     EXPECT_EQ(horizontal(), 0);
+}
+
+TEST_F(PageViewTest, FitScalesThePageIntoTheViewportCentredAndSmooth)
+{
+    QImage page(2000, 1500, QImage::Format_ARGB32_Premultiplied);
+    page.fill(Qt::white);
+    for (int y = 1303; y < 1500; ++y)
+        for (int x = 1803; x < 2000; ++x)
+            page.setPixel(x, y, qRgb(255, 0, 0));
+    view->setImage(page);
+    area.setAlignment(Qt::AlignCenter);
+    QSignalSpy scaled(view, &PageView::scaleChanged);
+
+    for (const QSize window : {QSize(420, 320), QSize(900, 400), QSize(300, 700)}) {
+        SCOPED_TRACE(window.width());
+        area.resize(window);
+        view->setFitToWindow(true);
+        QApplication::processEvents();
+        const QRect room = area.viewport()->rect();
+        const double expected = std::min(room.width() / 2000.0, room.height() / 1500.0);
+        EXPECT_NEAR(view->scale(), expected, 1e-9);
+        EXPECT_FALSE(area.horizontalScrollBar()->isVisible());
+        EXPECT_FALSE(area.verticalScrollBar()->isVisible());
+        // One side fills the room, the page keeps its aspect, and it is
+        // centred.
+        const QRect shown = view->geometry();
+        EXPECT_TRUE(room.contains(shown));
+        EXPECT_TRUE(std::abs(shown.width() - room.width()) <= 1 ||
+                    std::abs(shown.height() - room.height()) <= 1);
+        EXPECT_NEAR(double(shown.width()) / shown.height(), 2000.0 / 1500, 0.02);
+        EXPECT_LE(std::abs(shown.center().x() - room.center().x()), 1);
+        EXPECT_LE(std::abs(shown.center().y() - room.center().y()), 1);
+
+        // Page points map both ways; nothing scrolls while all is in view.
+        for (const QPoint p : {QPoint(0, 0), QPoint(1000, 750), QPoint(1999, 1499)})
+            EXPECT_LE((view->toPage(view->fromPage(p)) - p).manhattanLength(), 2 / expected);
+        EXPECT_FALSE(view->scrollToCentre(QPoint(1990, 1490)));
+
+        // The red corner lands on the scaled page, its edge smoothed.
+        const QImage grabbed = view->grab().toImage();
+        EXPECT_EQ(grabbed.pixel(view->fromPage(QPoint(1950, 1450))), qRgb(255, 0, 0));
+        EXPECT_EQ(grabbed.pixel(view->fromPage(QPoint(1500, 1450))), qRgb(255, 255, 255));
+        bool blended = false;
+        const int row = view->fromPage(QPoint(0, 1450)).y();
+        for (int x = 0; x < grabbed.width(); ++x) {
+            const QRgb c = grabbed.pixel(x, row);
+            blended |= qGreen(c) > 10 && qGreen(c) < 245;
+        }
+        EXPECT_TRUE(blended);
+    }
+    EXPECT_GE(scaled.count(), 3);
+
+    view->setFitToWindow(false);
+    EXPECT_EQ(view->scale(), 1.0);
+    EXPECT_EQ(view->size(), QSize(2000, 1500));
+}
+
+TEST_F(PageViewTest, APictureOfAHigherPixelRatioKeepsThePageSize)
+{
+    QImage page(400, 300, QImage::Format_ARGB32_Premultiplied);
+    page.fill(Qt::white);
+    page.setDevicePixelRatio(2.0);
+    view->setImage(page);
+    EXPECT_EQ(view->pageSize(), QSize(200, 150));
+    EXPECT_EQ(view->size(), QSize(200, 150));
+    EXPECT_EQ(view->fromPage(QPoint(120, 80)), QPoint(120, 80));
 }
 
 } // namespace

@@ -289,6 +289,7 @@ void TPlay2Form::createMenus()
     createShell(help);
     createNotes(file);
     createKeys(file);
+    createViewActions(play);
 }
 
 void TPlay2Form::restoreWindowRect()

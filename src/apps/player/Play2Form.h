@@ -366,6 +366,13 @@ private:
     void exportVideo();
     QAction* actExportVideo_ = nullptr;
     bool exportingVideo_ = false;
+
+    // Page view: fitting the page to the window ("适应窗口", F), F11 for
+    // full screen and drawing at the screen's pixel ratio (Play2FormView.cpp).
+    void createViewActions(QMenu* play);
+    void updatePageFit();
+    void followScreenRatio();
+    QAction* actFitWindow_ = nullptr;
 };
 
 } // namespace lsn::player

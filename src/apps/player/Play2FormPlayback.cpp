@@ -250,7 +250,7 @@ void TPlay2Form::refreshPage()
         return;
     pageDirty_ = false;
     lastRefresh_.restart();
-    const QImage image = session_->composite();
+    const QImage image = session_->screenComposite();
     if (image.isNull())
         return;
     if (image.size() != view_->image().size())

@@ -10,6 +10,7 @@ const QString kLeft = QStringLiteral("PlayUILeft");
 const QString kWidth = QStringLiteral("PlayUIWidth");
 const QString kHeight = QStringLiteral("PlayUIHeight");
 const QString kAutoScroll = QStringLiteral("AutoScrollScreen");
+const QString kFitWindow = QStringLiteral("PlayFitWindow");
 const QString kPenSize = QStringLiteral("Play2ToolsPenSize");
 const QString kColorType = QStringLiteral("Play2ToolsMyColorType");
 const QString kColor = QStringLiteral("Play2ToolsMyColor");
@@ -68,6 +69,16 @@ bool PlayerSettings::autoScroll() const
 void PlayerSettings::setAutoScroll(bool on)
 {
     store_.setFlag(kAutoScroll, on);
+}
+
+bool PlayerSettings::fitToWindow() const
+{
+    return store_.flag(kFitWindow, false);
+}
+
+void PlayerSettings::setFitToWindow(bool on)
+{
+    store_.setFlag(kFitWindow, on);
 }
 
 int PlayerSettings::penSize() const

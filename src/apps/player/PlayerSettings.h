@@ -32,6 +32,9 @@ public:
     bool autoScroll() const; // AutoScrollScreen, default on
     void setAutoScroll(bool on);
 
+    bool fitToWindow() const; // PlayFitWindow, default off (the page at 1:1)
+    void setFitToWindow(bool on);
+
     int penSize() const; // Play2ToolsPenSize, 1..9, default 2
     void setPenSize(int pixels);
     int colorType() const; // Play2ToolsMyColorType, palette index, default 13

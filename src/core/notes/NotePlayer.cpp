@@ -2,6 +2,7 @@
 
 #include "core/events/EventBodies.h"
 #include "core/events/Palette.h"
+#include "core/raster/DeviceScale.h"
 #include "core/raster/FigureRenderer.h"
 #include "core/raster/InkQueue.h"
 #include "core/raster/LayerBlit.h"
@@ -28,7 +29,7 @@ qint64 pulledIn(qint64 v)
 
 void fillRect(QImage& image, const QRect& area, QRgb pixel)
 {
-    const QRect clipped = area & image.rect();
+    const QRect clipped = devicePixels(area & pageRect(image), deviceScale(image));
     for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(y)) + clipped.left();
         std::fill(row, row + clipped.width(), pixel);
@@ -285,7 +286,7 @@ void NotePlayer::region(Layer& target, const NoteRegion& r)
     const QRect rect = noteRect(r.left, r.top, r.right, r.bottom);
     switch (RegionOp(r.op)) {
     case RegionOp::Lift: {
-        const QRect area = rect & target.image().rect();
+        const QRect area = rect & pageRect(target.image());
         if (area.isEmpty())
             return;
         if (!onSurface(region_)) {
@@ -293,7 +294,8 @@ void NotePlayer::region(Layer& target, const NoteRegion& r)
             if (!region_)
                 return;
         }
-        surface_.setLayerImage(region_, target.image().copy(area));
+        surface_.setLayerImage(
+            region_, target.image().copy(devicePixels(area, deviceScale(target.image()))));
         region_->setKey(erasePixel(target));
         region_->setLocation(QRectF(area));
         region_->setVisible(true);
@@ -310,7 +312,8 @@ void NotePlayer::region(Layer& target, const NoteRegion& r)
         break;
     case RegionOp::Drop:
         if (onSurface(region_) && region_->isVisible()) {
-            blitKeyed(target.image(), region_->image(), QRectF(rect), region_->keyPixel());
+            blitKeyed(target.image(), region_->image(),
+                      devicePixels(QRectF(rect), deviceScale(target.image())), region_->keyPixel());
             region_->setVisible(false);
             regionRect_ = QRect();
         }

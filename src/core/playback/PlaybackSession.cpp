@@ -211,10 +211,22 @@ int PlaybackSession::audioSecond()
     return thread_->audioSecond();
 }
 
-QImage PlaybackSession::composite()
+QImage PlaybackSession::screenComposite()
 {
     const PageSurface::Guard guard = surface_.lock();
     return thread_->interpreter().composite();
+}
+
+QImage PlaybackSession::composite()
+{
+    QImage image = screenComposite();
+    if (image.isNull() || image.devicePixelRatio() == 1.0)
+        return image;
+    // Averaged down: what is read back keeps to page pixels.
+    QImage page = image.scaled(image.deviceIndependentSize().toSize(), Qt::IgnoreAspectRatio,
+                               Qt::SmoothTransformation);
+    page.setDevicePixelRatio(1.0);
+    return page;
 }
 
 std::shared_ptr<TStreamZLibListV3> PlaybackSession::decodedSection(int index)

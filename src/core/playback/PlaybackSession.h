@@ -89,8 +89,12 @@ public:
 
     // The second the page has reached (the voice's, or the last record's).
     int audioSecond();
-    // The page as drawn so far.
+    // The page as drawn so far, in page pixels (snapshots, saved work).
     QImage composite();
+    // The same at the surface's device scale, with that pixel ratio, for the
+    // view; the page itself unless the surface draws for a high-density
+    // screen.
+    QImage screenComposite();
     // Every section drawn complete, saved as 0.bmp, 1.bmp, ... in `folder`
     // (0.png, ... for the format "png"); playback is stopped first. The number
     // of pictures written.

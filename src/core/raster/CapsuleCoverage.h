@@ -28,6 +28,9 @@ struct Geometry
     double bandSlope = 0, bandHalf = 0, slabSlope = 0, slabLength = 0;
     double most = 1.0; // a dot narrower than a pixel covers at most its area
     bool antialiased = true;
+    // How far the segment lies right of and below the first pixel's centre
+    // (0, or half a pixel on a bitmap of scale 2).
+    double shift = 0;
 
     Geometry(double segmentDx, double segmentDy, double radius, bool smooth)
         : dx(segmentDx), dy(segmentDy), antialiased(smooth)
@@ -134,17 +137,18 @@ template <typename Visit>
 void forEachCovered(const Geometry& g, qint64 rowLo, qint64 rowHi, qint64 colLo, qint64 colHi,
                     Visit visit)
 {
-    rowLo = std::max(rowLo, qint64(std::ceil(g.top())));
-    rowHi = std::min(rowHi, qint64(std::floor(g.bottom())));
+    const double shift = g.shift;
+    rowLo = std::max(rowLo, qint64(std::ceil(g.top() + shift)));
+    rowHi = std::min(rowHi, qint64(std::floor(g.bottom() + shift)));
     for (qint64 ry = rowLo; ry <= rowHi; ++ry) {
         double lo = 0, hi = 0;
-        if (!g.rowSpan(double(ry), lo, hi))
+        const double py = double(ry) - shift;
+        if (!g.rowSpan(py, lo, hi))
             continue;
-        const qint64 first = std::max(colLo, qint64(std::ceil(std::max(lo, -9e18))));
-        const qint64 last = std::min(colHi, qint64(std::floor(std::min(hi, 9e18))));
-        const double py = double(ry);
+        const qint64 first = std::max(colLo, qint64(std::ceil(std::max(lo + shift, -9e18))));
+        const qint64 last = std::min(colHi, qint64(std::floor(std::min(hi + shift, 9e18))));
         for (qint64 rx = first; rx <= last; ++rx) {
-            const quint32 c = g.coverage(double(rx), py);
+            const quint32 c = g.coverage(double(rx) - shift, py);
             if (c > 0)
                 visit(rx, ry, c);
         }

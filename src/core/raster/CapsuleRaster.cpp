@@ -1,6 +1,7 @@
 #include "core/raster/CapsuleRaster.h"
 
 #include "core/raster/CapsuleCoverage.h"
+#include "core/raster/DeviceScale.h"
 
 #include <limits>
 
@@ -19,7 +20,7 @@ PixelTarget PixelTarget::of(QImage& image)
 }
 
 void fillCapsule(const PixelTarget& target, RowBand band, QPoint from, QPoint to, double radius,
-                 QRgb opaqueColour, bool antialiased)
+                 QRgb opaqueColour, bool antialiased, double shift)
 {
     if (target.isNull() || !(radius > 0))
         return;
@@ -27,8 +28,9 @@ void fillCapsule(const PixelTarget& target, RowBand band, QPoint from, QPoint to
     band.last = std::min(band.last, target.height - 1);
     if (band.first > band.last)
         return;
-    const capsule::Geometry g(double(qint64(to.x()) - from.x()), double(qint64(to.y()) - from.y()),
-                              radius, antialiased);
+    capsule::Geometry g(double(qint64(to.x()) - from.x()), double(qint64(to.y()) - from.y()),
+                        radius, antialiased);
+    g.shift = shift;
     const quint32 colour = opaqueColour | 0xFF000000u;
     const qint64 fx = from.x();
     const qint64 fy = from.y();
@@ -50,6 +52,12 @@ bool fillCapsule(QImage& image, QPoint from, QPoint to, double radius, QRgb opaq
     if (image.format() != QImage::Format_ARGB32_Premultiplied || !(radius > 0))
         return false;
     const PixelTarget target = PixelTarget::of(image);
+    const int s = deviceScale(image);
+    if (s != 1) {
+        fillCapsule(target, RowBand::all(target), from * s, to * s, radius * s, opaqueColour,
+                    antialiased, (s - 1) / 2.0);
+        return true;
+    }
     fillCapsule(target, RowBand::all(target), from, to, radius, opaqueColour, antialiased);
     return true;
 }

@@ -39,10 +39,13 @@ struct RowBand
 // rim. Not antialiased, a pixel is set when its centre lies within the
 // capsule, as an aliased round-capped pen draws. Any int coordinates are
 // safe: only the rows and columns on the target are visited.
+// `shift` moves the segment that far right and down from the pixel centres
+// (a page pixel's centre on a bitmap of scale 2 is a device pixel corner).
 void fillCapsule(const PixelTarget& target, RowBand band, QPoint from, QPoint to, double radius,
-                 QRgb opaqueColour, bool antialiased = true);
+                 QRgb opaqueColour, bool antialiased = true, double shift = 0.0);
 // The same on a whole image; other formats than premultiplied ARGB are left
-// alone (false).
+// alone (false). On a bitmap of a device scale above 1 the points and the
+// radius are page pixels.
 bool fillCapsule(QImage& image, QPoint from, QPoint to, double radius, QRgb opaqueColour,
                  bool antialiased = true);
 

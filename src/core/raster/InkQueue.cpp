@@ -166,7 +166,9 @@ void InkQueue::setWorkers(int workers)
 bool InkQueue::draw(QImage& image, QPoint from, QPoint to, int width, SegmentStyle style,
                     QRgb opaqueColour)
 {
-    if (image.format() != QImage::Format_ARGB32_Premultiplied)
+    // Bitmaps of a device scale above 1 are drawn by the primitives, which
+    // map page pixels themselves.
+    if (image.format() != QImage::Format_ARGB32_Premultiplied || image.devicePixelRatio() != 1.0)
         return false;
     // Whatever can change lies within the pen's reach of the two points.
     const qint64 reach = std::clamp(width, 0, strokes::maxPenWidth) / 2 + 2;

@@ -61,10 +61,23 @@ QSize PageSurface::fittedPageSize(QSize requested)
     return {std::max(1, int(size.width() * scale)), std::max(1, int(size.height() * scale))};
 }
 
+void PageSurface::setScale(int scale)
+{
+    Guard guard = lock();
+    pendingScale_ = std::clamp(scale, 1, maxScale);
+}
+
+int PageSurface::scale() const
+{
+    Guard guard = lock();
+    return pendingScale_;
+}
+
 void PageSurface::reset(QSize size, const QColor& colour)
 {
     Guard guard = lock();
     layers_.clear();
+    scale_ = pendingScale_;
     size_ = fittedPageSize(size);
     colour_ = colour;
     base_ = clearedBitmap(size_);
@@ -124,8 +137,9 @@ qint64 PageSurface::layerPixelCap() const
     return std::max(pageAreaFactor * area, minimumCapPixels);
 }
 
-QSize PageSurface::cappedBitmapSize(QSize requested) const
+QSize PageSurface::cappedBitmapSize(QSize requested, int scale) const
 {
+    // `requested` is in pixels; a scaled bitmap is allowed scale^2 as many.
     if (requested.isEmpty())
         return {};
     double w = requested.width();
@@ -133,7 +147,7 @@ QSize PageSurface::cappedBitmapSize(QSize requested) const
     const double sideScale = std::min(1.0, maxBitmapSide / std::max(w, h));
     w *= sideScale;
     h *= sideScale;
-    const double cap = double(layerPixelCap());
+    const double cap = double(layerPixelCap()) * scale * scale;
     if (w * h > cap) {
         const double areaScale = std::sqrt(cap / (w * h));
         w *= areaScale;
@@ -142,20 +156,40 @@ QSize PageSurface::cappedBitmapSize(QSize requested) const
     return {std::max(1, int(w)), std::max(1, int(h))};
 }
 
+// A cleared bitmap for a layer of `pageSize` page pixels, at the page's scale.
+QImage PageSurface::scaledBitmap(QSize pageSize) const
+{
+    QImage bitmap = clearedBitmap(cappedBitmapSize(pageSize * scale_, scale_));
+    if (scale_ != 1 && !bitmap.isNull())
+        bitmap.setDevicePixelRatio(scale_);
+    return bitmap;
+}
+
+QRect PageSurface::deviceRect(const QRect& pageRect) const
+{
+    if (scale_ == 1)
+        return pageRect;
+    return QRect(pageRect.topLeft() * scale_, pageRect.size() * scale_);
+}
+
 QImage PageSurface::fitToCap(const QImage& image) const
 {
-    const QSize fitted = cappedBitmapSize(image.size());
+    // A copy of a scaled layer's pixels keeps its ratio and its allowance.
+    const int ratio = std::clamp(int(std::lround(image.devicePixelRatio())), 1, maxScale);
+    const QSize fitted = cappedBitmapSize(image.size(), ratio);
     QImage converted = image.convertToFormat(surfaceFormat);
     if (fitted == image.size() || converted.isNull())
         return converted;
-    return converted.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage scaled = converted.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    scaled.setDevicePixelRatio(image.devicePixelRatio());
+    return scaled;
 }
 
 Layer* PageSurface::createLayer(int tag, QSize bitmapSize, const QRectF& location, DrawMode mode)
 {
     Guard guard = lock();
     auto layer = std::unique_ptr<Layer>(new Layer(tag, location, mode, &damage_));
-    layer->image_ = clearedBitmap(cappedBitmapSize(bitmapSize));
+    layer->image_ = scaledBitmap(bitmapSize);
     layer->changed();
     layers_.push_back(std::move(layer));
     return layers_.back().get();
@@ -199,13 +233,13 @@ bool PageSurface::admits(const QImage& image, qint64 newBytes) const
                 return true;
         }
     }
-    return layerBytes() + newBytes <= layerBudgetBytes;
+    return layerBytes() + newBytes <= layerBudgetBytes * scale_ * scale_;
 }
 
 Layer* PageSurface::tryCreateLayer(int tag, QSize bitmapSize, const QRectF& location, DrawMode mode)
 {
     Guard guard = lock();
-    const QSize capped = cappedBitmapSize(bitmapSize);
+    const QSize capped = cappedBitmapSize(bitmapSize * scale_, scale_);
     if (!admits(QImage(), 4 * qint64(capped.width()) * capped.height()))
         return nullptr;
     return createLayer(tag, bitmapSize, location, mode);
@@ -229,7 +263,7 @@ bool PageSurface::resizeLayer(Layer* layer, QSize bitmapSize)
     Guard guard = lock();
     if (find(layer) == layers_.end())
         return false;
-    layer->image_ = clearedBitmap(cappedBitmapSize(bitmapSize));
+    layer->image_ = scaledBitmap(bitmapSize);
     layer->changed();
     return true;
 }
@@ -357,22 +391,35 @@ void PageSurface::drawBase(QImage& target) const
         target.fill(colour_);
         return;
     }
-    if (baseOpaque_ && base_.size() == size_ && base_.bytesPerLine() == target.bytesPerLine()) {
+    if (scale_ == 1 && baseOpaque_ && base_.size() == size_ &&
+        base_.bytesPerLine() == target.bytesPerLine()) {
         std::memcpy(target.bits(), base_.constBits(), size_t(base_.sizeInBytes()));
         return;
     }
     target.fill(colour_);
     if (!base_.isNull()) {
-        QPainter painter(&target);
+        QPainter painter(&target); // the target's ratio scales the picture
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, scale_ != 1);
         painter.drawImage(QPoint(0, 0), base_);
     }
 }
 
-// The same for `window`, the part of the page at `area`.
+// The same for `window`, the part of the composite at `area` (its pixels).
 void PageSurface::drawBase(QImage& window, const QRect& area) const
 {
     if (basePlain_) {
         window.fill(colour_);
+        return;
+    }
+    if (scale_ != 1) {
+        window.fill(colour_);
+        if (!base_.isNull()) {
+            QPainter painter(&window);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.translate(-area.topLeft());
+            painter.scale(scale_, scale_);
+            painter.drawImage(QPoint(0, 0), base_);
+        }
         return;
     }
     if (baseOpaque_ && base_.size() == size_) {
@@ -389,9 +436,10 @@ void PageSurface::drawBase(QImage& window, const QRect& area) const
 }
 
 // Lays every visible layer onto `target`, the whole page, or only onto its
-// `area` when one is given.
+// `area` (the composite's pixels) when one is given.
 void PageSurface::blitLayers(QImage& target, const QRect& area) const
 {
+    const double s = scale_;
     const bool partial = !area.isNull();
     QImage window;
     if (partial)
@@ -405,11 +453,15 @@ void PageSurface::blitLayers(QImage& target, const QRect& area) const
         const QImage source = native ? layer->image_ : layer->image_.convertToFormat(surfaceFormat);
         const bool keyed = layer->mode_ == DrawMode::Key;
         ChunkMap* chunks = native ? &layer->keyChunks_ : nullptr;
+        const QRectF location =
+            scale_ == 1 ? layer->location_
+                        : QRectF(layer->location_.x() * s, layer->location_.y() * s,
+                                 layer->location_.width() * s, layer->location_.height() * s);
         if (!partial) {
             if (keyed)
-                blitKeyed(target, source, layer->location_, layer->keyPixel_, chunks);
+                blitKeyed(target, source, location, layer->keyPixel_, chunks);
             else
-                blitBlended(target, source, layer->location_, layer->masterAlpha_, chunks);
+                blitBlended(target, source, location, layer->masterAlpha_, chunks);
             continue;
         }
         // A small area is cheaper to blit than a whole layer is to scan: a
@@ -417,10 +469,10 @@ void PageSurface::blitLayers(QImage& target, const QRect& area) const
         if (keyed) {
             if (chunks && !chunks->describes(source, layer->keyPixel_))
                 chunks = nullptr;
-            blitKeyed(window, source, layer->location_.translated(-area.topLeft()),
-                      layer->keyPixel_, chunks);
+            blitKeyed(window, source, location.translated(-area.topLeft()), layer->keyPixel_,
+                      chunks);
         } else {
-            blitBlendedPart(target, area, source, layer->location_, layer->masterAlpha_);
+            blitBlendedPart(target, area, source, location, layer->masterAlpha_);
         }
     }
 }
@@ -432,10 +484,12 @@ void PageSurface::compositeInto(QImage& target) const
         target = QImage();
         return;
     }
-    if (target.size() != size_ || target.format() != surfaceFormat)
-        target = QImage(size_, surfaceFormat);
+    const QSize pixels = size_ * scale_;
+    if (target.size() != pixels || target.format() != surfaceFormat)
+        target = QImage(pixels, surfaceFormat);
     if (target.isNull())
         return;
+    target.setDevicePixelRatio(scale_);
     drawBase(target);
     blitLayers(target, QRect());
 }
@@ -443,11 +497,12 @@ void PageSurface::compositeInto(QImage& target) const
 bool PageSurface::compositeInto(QImage& target, const QRect& area) const
 {
     Guard guard = lock();
-    if (size_.isEmpty() || target.size() != size_ || target.format() != surfaceFormat)
+    if (size_.isEmpty() || target.size() != size_ * scale_ || target.format() != surfaceFormat)
         return false;
-    const QRect clipped = widenedForSmoothing(area & QRect(QPoint(0, 0), size_));
+    const QRect clipped = deviceRect(widenedForSmoothing(area & QRect(QPoint(0, 0), size_)));
     if (clipped.isEmpty())
         return true;
+    target.setDevicePixelRatio(scale_);
     // The target's own pixels in the area, as an image of their own.
     const qsizetype stride = target.bytesPerLine();
     QImage window(target.bits() + clipped.y() * stride + 4 * clipped.x(), clipped.width(),

@@ -53,6 +53,18 @@ public:
     // Recursive: the holder may go on calling members of the surface.
     [[nodiscard]] Guard lock() const { return Guard(mutex_); }
 
+    // Drawing at a device pixel ratio: with a scale above 1 the bitmaps of
+    // layers made from a size (createLayer, resizeLayer) get scale times as
+    // many pixels a side and carry it as their devicePixelRatio, so that a
+    // QPainter on them still takes page coordinates, and composite() gives a
+    // picture of the page's size times the scale with that ratio. Pictures
+    // given as images keep their own pixels and are stretched as before.
+    // Everything else (sizes, locations, damage) stays in page pixels. Taken
+    // from the next reset(); 1 to maxScale.
+    static constexpr int maxScale = 4;
+    void setScale(int scale);
+    int scale() const;
+
     // Drops every layer; the page gets the size and colour, and the base
     // image becomes that size filled with the colour.
     void reset(QSize size, const QColor& colour);
@@ -139,7 +151,9 @@ public:
     QRect takeDamage();
 
 private:
-    QSize cappedBitmapSize(QSize requested) const;
+    QSize cappedBitmapSize(QSize requested, int scale = 1) const;
+    QImage scaledBitmap(QSize pageSize) const;
+    QRect deviceRect(const QRect& pageRect) const;
     QImage fitToCap(const QImage& image) const;
     bool admits(const QImage& image, qint64 newBytes) const;
     std::vector<std::unique_ptr<Layer>>::iterator find(const Layer* layer);
@@ -151,6 +165,8 @@ private:
 
     mutable std::recursive_mutex mutex_;
     QSize size_;
+    int scale_ = 1;        // of the page being drawn
+    int pendingScale_ = 1; // from the next reset
     QColor colour_ = Qt::white;
     QImage base_;
     bool baseOpaque_ = false;

@@ -1,3 +1,4 @@
+#include "core/raster/DeviceScale.h"
 #include "core/raster/Strokes.h"
 
 #include <QRandomGenerator>
@@ -55,6 +56,7 @@ void SprayBurst(QImage& surface, QPoint centre, int size, const QColor& colour, 
     painter.setCompositionMode(mode == SprayMode::Set ? QPainter::CompositionMode_Source
                                                       : QPainter::CompositionMode_SourceOver);
     painter.setPen(QPen(colour, 1));
+    alignAliased(painter);
     painter.drawPoints(dots.data(), int(dots.size()));
 }
 

@@ -1,6 +1,7 @@
 #include "core/raster/TextBlockRenderer.h"
 
 #include "core/events/Palette.h"
+#include "core/raster/DeviceScale.h"
 
 #include <QPainter>
 #include <QTextLayout>
@@ -134,11 +135,11 @@ QRect drawTextBlock(QImage& target, const TextBlock& block, int storedBytes)
     painter.setPen(QColor::fromRgb(Palette::rgbFromValue(block.fontColor)));
     painter.setFont(font);
     QRectF drawn;
-    for (const TextBlockLine& line : textBlockLines(block, storedBytes, target.height())) {
+    for (const TextBlockLine& line : textBlockLines(block, storedBytes, pageRect(target).height())) {
         drawTextBlockLine(painter, font, line);
         drawn |= line.area;
     }
-    return drawn.toAlignedRect() & target.rect();
+    return drawn.toAlignedRect() & pageRect(target);
 }
 
 } // namespace lsn

@@ -1,4 +1,5 @@
 #include "core/raster/CapsuleRaster.h"
+#include "core/raster/DeviceScale.h"
 #include "core/raster/StrokeMath.h"
 #include "core/raster/Strokes.h"
 
@@ -102,6 +103,18 @@ bool setThinLine(QImage& image, QPoint from, QPoint to, QRgb pixel)
     if (image.depth() != 32)
         return false;
     const PixelTarget target = PixelTarget::of(image);
+    const int s = deviceScale(image);
+    if (s != 1) {
+        // Each page pixel of the line is a block of device pixels.
+        ThinLine line;
+        if (target.isNull() || !makeLine(from, to, line))
+            return true;
+        walk(line, pageRect(image), [&target, pixel, s](int x, int y) {
+            for (int dy = 0; dy < s; ++dy)
+                std::fill_n(target.row(y * s + dy) + x * s, s, pixel);
+        });
+        return true;
+    }
     setThinLine(target, RowBand::all(target), from, to, pixel);
     return true;
 }

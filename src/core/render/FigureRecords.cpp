@@ -1,5 +1,6 @@
 // Rectangles, ellipses and the figures of kind 21, highlights included.
 #include "core/events/Palette.h"
+#include "core/raster/DeviceScale.h"
 #include "core/raster/FigureRenderer.h"
 #include "core/raster/InkQueue.h"
 #include "core/raster/PageSurface.h"
@@ -29,13 +30,14 @@ bool wantsOutline(SmoothOutline rule, int brushStyle)
 void EventInterpreter::drawFigure(const QRect& reach, const std::function<void(QPainter&)>& paint)
 {
     QImage& ink = layers_.ink->image();
-    const QRect area = reach & ink.rect();
+    const QRect area = reach & pageRect(ink);
     if (area.isEmpty())
         return;
     ink_->settle();
     surface_.addDamage(area);
     QPainter painter(&ink);
     painter.setClipRect(area);
+    alignAliased(painter);
     paint(painter);
 }
 

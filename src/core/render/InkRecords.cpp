@@ -1,6 +1,7 @@
 // Records that draw on or erase the ink layer: pens, erasers, lines, area
 // clears, text blocks and the floating region.
 #include "core/events/Palette.h"
+#include "core/raster/DeviceScale.h"
 #include "core/raster/FigureRenderer.h"
 #include "core/raster/InkQueue.h"
 #include "core/raster/LayerBlit.h"
@@ -28,7 +29,7 @@ RandomBelow sprayRandom(const PenPoint& p, qint16 second)
 
 void fillRect(QImage& image, const QRect& area, QRgb pixel)
 {
-    const QRect clipped = area & image.rect();
+    const QRect clipped = devicePixels(area & pageRect(image), deviceScale(image));
     for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(y)) + clipped.left();
         std::fill(row, row + clipped.width(), pixel);
@@ -193,6 +194,7 @@ void EventInterpreter::lineFigure(const EventRecord& record, const Flags& flags)
             surface_.addDamage(ink.rect());
             QPainter painter(&ink);
             painter.setRenderHint(QPainter::Antialiasing, false);
+            alignAliased(painter);
             const QPen plain(colour, std::max(1, width), Qt::SolidLine, Qt::RoundCap,
                              Qt::RoundJoin);
             switch (l->style) {
@@ -295,7 +297,8 @@ void EventInterpreter::regionMove(const EventRecord& record, const Flags& flags)
                 lifted.fill(erasePixel());
                 QPainter painter(&lifted);
                 painter.setCompositionMode(QPainter::CompositionMode_Source);
-                painter.drawImage(QRectF(lifted.rect()), ink, QRectF(area));
+                painter.drawImage(QRectF(QPointF(0, 0), lifted.deviceIndependentSize()), ink,
+                                  devicePixels(QRectF(area), deviceScale(ink)));
             }
             fillRect(ink, area, erasePixel());
             surface_.addDamage(area);
@@ -305,7 +308,8 @@ void EventInterpreter::regionMove(const EventRecord& record, const Flags& flags)
         } else if (r->op == 1) {
             region->setLocation(QRectF(area));
         } else if (r->op == 2) {
-            blitKeyed(ink, region->image(), QRectF(area), region->keyPixel());
+            blitKeyed(ink, region->image(), devicePixels(QRectF(area), deviceScale(ink)),
+                      region->keyPixel());
             surface_.addDamage(area);
             region->setVisible(false);
             if (indexEnabled_)

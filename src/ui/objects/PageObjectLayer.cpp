@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 #include <QWidget>
+#include <cmath>
 
 namespace lsn {
 
@@ -49,17 +50,20 @@ void PageObjectLayer::showRebuilt(const RebuiltObjects& objects)
         return;
     for (const MediaObject& media : objects.media) {
         auto* control = new MediaControl(media, page_);
+        placeNew(control);
         control->show();
         media_.emplace_back(control);
     }
     for (const AttachmentObject& attachment : objects.attachments) {
         auto* control = new AttachmentPanel(AttachmentView::of(attachment), services_, page_);
         control->move(attachment.position);
+        placeNew(control);
         control->show();
         attachments_.emplace_back(control);
     }
     for (const LinkPanelObject& link : objects.links) {
         auto* panel = new LinkPanel(link, services_, page_);
+        placeNew(panel);
         panel->show();
         links_.emplace_back(panel);
     }
@@ -77,6 +81,7 @@ void PageObjectLayer::showSoundTrack(const SoundTrackObject& track)
     if (!page_)
         return;
     soundTrack_ = new SoundTrackWindow(track, page_);
+    placeNew(soundTrack_);
     connect(soundTrack_, &SoundTrackWindow::playingChanged, this,
             [this](bool playing) { setStillPlaying(playing); });
     soundTrack_->show();
@@ -90,6 +95,7 @@ void PageObjectLayer::showAttachmentPanel(const AttachmentPanelObject& attachmen
         return;
     attachmentPanel_ = new AttachmentPanel(AttachmentView::of(attachment), services_, page_);
     attachmentPanel_->move(attachment.position);
+    placeNew(attachmentPanel_);
     attachmentPanel_->show();
     attachmentPanel_->raise();
 }
@@ -100,6 +106,7 @@ void PageObjectLayer::showFlashMovie(const FlashMovieObject& movie)
     if (!page_ || !QFileInfo::exists(movie.path))
         return;
     movieCover_ = new MovieCover(movie, services_, page_);
+    placeNew(movieCover_);
     movieCover_->show();
     movieCover_->raise();
 }
@@ -131,6 +138,61 @@ void PageObjectLayer::clear()
 {
     clearRebuilt();
     clearTimed();
+}
+
+namespace {
+
+QPoint scaled(QPoint point, double factor)
+{
+    return QPoint(int(std::lround(point.x() * factor)), int(std::lround(point.y() * factor)));
+}
+
+QRect scaled(const QRect& rect, double factor)
+{
+    return QRect(scaled(rect.topLeft(), factor), scaled(rect.bottomRight() + QPoint(1, 1), factor))
+        .adjusted(0, 0, -1, -1);
+}
+
+} // namespace
+
+void PageObjectLayer::placeNew(QWidget* control) const
+{
+    if (scale_ == 1.0)
+        return;
+    if (control == movieCover_.data())
+        control->setGeometry(scaled(control->geometry(), scale_));
+    else
+        control->move(scaled(control->pos(), scale_));
+}
+
+std::vector<QWidget*> PageObjectLayer::controls() const
+{
+    std::vector<QWidget*> all;
+    for (MediaControl* control : alive(media_))
+        all.push_back(control);
+    for (AttachmentPanel* control : alive(attachments_))
+        all.push_back(control);
+    for (LinkPanel* control : alive(links_))
+        all.push_back(control);
+    for (QWidget* control : {static_cast<QWidget*>(soundTrack_.data()),
+                             static_cast<QWidget*>(attachmentPanel_.data())})
+        if (control)
+            all.push_back(control);
+    return all;
+}
+
+void PageObjectLayer::setPageScale(double scale)
+{
+    if (!(scale > 0.0) || scale == scale_)
+        return;
+    // From where each control is now, so one the user dragged stays put on
+    // the page.
+    const double factor = scale / scale_;
+    for (QWidget* control : controls())
+        control->move(scaled(control->pos(), factor));
+    if (movieCover_)
+        movieCover_->setGeometry(scaled(movieCover_->geometry(), factor));
+    scale_ = scale;
 }
 
 std::vector<MediaControl*> PageObjectLayer::mediaControls() const

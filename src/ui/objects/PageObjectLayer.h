@@ -55,6 +55,13 @@ public:
     // Removes every control (the window clears the view).
     void clear();
 
+    // The page's scale on screen (widget pixels per page pixel, see
+    // PageView): controls sit at their page positions times the scale and
+    // keep their own size, so they stay usable on a shrunken page; the movie
+    // cover, which stands for the page's movie area, scales with it.
+    void setPageScale(double scale);
+    double pageScale() const { return scale_; }
+
     // Whether the page's sound track still plays, so that the page is not
     // left at its end. Safe from any thread.
     bool stillPlaying() const { return stillPlaying_.load(); }
@@ -70,6 +77,9 @@ private:
     void clearRebuilt();
     void clearTimed();
     void setStillPlaying(bool playing) { stillPlaying_.store(playing); }
+    // A control just made at page coordinates, moved onto the scaled page.
+    void placeNew(QWidget* control) const;
+    std::vector<QWidget*> controls() const;
 
     QPointer<QWidget> page_;
     ObjectServices services_;
@@ -80,6 +90,7 @@ private:
     QPointer<AttachmentPanel> attachmentPanel_;
     QPointer<MovieCover> movieCover_;
     std::atomic<bool> stillPlaying_{false};
+    double scale_ = 1.0;
 };
 
 } // namespace lsn

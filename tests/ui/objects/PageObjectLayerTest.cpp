@@ -307,3 +307,33 @@ TEST_F(PageObjectLayerTest, TimedSetupReplacesTheOlderPagesTrackAndAttachment)
 
 } // namespace
 } // namespace lsn
+
+namespace lsn {
+namespace {
+
+// On a page shown scaled, controls sit at their page positions times the
+// scale whether they were made before or after it changed; the movie cover
+// covers the scaled movie area.
+TEST_F(PageObjectLayerTest, ControlsFollowThePagesScale)
+{
+    layer->showRebuilt(pageObjects());
+    layer->setPageScale(0.5);
+    EXPECT_EQ(layer->mediaControls()[1]->pos(), QPoint(5, 40));
+    EXPECT_EQ(layer->attachmentControls()[0]->pos(), QPoint(150, 20));
+    EXPECT_EQ(layer->linkPanels()[0]->pos(), QPoint(250, 20));
+    EXPECT_EQ(layer->linkPanels()[0]->size(), QSize(120, 24)); // still usable
+
+    layer->beginTimedSetup();
+    layer->showSoundTrack({folder.file(QStringLiteral("0.mp3")), {100, 60}});
+    layer->showFlashMovie({moviePath, QRect(100, 200, 320, 240), 0});
+    EXPECT_EQ(layer->soundTrack()->pos(), QPoint(50, 30));
+    EXPECT_EQ(layer->movieCover()->geometry(), QRect(50, 100, 160, 120));
+
+    layer->setPageScale(1.0);
+    EXPECT_EQ(layer->mediaControls()[1]->pos(), QPoint(10, 80));
+    EXPECT_EQ(layer->soundTrack()->pos(), QPoint(100, 60));
+    EXPECT_EQ(layer->movieCover()->geometry(), QRect(100, 200, 320, 240));
+}
+
+} // namespace
+} // namespace lsn
