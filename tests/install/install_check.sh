@@ -184,7 +184,9 @@ if have dpkg-query "run-time packages not checked" && have readelf "run-time pac
   for program in lsn lsnPlay lsnProject; do
     libraries=$(ldd "$prefix/bin/$program" 2>/dev/null)
     for needed in $(readelf -d "$prefix/bin/$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
-      path=$(awk -v lib="$needed" '$1 == lib && $3 ~ /^\// { print $3 }' <<<"$libraries")
+      # "lib => /path (address)", or the loader's own "/path (address)".
+      path=$(awk -v lib="$needed" '$1 == lib && $3 ~ /^\// { print $3; exit }
+        $1 ~ /^\// && substr($1, length($1) - length(lib)) == "/" lib { print $1; exit }' <<<"$libraries")
       if [ -z "$path" ]; then
         fail "$program: $needed is not found"
         continue
