@@ -135,7 +135,8 @@ QRect drawTextBlock(QImage& target, const TextBlock& block, int storedBytes)
     painter.setPen(QColor::fromRgb(Palette::rgbFromValue(block.fontColor)));
     painter.setFont(font);
     QRectF drawn;
-    for (const TextBlockLine& line : textBlockLines(block, storedBytes, pageRect(target).height())) {
+    for (const TextBlockLine& line :
+         textBlockLines(block, storedBytes, pageRect(target).height())) {
         drawTextBlockLine(painter, font, line);
         drawn |= line.area;
     }
