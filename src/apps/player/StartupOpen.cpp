@@ -19,8 +19,9 @@ StartupPlan planStartup(const QString& argument, const QString& programPath, con
     if (a.contains(QLatin1Char('|')) && a.size() <= kNewFileArgumentMax) {
         plan.action = StartupAction::NewFile;
     } else if (a.isEmpty()) {
-        plan.action = FindEmbeddedCourseware(programPath) ? StartupAction::OpenEmbedded
-                                                          : StartupAction::RegisterPlayer;
+        // No program file (the early command-line check) embeds nothing.
+        const bool embedded = !programPath.isEmpty() && FindEmbeddedCourseware(programPath);
+        plan.action = embedded ? StartupAction::OpenEmbedded : StartupAction::RegisterPlayer;
     } else if (QFileInfo(a).isFile()) {
         plan.action = StartupAction::OpenFile;
     } else {
