@@ -164,9 +164,14 @@ void TPlay2Form::seekKeyTo(int second)
         seekTo(target);
         return;
     }
-    // Paused or stopped: the next play (or resume) starts here.
+    // Paused or stopped: the next play (or resume) starts here. Paused, the
+    // page shows where that is.
     slider_->setValue(target);
     elapsed_->setText(clockText(target));
+    if (session_->showPausedAt(target)) {
+        pageDirty_ = true;
+        refreshPage();
+    }
 }
 
 void TPlay2Form::sectionLengthChanged(int seconds)

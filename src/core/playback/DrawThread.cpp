@@ -105,7 +105,9 @@ struct TDrawThread::Impl final : PlaybackPacer
     // User-interface thread.
     void pause();
     void begin();
-    void fastForward();
+    // Draws the records before the start second; the voice starts there
+    // unless the page is only being shown (held).
+    void fastForward(bool withVoice = true);
     void startAudio(int second);
     quint16 refreshAudioSecond();
     void waitUntilIdle();
@@ -399,7 +401,7 @@ void TDrawThread::Impl::begin()
 // and the drawing on the same heard second, and a fresh start keeps the
 // first record's delay. Records made before the recording (-1) come before
 // every second and are drawn here too, before the voice starts.
-void TDrawThread::Impl::fastForward()
+void TDrawThread::Impl::fastForward(bool withVoice)
 {
     const int start = startSecond;
     // Where the records before the start second end, found by reading ahead,
@@ -416,7 +418,8 @@ void TDrawThread::Impl::fastForward()
     interpreter.fastForward(end);
     if (interpreter.atEnd())
         return;
-    startAudio(start);
+    if (withVoice)
+        startAudio(start);
     refreshAudioSecond();
 }
 
@@ -495,6 +498,23 @@ TDrawThread::~TDrawThread()
 void TDrawThread::startPage(std::shared_ptr<TStreamZLibListV3> page, const PageSetup& setup,
                             int startSecond, const std::function<void()>& afterSetup)
 {
+    setPageUp(std::move(page), setup, startSecond, afterSetup);
+    beginPlayback();
+}
+
+void TDrawThread::showPageAt(std::shared_ptr<TStreamZLibListV3> page, const PageSetup& setup,
+                             int startSecond, const std::function<void()>& afterSetup)
+{
+    setPageUp(std::move(page), setup, startSecond, afterSetup);
+    Impl& d = *impl_;
+    d.due.reset();
+    d.voiceDue = qint64(std::max<int>(startSecond, 0)) * 1000;
+    d.fastForward(false);
+}
+
+void TDrawThread::setPageUp(std::shared_ptr<TStreamZLibListV3> page, const PageSetup& setup,
+                            int startSecond, const std::function<void()>& afterSetup)
+{
     Impl& d = *impl_;
     d.pause();
     d.waitUntilIdle();
@@ -520,7 +540,6 @@ void TDrawThread::startPage(std::shared_ptr<TStreamZLibListV3> page, const PageS
     d.interpreter.setupPage(d.page, timed);
     if (afterSetup)
         afterSetup();
-    beginPlayback();
 }
 
 void TDrawThread::pausePlayback()

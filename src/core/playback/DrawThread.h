@@ -93,6 +93,11 @@ public:
     // `startSecond` were seen already and are not shown again.
     void startPage(std::shared_ptr<TStreamZLibListV3> page, const PageSetup& setup, int startSecond,
                    const std::function<void()>& afterSetup = {});
+    // The same set-up and the records before `startSecond` drawn at once,
+    // but nothing plays: no voice, the thread stays paused. A seek while
+    // paused shows the page where the resume will start.
+    void showPageAt(std::shared_ptr<TStreamZLibListV3> page, const PageSetup& setup,
+                    int startSecond, const std::function<void()>& afterSetup = {});
 
     // PlayingFlag := false and the wake event reset; a wait in progress ends
     // within a few milliseconds and the thread blocks after its record. The
@@ -137,6 +142,9 @@ public:
     void setDiagnostics(const DiagnosticsCallback& callback);
 
 private:
+    void setPageUp(std::shared_ptr<TStreamZLibListV3> page, const PageSetup& setup, int startSecond,
+                   const std::function<void()>& afterSetup);
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -164,6 +164,17 @@ void PlaybackSession::pause()
     pauseRunOut_.start();
 }
 
+bool PlaybackSession::showPausedAt(int second)
+{
+    const auto page = section(current_);
+    if (state_ != State::Paused || !page)
+        return false;
+    emit aboutToStart(current_, second);
+    const PageSetup setup = PageSetup::of(*page, current_, fileVersion_, SetupMode::Timed);
+    thread_->showPageAt(page, setup, second, [this] { emit pageSetUp(current_); });
+    return true;
+}
+
 void PlaybackSession::holdPause()
 {
     if (state_ != State::Pausing)

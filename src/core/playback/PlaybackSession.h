@@ -79,6 +79,10 @@ public:
     // Playing: the drawing runs out its last second, then the thread and the
     // voice hold (stateChanged tells when).
     void pause();
+    // Paused: the page shown as it stands at `second`, still paused, so that
+    // resuming from there plays on from what is shown. False (nothing done)
+    // unless paused.
+    bool showPausedAt(int second);
 
     // How fast sections play, 0.5 to 2 (1 by default): the voice through the
     // output, the drawing and a pause's run-out, which lasts a second of the

@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace lsn;
 using namespace lsn::player;
@@ -130,8 +131,20 @@ TEST(PlayerKeys, SeekWhilePlaying)
     EXPECT_EQ(f.window->totalText(), QStringLiteral("   00:00:28"));
 }
 
-// Paused, the position moves and the pause holds; resuming plays from the
-// new second. Stopped, the same, and play starts there.
+// Dark pixels: the pen's ink on the white page.
+int inkPixels(const QImage& page)
+{
+    const QImage image = page.convertToFormat(QImage::Format_RGB32);
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ink += qGray(image.pixel(x, y)) < 128;
+    return ink;
+}
+
+// Paused, the position moves, the page shows it and the pause holds;
+// resuming plays from the new second. Stopped, the same, and play starts
+// there.
 TEST(PlayerKeys, SeekWhilePausedOrStoppedOnlyMoves)
 {
     PlayerFixture f;
@@ -145,14 +158,19 @@ TEST(PlayerKeys, SeekWhilePausedOrStoppedOnlyMoves)
         int to;
     } keys[] = {{Qt::Key_Right, 12}, {Qt::Key_Left, 7},   {Qt::Key_Left, 2}, {Qt::Key_Left, 0},
                 {Qt::Key_End, 19},   {Qt::Key_Right, 19}, {Qt::Key_Home, 0}, {Qt::Key_Right, 5}};
+    std::map<int, int> inkAt; // second -> ink shown
     for (const auto& k : keys) {
         SCOPED_TRACE(QTest::toString(QKeySequence(k.key)));
         press(scroll(f), k.key);
+        inkAt[k.to] = inkPixels(f.window->shownPage());
         EXPECT_EQ(slider(f)->value(), k.to);
         EXPECT_EQ(f.window->elapsedText(), QStringLiteral("00:00:%1").arg(k.to, 2, 10, QChar('0')));
         EXPECT_EQ(f.window->session().state(), PlaybackSession::State::Paused);
         EXPECT_FALSE(f.window->playbackThread().isRunning());
     }
+    EXPECT_LT(inkAt[0], inkAt[2]);
+    EXPECT_LT(inkAt[2], inkAt[7]);
+    EXPECT_LT(inkAt[12], inkAt[19]);
     f.action("actPause")->trigger();
     EXPECT_TRUE(f.window->session().isDrawing());
     EXPECT_EQ(f.window->playbackThread().startSecond(), 5);
