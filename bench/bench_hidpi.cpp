@@ -8,7 +8,7 @@
 //
 //   bench_hidpi [--quick]     --quick: a tenth of the hour, one run
 
-#include "BenchPictures.h"
+#include "HourPage.h"
 #include "core/events/EventWriter.h"
 #include "core/format/StreamZLibListV3.h"
 #include "core/playback/DrawThread.h"
@@ -39,15 +39,10 @@ double msSince(Clock::time_point start)
 std::shared_ptr<TStreamZLibListV3> lessonHour(double scale)
 {
     std::mt19937 random(1);
-    auto page = std::make_shared<TStreamZLibListV3>();
-    page->ensureStreams();
-    page->Entry.setWidth(1600);
-    page->Entry.setHeight(1000);
-    page->Entry.setColorIndex(39);
+    auto page = hourPage();
     MemoryStream& events = *page->EventStream;
     const int strokes = int(5000 * scale);
     const int perSecond = std::max(1, strokes / int(3600 * scale));
-    auto every = [&](int i, int total) { return i * total / strokes != (i + 1) * total / strokes; };
     qint16 second = 0;
     for (int i = 0; i < strokes; ++i) {
         if (i % perSecond == 0)
@@ -62,40 +57,8 @@ std::shared_ptr<TStreamZLibListV3> lessonHour(double scale)
                          PenPoint{qint16(at.x()), qint16(at.y()), 15, quint8(2 + i % 3),
                                   quint8(i % 3 == 0 ? 13 : 0), 0});
         }
-        const int x = int(random() % 1400), y = int(random() % 850);
-        if (every(i, int(2000 * scale))) {
-            Figure f;
-            const int types[] = {1, 2, 3, 4, 6, 9};
-            f.figureType = quint8(types[i % 6]);
-            f.param = 6;
-            f.width = 2;
-            f.color = quint8(i % 40);
-            f.brushStyle = quint8(i % 8);
-            f.x1 = x, f.y1 = y, f.x2 = x + 100, f.y2 = y + 80;
-            f.x3 = x + 30, f.y3 = y + 120, f.x4 = x + 140, f.y4 = y + 10;
-            AppendRecord(events, second, f);
-        }
-        if (every(i, int(200 * scale))) {
-            TextBlock t;
-            t.x = qint16(x);
-            t.y = qint16(y);
-            t.text = QStringLiteral("第%1题：求面积\r\n\r\n答案 = %2").arg(i).arg(i * 7);
-            t.fontName = QStringLiteral("WenQuanYi Micro Hei");
-            t.fontColor = 0x7F0000;
-            t.fontSize = 14;
-            AppendRecord(events, second, t);
-        }
-        if (every(i, int(50 * scale)))
-            AppendRecord(events, second, EraserPoint{qint16(x), qint16(y), 0, 3});
-        if (every(i, 4)) {
-            const int n = i * 4 / strokes;
-            page->AddResource(std::make_unique<TStreamZLibV3>(n + 1, ResourceState::Plain,
-                                                              photoPng(400, 300, random)));
-            ImageLayerOp op;
-            op.resId = quint16(n + 1);
-            op.x = qint16(100 + n * 350), op.y = 600, op.w = 300, op.h = 225;
-            AppendRecord(events, second, op);
-        }
+        addHourExtras(*page, i, strokes, scale, random,
+                      [&](const auto& body) { AppendRecord(events, second, body); });
     }
     return page;
 }

@@ -19,7 +19,8 @@
 //   bench_playback [--quick] [--seek-only]
 //     --quick: a 20-second page and a tenth of the hour; --seek-only: no pacing runs
 
-#include "BenchPictures.h"
+#include "HourPage.h"
+#include "Pacing.h"
 #include "core/audio/NullAudioOutput.h"
 #include "core/audio/VoiceFormat.h"
 #include "core/events/EventReader.h"
@@ -49,20 +50,6 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-double msSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double percentile(std::vector<double> values, double p)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const auto at = static_cast<size_t>(std::lround(p * double(values.size() - 1)));
-    return values[std::min(at, values.size() - 1)];
-}
-
 std::shared_ptr<TStreamZLibListV3> newPage(QSize size, int voiceSeconds)
 {
     auto page = std::make_shared<TStreamZLibListV3>();
@@ -82,117 +69,7 @@ PageSetup setupOf(const TStreamZLibListV3& page)
     return setup;
 }
 
-// Writes records as a recording would: each stamped with the second the
-// voice was in, silences of a second or more carried by second marks.
-class Recorder
-{
-public:
-    explicit Recorder(MemoryStream& events) : events_(events) {}
-
-    qint64 now() const { return nowMs_; }
-    qint16 second() const { return qint16(nowMs_ / 1000); }
-
-    // Passes `ms` of silence before the next record.
-    void silence(int ms)
-    {
-        while (pendingMs_ + ms >= 1000) {
-            const int step = 1000 - pendingMs_;
-            nowMs_ += step;
-            ms -= step;
-            AppendRecord(events_, second(), SecondMark{1000});
-            pendingMs_ = 0;
-        }
-        pendingMs_ += ms;
-        nowMs_ += ms;
-    }
-
-    // The delay the next record carries: the time since the previous one.
-    quint16 takeDelay()
-    {
-        const int delay = pendingMs_;
-        pendingMs_ = 0;
-        return quint16(delay);
-    }
-
-    template <typename Body> void add(Body body) { AppendRecord(events_, second(), body); }
-
-private:
-    MemoryStream& events_;
-    qint64 nowMs_ = 0;
-    int pendingMs_ = 0;
-};
-
 // ---- pacing ---------------------------------------------------------------
-
-struct ScheduledPoint
-{
-    QPoint point;
-    qint64 scheduleMs;
-};
-
-struct PacingPage
-{
-    std::shared_ptr<TStreamZLibListV3> page;
-    std::vector<ScheduledPoint> points;
-};
-
-PacingPage handwritingPage(int seconds)
-{
-    std::mt19937 random(11);
-    PacingPage result;
-    result.page = newPage(QSize(1280, 800), seconds + 1);
-    Recorder recorder(*result.page->EventStream);
-    // The recording starts with the pen down, so the schedule starts with the voice.
-    recorder.add(PointerMove{20, 20, 0});
-    while (recorder.now() < qint64(seconds) * 1000 - 2000) {
-        if (random() % 12 == 0)
-            recorder.silence(1000 + int(random() % 2500)); // the teacher talks
-        recorder.silence(150 + int(random() % 400));
-        QPointF at(double(20 + random() % 1200), double(20 + random() % 740));
-        recorder.add(PointerMove{qint16(at.x()), qint16(at.y()), recorder.takeDelay()});
-        const int count = 20 + int(random() % 41);
-        const double heading = double(random() % 628) / 100.0;
-        for (int i = 0; i < count; ++i) {
-            recorder.silence(10 + int(random() % 16));
-            at += QPointF(3 * std::cos(heading + 0.1 * i), 3 * std::sin(heading + 0.1 * i));
-            const QPoint p(std::clamp(int(at.x()), 1, 1279), std::clamp(int(at.y()), 1, 799));
-            recorder.add(PenPoint{qint16(p.x()), qint16(p.y()), recorder.takeDelay(), 3, 0, 0});
-            result.points.push_back({p, recorder.now()});
-        }
-    }
-    return result;
-}
-
-class PacingHost : public PlaybackHost
-{
-public:
-    explicit PacingHost(QEventLoop& loop) : loop_(loop) { drawn_.reserve(1 << 16); }
-
-    void drawingAt(QPoint point) override
-    {
-        const double at = msSince(start);
-        const std::lock_guard lock(mutex_);
-        drawn_.push_back({point, qint64(std::lround(at))});
-    }
-    void pageEnded() override
-    {
-        QMetaObject::invokeMethod(
-            &loop_, [this] { loop_.quit(); }, Qt::QueuedConnection);
-    }
-
-    std::vector<ScheduledPoint> drawn() const
-    {
-        const std::lock_guard lock(mutex_);
-        return drawn_;
-    }
-
-    Clock::time_point start;
-
-private:
-    QEventLoop& loop_;
-    mutable std::mutex mutex_;
-    std::vector<ScheduledPoint> drawn_;
-};
 
 // Busy threads, one per core, for the run's lifetime.
 class CpuLoad
@@ -240,19 +117,7 @@ void reportPacing(const PacingPage& workload, bool loaded)
     clockTimer.start();
     loop.exec();
 
-    // Reports come in drawing order; points drawn at once to catch up with
-    // the voice report nothing and are counted apart.
-    const std::vector<ScheduledPoint> drawn = host.drawn();
-    std::vector<double> lateness;
-    size_t next = 0;
-    for (const ScheduledPoint& d : drawn) {
-        while (next < workload.points.size() && workload.points[next].point != d.point)
-            ++next;
-        if (next == workload.points.size())
-            break;
-        lateness.push_back(double(d.scheduleMs - workload.points[next].scheduleMs));
-        ++next;
-    }
+    const std::vector<double> lateness = latenessOf(workload, host);
     std::printf("  %-7s %6zu pen points timed, %5zu caught up   lateness median %7.1f ms   "
                 "p99 %7.1f ms   max %7.1f ms\n",
                 loaded ? "loaded" : "idle", lateness.size(),
@@ -303,7 +168,6 @@ HourPage lessonHour(double scale)
     hour.page = newPage(QSize(1600, 1000), int(seconds * scale) + 1);
     Recorder recorder(*hour.page->EventStream);
     const double strokeMs = seconds * 1000.0 * scale / strokes;
-    auto every = [&](int i, int total) { return i * total / strokes != (i + 1) * total / strokes; };
     for (int i = 0; i < strokes; ++i) {
         recorder.silence(std::max(0, int(i * strokeMs - double(recorder.now()))));
         QPointF at(double(20 + random() % 1500), double(20 + random() % 900));
@@ -316,45 +180,8 @@ HourPage lessonHour(double scale)
                                   quint8(i % 3 == 0 ? 13 : 0), 0});
         }
         hour.records += count + 1;
-        const int x = int(random() % 1400), y = int(random() % 850);
-        if (every(i, int(2000 * scale))) {
-            Figure f;
-            const int types[] = {1, 2, 3, 4, 6, 9};
-            f.figureType = quint8(types[i % 6]);
-            f.param = 6;
-            f.width = 2;
-            f.color = quint8(i % 40);
-            f.brushStyle = quint8(i % 8);
-            f.x1 = x, f.y1 = y, f.x2 = x + 100, f.y2 = y + 80;
-            f.x3 = x + 30, f.y3 = y + 120, f.x4 = x + 140, f.y4 = y + 10;
-            recorder.add(f);
-            ++hour.records;
-        }
-        if (every(i, int(200 * scale))) {
-            TextBlock t;
-            t.x = qint16(x);
-            t.y = qint16(y);
-            t.text = QStringLiteral("第%1题：求面积\r\n\r\n答案 = %2").arg(i).arg(i * 7);
-            t.fontName = QStringLiteral("WenQuanYi Micro Hei");
-            t.fontColor = 0x7F0000;
-            t.fontSize = 14;
-            recorder.add(t);
-            ++hour.records;
-        }
-        if (every(i, int(50 * scale))) {
-            recorder.add(EraserPoint{qint16(x), qint16(y), 0, 3});
-            ++hour.records;
-        }
-        if (every(i, 4)) {
-            const int n = i * 4 / strokes;
-            hour.page->AddResource(std::make_unique<TStreamZLibV3>(n + 1, ResourceState::Plain,
-                                                                   photoPng(400, 300, random)));
-            ImageLayerOp op;
-            op.resId = quint16(n + 1);
-            op.x = qint16(100 + n * 350), op.y = 600, op.w = 300, op.h = 225;
-            recorder.add(op);
-            ++hour.records;
-        }
+        hour.records += addHourExtras(*hour.page, i, strokes, scale, random,
+                                      [&](const auto& body) { recorder.add(body); });
     }
     return hour;
 }
@@ -437,7 +264,7 @@ int main(int argc, char** argv)
     const bool quick = app.arguments().contains("--quick");
     const int seconds = quick ? 20 : 120;
 
-    const PacingPage pacing = handwritingPage(seconds);
+    const PacingPage pacing = handwritingPage(seconds, true);
     std::printf("pacing over a %d-second page of %zu pen points (%u cores)\n", seconds,
                 pacing.points.size(), std::max(1u, std::thread::hardware_concurrency()));
     if (!app.arguments().contains("--seek-only")) {

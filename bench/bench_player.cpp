@@ -11,8 +11,7 @@
 //
 //   bench_player [PAGES]    (default 255)
 
-#include "LessonScript.h"
-#include "SampleVoice.h"
+#include "LargeLesson.h"
 #include "apps/player/CoursewareLoading.h"
 #include "apps/player/Play2Form.h"
 #include "core/audio/NullAudioOutput.h"
@@ -43,36 +42,6 @@ double percentile(std::vector<double> values, double p)
     std::sort(values.begin(), values.end());
     const auto index = static_cast<size_t>(p * double(values.size() - 1) + 0.5);
     return values[std::min(index, values.size() - 1)];
-}
-
-// A lesson of `pages` pages, each a minute of speech-like voice and a few
-// thousand pen points written as the recorder writes them.
-QString writeLargeLesson(const QString& path, int pages)
-{
-    TStreamZLibListV3ListV3 courseware;
-    for (int p = 0; p < pages; ++p) {
-        auto page = std::make_shared<TStreamZLibListV3>();
-        page->ensureStreams();
-        page->Entry.setTitle(QStringLiteral("第 %1 节").arg(p + 1));
-        page->Entry.setWidth(900);
-        page->Entry.setHeight(600);
-        page->Entry.setColorIndex(39);
-        samples::LessonScript script(*page->EventStream);
-        for (int i = 0; i < 3000; ++i) {
-            PenPoint point;
-            point.x = static_cast<qint16>(40 + (i * 13) % 820);
-            point.y = static_cast<qint16>(40 + (i / 60) * 10 % 520);
-            point.width = 3;
-            point.color = static_cast<quint8>(p % 20);
-            script.record(point, 20);
-        }
-        page->AudioStream->assign(
-            samples::speechLikeVoice(script.durationSeconds(), quint32(p + 1)));
-        page->Entry.setDuration(static_cast<qint16>(script.durationSeconds()));
-        courseware.AddPage(page);
-    }
-    courseware.SaveToFile(path);
-    return path;
 }
 
 QProcessEnvironment quietEnvironment(const QString& folder)

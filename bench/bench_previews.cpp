@@ -12,8 +12,8 @@
 //
 //   bench_previews [PAGES] [SECONDS]    (defaults 255 and 20)
 
-#include "LessonScript.h"
-#include "SampleVoice.h"
+#include "LargeLesson.h"
+#include "Pacing.h"
 #include "apps/player/CoursewareLoading.h"
 #include "apps/player/PreviewCache.h"
 #include "apps/player/SectionPreviews.h"
@@ -44,49 +44,6 @@ using namespace lsn;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-double msSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double percentile(std::vector<double> values, double p)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const auto at = static_cast<size_t>(std::lround(p * double(values.size() - 1)));
-    return values[std::min(at, values.size() - 1)];
-}
-
-// The lesson the player's benchmark opens: a minute of speech-like voice and
-// 3000 pen points per page, as the recorder writes them.
-void writeLargeLesson(const QString& path, int pages)
-{
-    TStreamZLibListV3ListV3 courseware;
-    for (int p = 0; p < pages; ++p) {
-        auto page = std::make_shared<TStreamZLibListV3>();
-        page->ensureStreams();
-        page->Entry.setTitle(QStringLiteral("第 %1 节").arg(p + 1));
-        page->Entry.setWidth(900);
-        page->Entry.setHeight(600);
-        page->Entry.setColorIndex(39);
-        samples::LessonScript script(*page->EventStream);
-        for (int i = 0; i < 3000; ++i) {
-            PenPoint point;
-            point.x = static_cast<qint16>(40 + (i * 13) % 820);
-            point.y = static_cast<qint16>(40 + (i / 60) * 10 % 520);
-            point.width = 3;
-            point.color = static_cast<quint8>(p % 20);
-            script.record(point, 20);
-        }
-        page->AudioStream->assign(
-            samples::speechLikeVoice(script.durationSeconds(), quint32(p + 1)));
-        page->Entry.setDuration(static_cast<qint16>(script.durationSeconds()));
-        courseware.AddPage(page);
-    }
-    courseware.SaveToFile(path);
-}
 
 player::SectionPreviews::PageSource pagesOf(const TStreamZLibListV3ListV3& courseware)
 {
@@ -137,96 +94,6 @@ double drawDirectly(const QString& path)
 
 // ---- pacing ---------------------------------------------------------------
 
-struct ScheduledPoint
-{
-    QPoint point;
-    qint64 scheduleMs;
-};
-
-struct PacingPage
-{
-    std::shared_ptr<TStreamZLibListV3> page;
-    std::vector<ScheduledPoint> points;
-};
-
-// Strokes of 20-60 pen points 10-25 ms apart with pauses between them; the
-// second marks carry the silences as a recording would.
-PacingPage handwritingPage(int seconds)
-{
-    std::mt19937 random(11);
-    PacingPage result;
-    auto page = std::make_shared<TStreamZLibListV3>();
-    page->ensureStreams();
-    page->Entry.setWidth(1280);
-    page->Entry.setHeight(800);
-    page->Entry.setColorIndex(39);
-    page->AudioStream->assign(QByteArray(qsizetype(seconds + 1) * AudioPacket::kBytes, '\0'));
-    result.page = page;
-    MemoryStream& events = *page->EventStream;
-    qint64 now = 0;
-    int pending = 0;
-    auto silence = [&](int ms) {
-        while (pending + ms >= 1000) {
-            const int step = 1000 - pending;
-            now += step;
-            ms -= step;
-            AppendRecord(events, qint16(now / 1000), SecondMark{1000});
-            pending = 0;
-        }
-        pending += ms;
-        now += ms;
-    };
-    auto takeDelay = [&] { return quint16(std::exchange(pending, 0)); };
-    AppendRecord(events, 0, PointerMove{20, 20, 0});
-    while (now < qint64(seconds) * 1000 - 2000) {
-        silence(150 + int(random() % 400));
-        QPointF at(double(20 + random() % 1200), double(20 + random() % 740));
-        AppendRecord(events, qint16(now / 1000),
-                     PointerMove{qint16(at.x()), qint16(at.y()), takeDelay()});
-        const int count = 20 + int(random() % 41);
-        const double heading = double(random() % 628) / 100.0;
-        for (int i = 0; i < count; ++i) {
-            silence(10 + int(random() % 16));
-            at += QPointF(3 * std::cos(heading + 0.1 * i), 3 * std::sin(heading + 0.1 * i));
-            const QPoint p(std::clamp(int(at.x()), 1, 1279), std::clamp(int(at.y()), 1, 799));
-            AppendRecord(events, qint16(now / 1000),
-                         PenPoint{qint16(p.x()), qint16(p.y()), takeDelay(), 3, 0, 0});
-            result.points.push_back({p, now});
-        }
-    }
-    return result;
-}
-
-class PacingHost : public PlaybackHost
-{
-public:
-    explicit PacingHost(QEventLoop& loop) : loop_(loop) { drawn_.reserve(1 << 16); }
-
-    void drawingAt(QPoint point) override
-    {
-        const double at = msSince(start);
-        const std::lock_guard lock(mutex_);
-        drawn_.push_back({point, qint64(std::lround(at))});
-    }
-    void pageEnded() override
-    {
-        QMetaObject::invokeMethod(
-            &loop_, [this] { loop_.quit(); }, Qt::QueuedConnection);
-    }
-    std::vector<ScheduledPoint> drawn() const
-    {
-        const std::lock_guard lock(mutex_);
-        return drawn_;
-    }
-
-    Clock::time_point start;
-
-private:
-    QEventLoop& loop_;
-    mutable std::mutex mutex_;
-    std::vector<ScheduledPoint> drawn_;
-};
-
 struct Pacing
 {
     double median = 0;
@@ -272,17 +139,7 @@ Pacing playPage(const PacingPage& workload, player::SectionPreviews* previews,
         previews->cancel();
     }
 
-    const std::vector<ScheduledPoint> drawn = host.drawn();
-    std::vector<double> lateness;
-    size_t next = 0;
-    for (const ScheduledPoint& d : drawn) {
-        while (next < workload.points.size() && workload.points[next].point != d.point)
-            ++next;
-        if (next == workload.points.size())
-            break;
-        lateness.push_back(double(d.scheduleMs - workload.points[next].scheduleMs));
-        ++next;
-    }
+    const std::vector<double> lateness = latenessOf(workload, host);
     result.median = percentile(lateness, 0.5);
     result.p99 = percentile(lateness, 0.99);
     result.timed = lateness.size();
@@ -320,7 +177,7 @@ int main(int argc, char** argv)
                 "(%.3f ms per section)\n",
                 cached, pages, cached / pages);
 
-    const PacingPage workload = handwritingPage(seconds);
+    const PacingPage workload = handwritingPage(seconds, false);
     const Pacing alone = playPage(workload, nullptr, path, *courseware);
     const Pacing busy = playPage(workload, &previews, path, *courseware);
     std::printf("pacing over %d s (%zu pen points): lateness median %.1f ms, p99 %.1f ms alone; "

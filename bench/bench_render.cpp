@@ -24,7 +24,7 @@
 //     --write DIR: only write the workloads as DIR/lesson.lsn and DIR/dense.lsn;
 //     --workers N: N ink workers instead of one per core (0: none).
 
-#include "BenchPictures.h"
+#include "HourPage.h"
 #include "core/events/EventWriter.h"
 #include "core/format/StreamZLibListV3ListV3.h"
 #include "core/raster/PageSurface.h"
@@ -218,28 +218,14 @@ Workload lessonHour(const std::vector<Polyline>& medians, double scale)
             AppendRecord(events, second, b,
                          i % 2 ? EventKind::RectFigure : EventKind::EllipseFigure);
         } else {
-            Figure f;
-            const int types[] = {1, 2, 3, 4, 6, 9};
-            f.figureType = quint8(types[i % 6]);
-            f.param = 6;
-            f.width = 2;
-            f.color = quint8(i % 40);
-            f.brushStyle = quint8(i % 8);
-            f.x1 = x, f.y1 = y, f.x2 = x + 100, f.y2 = y + 80;
-            f.x3 = x + 30, f.y3 = y + 120, f.x4 = x + 140, f.y4 = y + 10;
-            AppendRecord(events, second, f);
+            AppendRecord(events, second, hourFigure(i, x, y));
         }
         ++w.records;
     }
     for (int i = 0; i < int(200 * scale); ++i) {
-        TextBlock t;
-        t.x = qint16(random() % 1400);
-        t.y = qint16(random() % 900);
-        t.text = QStringLiteral("第%1题：求面积\r\n\r\n答案 = %2").arg(i).arg(i * 7);
-        t.fontName = QStringLiteral("WenQuanYi Micro Hei");
-        t.fontColor = 0x7F0000;
-        t.fontSize = 14;
-        AppendRecord(events, qint16(i * 18), t);
+        const int x = int(random() % 1400);
+        const int y = int(random() % 900);
+        AppendRecord(events, qint16(i * 18), hourText(i, x, y));
         ++w.records;
     }
     for (int i = 0; i < int(50 * scale); ++i) {

@@ -9,7 +9,7 @@
 //   bench_video [--quick] [--minutes M] [--fps F]
 //     --quick: a tenth of the hour; --minutes: M minutes of it
 
-#include "BenchPictures.h"
+#include "HourPage.h"
 #include "core/audio/GsmCodec.h"
 #include "core/audio/VoiceFormat.h"
 #include "core/audio/VoiceTrack.h"
@@ -40,54 +40,6 @@ double secondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Writes records as a recording would: each stamped with the second the
-// voice was in, silences of a second or more carried by second marks.
-class Recorder
-{
-public:
-    explicit Recorder(MemoryStream& events) : events_(events) {}
-
-    qint64 now() const { return nowMs_; }
-    qint16 second() const { return qint16(nowMs_ / 1000); }
-
-    void silence(int ms)
-    {
-        while (pendingMs_ + ms >= 1000) {
-            const int step = 1000 - pendingMs_;
-            nowMs_ += step;
-            ms -= step;
-            AppendRecord(events_, second(), SecondMark{1000});
-            pendingMs_ = 0;
-        }
-        pendingMs_ += ms;
-        nowMs_ += ms;
-    }
-
-    quint16 takeDelay()
-    {
-        const int delay = pendingMs_;
-        pendingMs_ = 0;
-        return quint16(delay);
-    }
-
-    // A pen point `delay` ms after the previous record.
-    void pen(QPointF at, int delay, int width, int color)
-    {
-        nowMs_ += delay;
-        pendingMs_ += delay;
-        AppendRecord(
-            events_, second(),
-            PenPoint{qint16(at.x()), qint16(at.y()), takeDelay(), quint8(width), quint8(color), 0});
-    }
-
-    template <typename Body> void add(Body body) { AppendRecord(events_, second(), body); }
-
-private:
-    MemoryStream& events_;
-    qint64 nowMs_ = 0;
-    int pendingMs_ = 0;
-};
-
 // A second of speech-like voice (a gliding tone in bursts), GSM-encoded.
 QByteArray voiceSecond()
 {
@@ -108,11 +60,7 @@ std::shared_ptr<TStreamZLibListV3> lessonHour(double scale)
     std::mt19937 random(1);
     const int seconds = int(3600 * scale);
     const int strokes = int(5000 * scale);
-    auto page = std::make_shared<TStreamZLibListV3>();
-    page->ensureStreams();
-    page->Entry.setWidth(1600);
-    page->Entry.setHeight(1000);
-    page->Entry.setColorIndex(39);
+    auto page = hourPage();
     const QByteArray second = voiceSecond();
     QByteArray voice;
     for (int i = 0; i < seconds; ++i)
@@ -121,7 +69,6 @@ std::shared_ptr<TStreamZLibListV3> lessonHour(double scale)
 
     Recorder recorder(*page->EventStream);
     const double strokeMs = seconds * 1000.0 / strokes;
-    auto every = [&](int i, int total) { return i * total / strokes != (i + 1) * total / strokes; };
     for (int i = 0; i < strokes; ++i) {
         recorder.silence(std::max(0, int(i * strokeMs - double(recorder.now()))));
         QPointF at(double(20 + random() % 1500), double(20 + random() % 900));
@@ -132,40 +79,8 @@ std::shared_ptr<TStreamZLibListV3> lessonHour(double scale)
             at += QPointF(3 * std::cos(heading + 0.15 * k), 3 * std::sin(heading + 0.15 * k));
             recorder.pen(at, 15 * (k > 0), 2 + i % 3, i % 3 == 0 ? 13 : 0);
         }
-        const int x = int(random() % 1400), y = int(random() % 850);
-        if (every(i, int(2000 * scale))) {
-            Figure f;
-            const int types[] = {1, 2, 3, 4, 6, 9};
-            f.figureType = quint8(types[i % 6]);
-            f.param = 6;
-            f.width = 2;
-            f.color = quint8(i % 40);
-            f.brushStyle = quint8(i % 8);
-            f.x1 = x, f.y1 = y, f.x2 = x + 100, f.y2 = y + 80;
-            f.x3 = x + 30, f.y3 = y + 120, f.x4 = x + 140, f.y4 = y + 10;
-            recorder.add(f);
-        }
-        if (every(i, int(200 * scale))) {
-            TextBlock t;
-            t.x = qint16(x);
-            t.y = qint16(y);
-            t.text = QStringLiteral("第%1题：求面积\r\n\r\n答案 = %2").arg(i).arg(i * 7);
-            t.fontName = QStringLiteral("WenQuanYi Micro Hei");
-            t.fontColor = 0x7F0000;
-            t.fontSize = 14;
-            recorder.add(t);
-        }
-        if (every(i, int(50 * scale)))
-            recorder.add(EraserPoint{qint16(x), qint16(y), 0, 3});
-        if (every(i, 4)) {
-            const int n = i * 4 / strokes;
-            page->AddResource(std::make_unique<TStreamZLibV3>(n + 1, ResourceState::Plain,
-                                                              photoPng(400, 300, random)));
-            ImageLayerOp op;
-            op.resId = quint16(n + 1);
-            op.x = qint16(100 + n * 350), op.y = 600, op.w = 300, op.h = 225;
-            recorder.add(op);
-        }
+        addHourExtras(*page, i, strokes, scale, random,
+                      [&](const auto& body) { recorder.add(body); });
     }
     return page;
 }
