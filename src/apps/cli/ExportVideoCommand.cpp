@@ -64,58 +64,6 @@ std::optional<QString> takeExportArgs(const Arguments& args, ExportArgs& parsed)
     return std::nullopt;
 }
 
-// The courseware's pages, read one at a time as the video reaches them.
-class Pages
-{
-public:
-    std::optional<QString> open(const QString& path)
-    {
-        path_ = path;
-        if (auto problem = coursewareFileProblem(path))
-            return problem;
-        file_.setFileName(path);
-        if (!file_.open(QIODevice::ReadOnly))
-            return QStringLiteral("%1: %2").arg(path, file_.errorString());
-        count_ = courseware_.LoadIndex(file_);
-        if (count_ < 0)
-            return QStringLiteral("%1: %2").arg(path, courseware_.errorString());
-        return std::nullopt;
-    }
-
-    int count() const { return count_; }
-    int fileVersion() const { return courseware_.Header.version(); }
-
-    std::shared_ptr<TStreamZLibListV3> load(int index, QString& error)
-    {
-        if (loaded_ >= 0) {
-            auto& previous = *courseware_.Pages[size_t(loaded_)];
-            previous.Clear();
-            previous.PageBlob.clear();
-        }
-        loaded_ = index;
-        if (!courseware_.LoadPageBlob(file_, index)) {
-            error = QStringLiteral("%1: %2").arg(path_, courseware_.errorString());
-            return nullptr;
-        }
-        auto page = courseware_.Pages[size_t(index)];
-        if (page->ParseBlob() < 0) {
-            error = QStringLiteral("%1: page %2: %3")
-                        .arg(path_)
-                        .arg(index + 1)
-                        .arg(page->parseError().message);
-            return nullptr;
-        }
-        return page;
-    }
-
-private:
-    QString path_;
-    QFile file_;
-    TStreamZLibListV3ListV3 courseware_;
-    int count_ = 0;
-    int loaded_ = -1;
-};
-
 QString clockText(qint64 ms)
 {
     const qint64 seconds = ms / 1000;
@@ -129,7 +77,7 @@ int exportVideoCommand(const Arguments& args, Context& context)
     ExportArgs parsed;
     if (const auto problem = takeExportArgs(args, parsed))
         return context.fail(*problem);
-    Pages source;
+    PageSource source;
     if (auto problem = source.open(parsed.input))
         return context.fail(*problem);
     QList<int> pages;
@@ -170,8 +118,16 @@ int exportVideoCommand(const Arguments& args, Context& context)
         return true;
     };
     const LessonVideoResult result = exportLessonVideo(
-        pages, [&](int index, QString& error) { return source.load(index, error); }, parsed.output,
-        options);
+        pages,
+        [&](int index, QString& error) {
+            std::shared_ptr<TStreamZLibListV3> page;
+            if (auto problem = source.load(index, page)) {
+                error = *problem;
+                return std::shared_ptr<TStreamZLibListV3>();
+            }
+            return page;
+        },
+        parsed.output, options);
     if (shownPercent >= 0)
         context.err << '\n';
     if (!result.ok)

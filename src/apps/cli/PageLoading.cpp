@@ -48,4 +48,37 @@ std::optional<QString> loadOnePage(const QString& path, int pageNumber,
     return std::nullopt;
 }
 
+std::optional<QString> PageSource::open(const QString& path)
+{
+    path_ = path;
+    if (auto problem = coursewareFileProblem(path))
+        return problem;
+    file_.setFileName(path);
+    if (!file_.open(QIODevice::ReadOnly))
+        return QStringLiteral("%1: %2").arg(path, file_.errorString());
+    count_ = courseware_.LoadIndex(file_);
+    if (count_ < 0)
+        return QStringLiteral("%1: %2").arg(path, courseware_.errorString());
+    return std::nullopt;
+}
+
+std::optional<QString> PageSource::load(int index, std::shared_ptr<TStreamZLibListV3>& page)
+{
+    if (loaded_ >= 0) {
+        auto& previous = *courseware_.Pages[size_t(loaded_)];
+        previous.Clear();
+        previous.PageBlob.clear();
+    }
+    loaded_ = index;
+    if (!courseware_.LoadPageBlob(file_, index))
+        return QStringLiteral("%1: %2").arg(path_, courseware_.errorString());
+    page = courseware_.Pages[size_t(index)];
+    if (page->ParseBlob() < 0)
+        return QStringLiteral("%1: page %2: %3")
+            .arg(path_)
+            .arg(index + 1)
+            .arg(page->parseError().message);
+    return std::nullopt;
+}
+
 } // namespace lsn::cli

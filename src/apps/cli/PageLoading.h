@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QString>
-#include <optional>
+#include "core/format/StreamZLibListV3ListV3.h"
 
-namespace lsn {
-class TStreamZLibListV3ListV3;
-}
+#include <QFile>
+#include <QString>
+#include <memory>
+#include <optional>
 
 namespace lsn::cli {
 
@@ -18,5 +18,30 @@ std::optional<QString> coursewareFileProblem(const QString& path);
 // parses it. Gives one line saying what is wrong when it cannot.
 std::optional<QString> loadOnePage(const QString& path, int pageNumber,
                                    TStreamZLibListV3ListV3& courseware);
+
+// A courseware's pages read one at a time, as a command reaches them: the
+// header and page table are read on open, each page when it is loaded.
+class PageSource
+{
+public:
+    // Opens the courseware at `path` and reads its page table; gives one line
+    // saying what is wrong when it cannot.
+    std::optional<QString> open(const QString& path);
+
+    int count() const { return count_; }
+    const QString& path() const { return path_; }
+    int fileVersion() const { return courseware_.Header.version(); }
+    bool hasPassword() const { return courseware_.Header.hasPassword(); }
+
+    // Loads and parses one page (0-based); only one page is kept at a time.
+    std::optional<QString> load(int index, std::shared_ptr<TStreamZLibListV3>& page);
+
+private:
+    QString path_;
+    QFile file_;
+    TStreamZLibListV3ListV3 courseware_;
+    int count_ = 0;
+    int loaded_ = -1;
+};
 
 } // namespace lsn::cli

@@ -104,56 +104,6 @@ QImage thumbnailOf(const QImage& page, int side)
     return page.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-class PageSource
-{
-public:
-    std::optional<QString> open(const QString& path)
-    {
-        path_ = path;
-        if (auto problem = coursewareFileProblem(path))
-            return problem;
-        file_.setFileName(path);
-        if (!file_.open(QIODevice::ReadOnly))
-            return QStringLiteral("%1: %2").arg(path, file_.errorString());
-        count_ = courseware_.LoadIndex(file_);
-        if (count_ < 0)
-            return QStringLiteral("%1: %2").arg(path, courseware_.errorString());
-        return std::nullopt;
-    }
-
-    int count() const { return count_; }
-    const QString& path() const { return path_; }
-    int fileVersion() const { return courseware_.Header.version(); }
-    bool hasPassword() const { return courseware_.Header.hasPassword(); }
-
-    // Loads and parses one page (0-based); only one page is kept at a time.
-    std::optional<QString> load(int index, std::shared_ptr<TStreamZLibListV3>& page)
-    {
-        if (loaded_ >= 0) {
-            auto& previous = *courseware_.Pages[size_t(loaded_)];
-            previous.Clear();
-            previous.PageBlob.clear();
-        }
-        loaded_ = index;
-        if (!courseware_.LoadPageBlob(file_, index))
-            return QStringLiteral("%1: %2").arg(path_, courseware_.errorString());
-        page = courseware_.Pages[size_t(index)];
-        if (page->ParseBlob() < 0)
-            return QStringLiteral("%1: page %2: %3")
-                .arg(path_)
-                .arg(index + 1)
-                .arg(page->parseError().message);
-        return std::nullopt;
-    }
-
-private:
-    QString path_;
-    QFile file_;
-    TStreamZLibListV3ListV3 courseware_;
-    int count_ = 0;
-    int loaded_ = -1;
-};
-
 QString slideProblemText(SlideDeckProblem problem)
 {
     switch (problem) {
