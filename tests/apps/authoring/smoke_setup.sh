@@ -1,7 +1,8 @@
-# What the editor's smoke scripts share (sourced, not run): they skip with
-# 77 unless every program is built and every tool is installed, then work in
-# a private folder (removed on exit) with their own user folders and a
-# private sound server whose microphone is a 440 Hz tone.
+# What the smoke scripts share (sourced, not run): they skip with 77 unless
+# every program is built and every tool is installed. The editor's then work
+# in a private folder (removed on exit) with their own user folders and a
+# private sound server whose microphone is a 440 Hz tone; the player's only
+# take the checks.
 #
 #   smoke_require_programs PROGRAM...
 #   smoke_require_tools TOOL...

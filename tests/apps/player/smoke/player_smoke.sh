@@ -9,18 +9,9 @@
 set -uo pipefail
 player=$1 checker=$2 lesson=$3 out=$4
 
-for program in "$player" "$checker"; do
-  if [ ! -x "$program" ]; then
-    echo "SKIP: $program is not built"
-    exit 77
-  fi
-done
-for tool in xvfb-run xauth import; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed"
-    exit 77
-  fi
-done
+source "$(dirname "$0")/../../authoring/smoke_setup.sh"
+smoke_require_programs "$player" "$checker"
+smoke_require_tools xvfb-run xauth import
 
 work=$(mktemp -d -t lsn-player-smoke.XXXXXX)
 mkdir -p "$work/run" "$work/home" "$work/config" "$work/data" "$out"
