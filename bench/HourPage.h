@@ -11,6 +11,7 @@
 #include "core/format/StreamZLibListV3.h"
 
 #include <QPointF>
+#include <cmath>
 #include <memory>
 #include <random>
 
@@ -73,6 +74,23 @@ inline std::shared_ptr<lsn::TStreamZLibListV3> hourPage()
     page->Entry.setHeight(1000);
     page->Entry.setColorIndex(39);
     return page;
+}
+
+// A stroke of the hour: `start` is given where it starts, then `point` each
+// of its 20-60 pen points (and its index), 3 pixels apart along a gentle
+// curve. Returns the number of pen points.
+template <typename Start, typename Point>
+int hourStroke(std::mt19937& random, Start start, Point point)
+{
+    QPointF at(double(20 + random() % 1500), double(20 + random() % 900));
+    start(at);
+    const int count = 20 + int(random() % 41);
+    const double heading = double(random() % 628) / 100.0;
+    for (int k = 0; k < count; ++k) {
+        at += QPointF(3 * std::cos(heading + 0.15 * k), 3 * std::sin(heading + 0.15 * k));
+        point(at, k);
+    }
+    return count;
 }
 
 // The hour's figures: the free shapes in turn, at (x, y).

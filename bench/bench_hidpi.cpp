@@ -47,16 +47,16 @@ std::shared_ptr<TStreamZLibListV3> lessonHour(double scale)
     for (int i = 0; i < strokes; ++i) {
         if (i % perSecond == 0)
             AppendRecord(events, second++, SecondMark{1000});
-        QPointF at(double(20 + random() % 1500), double(20 + random() % 900));
-        AppendRecord(events, second, PointerMove{qint16(at.x()), qint16(at.y()), 0});
-        const int count = 20 + int(random() % 41);
-        const double heading = double(random() % 628) / 100.0;
-        for (int k = 0; k < count; ++k) {
-            at += QPointF(3 * std::cos(heading + 0.15 * k), 3 * std::sin(heading + 0.15 * k));
-            AppendRecord(events, second,
-                         PenPoint{qint16(at.x()), qint16(at.y()), 15, quint8(2 + i % 3),
-                                  quint8(i % 3 == 0 ? 13 : 0), 0});
-        }
+        hourStroke(
+            random,
+            [&](QPointF at) {
+                AppendRecord(events, second, PointerMove{qint16(at.x()), qint16(at.y()), 0});
+            },
+            [&](QPointF at, int) {
+                AppendRecord(events, second,
+                             PenPoint{qint16(at.x()), qint16(at.y()), 15, quint8(2 + i % 3),
+                                      quint8(i % 3 == 0 ? 13 : 0), 0});
+            });
         addHourExtras(*page, i, strokes, scale, random,
                       [&](const auto& body) { AppendRecord(events, second, body); });
     }

@@ -170,15 +170,15 @@ HourPage lessonHour(double scale)
     const double strokeMs = seconds * 1000.0 * scale / strokes;
     for (int i = 0; i < strokes; ++i) {
         recorder.silence(std::max(0, int(i * strokeMs - double(recorder.now()))));
-        QPointF at(double(20 + random() % 1500), double(20 + random() % 900));
-        recorder.add(PointerMove{qint16(at.x()), qint16(at.y()), recorder.takeDelay()});
-        const int count = 20 + int(random() % 41);
-        const double heading = double(random() % 628) / 100.0;
-        for (int k = 0; k < count; ++k) {
-            at += QPointF(3 * std::cos(heading + 0.15 * k), 3 * std::sin(heading + 0.15 * k));
-            recorder.add(PenPoint{qint16(at.x()), qint16(at.y()), 15, quint8(2 + i % 3),
-                                  quint8(i % 3 == 0 ? 13 : 0), 0});
-        }
+        const int count = hourStroke(
+            random,
+            [&](QPointF at) {
+                recorder.add(PointerMove{qint16(at.x()), qint16(at.y()), recorder.takeDelay()});
+            },
+            [&](QPointF at, int) {
+                recorder.add(PenPoint{qint16(at.x()), qint16(at.y()), 15, quint8(2 + i % 3),
+                                      quint8(i % 3 == 0 ? 13 : 0), 0});
+            });
         hour.records += count + 1;
         hour.records += addHourExtras(*hour.page, i, strokes, scale, random,
                                       [&](const auto& body) { recorder.add(body); });

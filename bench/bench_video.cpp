@@ -71,14 +71,14 @@ std::shared_ptr<TStreamZLibListV3> lessonHour(double scale)
     const double strokeMs = seconds * 1000.0 / strokes;
     for (int i = 0; i < strokes; ++i) {
         recorder.silence(std::max(0, int(i * strokeMs - double(recorder.now()))));
-        QPointF at(double(20 + random() % 1500), double(20 + random() % 900));
-        recorder.add(PointerMove{qint16(at.x()), qint16(at.y()), recorder.takeDelay()});
-        const int count = 20 + int(random() % 41);
-        const double heading = double(random() % 628) / 100.0;
-        for (int k = 0; k < count; ++k) {
-            at += QPointF(3 * std::cos(heading + 0.15 * k), 3 * std::sin(heading + 0.15 * k));
-            recorder.pen(at, 15 * (k > 0), 2 + i % 3, i % 3 == 0 ? 13 : 0);
-        }
+        hourStroke(
+            random,
+            [&](QPointF at) {
+                recorder.add(PointerMove{qint16(at.x()), qint16(at.y()), recorder.takeDelay()});
+            },
+            [&](QPointF at, int k) {
+                recorder.pen(at, 15 * (k > 0), 2 + i % 3, i % 3 == 0 ? 13 : 0);
+            });
         addHourExtras(*page, i, strokes, scale, random,
                       [&](const auto& body) { recorder.add(body); });
     }
