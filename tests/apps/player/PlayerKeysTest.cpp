@@ -116,7 +116,7 @@ TEST(PlayerKeys, SeekWhilePlaying)
         {12, Qt::Key_Home, 0}, {4, Qt::Key_End, 19},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(QTest::toString(QKeySequence(c.key)));
+        SCOPED_TRACE(QKeySequence(c.key).toString().toStdString());
         f.window->seekTo(c.from);
         press(scroll(f), c.key);
         EXPECT_TRUE(f.window->session().isDrawing());
@@ -160,7 +160,7 @@ TEST(PlayerKeys, SeekWhilePausedOrStoppedOnlyMoves)
                 {Qt::Key_End, 19},   {Qt::Key_Right, 19}, {Qt::Key_Home, 0}, {Qt::Key_Right, 5}};
     std::map<int, int> inkAt; // second -> ink shown
     for (const auto& k : keys) {
-        SCOPED_TRACE(QTest::toString(QKeySequence(k.key)));
+        SCOPED_TRACE(QKeySequence(k.key).toString().toStdString());
         press(scroll(f), k.key);
         inkAt[k.to] = inkPixels(f.window->shownPage());
         EXPECT_EQ(slider(f)->value(), k.to);
