@@ -128,8 +128,9 @@ struct TDrawThread::Impl final : PlaybackPacer
     bool inPass = false; // the thread is past the wake event, applying or ending
     std::optional<PendingPause> pendingPause; // met during FastForward
     std::atomic<bool> terminated{false};
-    std::atomic<bool> playing{false}; // PlayingFlag
-    std::atomic<quint64> epoch{0};    // bumped by every pause or start from the window
+    std::atomic<bool> playing{false};             // PlayingFlag
+    std::atomic<quint64> epoch{0};                // bumped by every pause or start from the window
+    std::atomic<quint64> endedEpoch{~quint64(0)}; // the pass that reported its page's end
 
     std::atomic<int> startSecond{0};
     std::atomic<int> audioBaseSecond{0};
@@ -356,6 +357,7 @@ void TDrawThread::Impl::endOfPage(quint64 passEpoch)
     sleepWhile(kPageEndPauseMs, [&] { return !superseded(passEpoch); });
     if (superseded(passEpoch) || host.pageObjectsStillPlaying())
         return;
+    endedEpoch = passEpoch;
     host.pageEnded();
 }
 
@@ -585,6 +587,11 @@ void TDrawThread::setSpeed(double speed)
 double TDrawThread::speed() const
 {
     return impl_->speed;
+}
+
+bool TDrawThread::endReportIsCurrent() const
+{
+    return impl_->endedEpoch == impl_->epoch;
 }
 
 bool TDrawThread::isRunning() const

@@ -103,6 +103,10 @@ public:
     // within a few milliseconds and the thread blocks after its record. The
     // sound output is left to the caller. Any thread may call it.
     void pausePlayback();
+    // The page end the thread reported last belongs to the page as it plays
+    // now. A report sent before a stop, a seek or another start is stale,
+    // even when it arrives while the current page rests at its end.
+    bool endReportIsCurrent() const;
     // PlayingFlag := true, FastForward on the calling thread, wake. Does
     // nothing while the thread runs.
     void beginPlayback();

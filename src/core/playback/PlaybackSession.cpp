@@ -197,7 +197,8 @@ void PlaybackSession::setState(State state)
 // picture, a page recorded silently) stays at its end.
 void PlaybackSession::pageEnded()
 {
-    if (state_ != State::Playing || thread_->isRunning() || !sectionHasVoice())
+    if (state_ != State::Playing || thread_->isRunning() || !thread_->endReportIsCurrent() ||
+        !sectionHasVoice())
         return;
     const int finished = current_;
     emit sectionFinished(finished);

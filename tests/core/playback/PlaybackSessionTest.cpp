@@ -147,6 +147,22 @@ TEST_F(PlaybackSessionTest, StaleEndReportsMoveNothing)
     EXPECT_EQ(session.currentSection(), 0);
 }
 
+// The thread tells its own end report from one sent before the page now
+// playing started, so that a stale report arriving while that page rests at
+// its end (the thread no longer running) moves nothing.
+TEST_F(PlaybackSessionTest, OnlyTheEndOfThePagePlayingNowCounts)
+{
+    ASSERT_TRUE(session.select(3));
+    EXPECT_FALSE(session.thread().endReportIsCurrent());
+    while (finished.empty())
+        settle();
+    EXPECT_TRUE(session.thread().endReportIsCurrent());
+    session.play(0);
+    EXPECT_FALSE(session.thread().endReportIsCurrent());
+    session.stop();
+    EXPECT_FALSE(session.thread().endReportIsCurrent());
+}
+
 TEST_F(PlaybackSessionTest, ExportDrawsEverySectionWithoutPlaying)
 {
     TempDir dir;
