@@ -1,5 +1,6 @@
 #include "core/raster/InkQueue.h"
 
+#include "core/jobs/UsableCores.h"
 #include "core/raster/StrokeMath.h"
 
 #include <array>
@@ -153,7 +154,7 @@ int InkQueue::defaultWorkers()
     const int forced = qEnvironmentVariableIntValue("LSN_INK_WORKERS", &set);
     if (set)
         return std::clamp(forced, 0, 64);
-    return int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    return std::clamp(usableCores(), 1, 4);
 }
 
 void InkQueue::setWorkers(int workers)

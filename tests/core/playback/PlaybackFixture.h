@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QThread>
 #include <atomic>
+#include <condition_variable>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
@@ -29,17 +30,52 @@ public:
     qint64 nowMs() override { return now_; }
     void sleepMs(int ms) override
     {
+        {
+            std::unique_lock lock(gateMutex_);
+            const quint64 seen = interrupts_;
+            gateChanged_.wait(lock, [&] { return !held_ || interrupts_ != seen; });
+            if (held_)
+                return; // interrupted while held: time still stands
+        }
         const qint64 before = now_.fetch_add(ms);
         const qint64 after = before + ms;
         if (onTimer && after / 500 != before / 500)
             onTimer(after);
     }
-    void interrupt() override {}
+    void interrupt() override
+    {
+        {
+            const std::lock_guard lock(gateMutex_);
+            ++interrupts_;
+        }
+        gateChanged_.notify_all();
+    }
+
+    // While held, time stands and the thread waits at its next sleep until
+    // released or interrupted (a stop, pause or seek): a test can look at a
+    // page that has begun without it running to its end first.
+    void hold()
+    {
+        const std::lock_guard lock(gateMutex_);
+        held_ = true;
+    }
+    void release()
+    {
+        {
+            const std::lock_guard lock(gateMutex_);
+            held_ = false;
+        }
+        gateChanged_.notify_all();
+    }
 
     std::function<void(qint64)> onTimer;
 
 private:
     std::atomic<qint64> now_{0};
+    std::mutex gateMutex_;
+    std::condition_variable gateChanged_;
+    bool held_ = false;
+    quint64 interrupts_ = 0;
 };
 
 // Shared by the output and the window, so their steps can be read in order.

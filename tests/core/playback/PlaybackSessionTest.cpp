@@ -157,10 +157,13 @@ TEST_F(PlaybackSessionTest, OnlyTheEndOfThePagePlayingNowCounts)
     while (finished.empty())
         settle();
     EXPECT_TRUE(session.thread().endReportIsCurrent());
+    // Held, the page just started cannot reach its end before the check.
+    clock->hold();
     session.play(0);
     EXPECT_FALSE(session.thread().endReportIsCurrent());
     session.stop();
     EXPECT_FALSE(session.thread().endReportIsCurrent());
+    clock->release();
 }
 
 TEST_F(PlaybackSessionTest, ExportDrawsEverySectionWithoutPlaying)
