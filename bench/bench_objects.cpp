@@ -68,7 +68,7 @@ QImage smallPicture(int seed)
 QByteArray photoJpeg(int seed)
 {
     QImage image(4000, 3000, QImage::Format_RGB32);
-    std::mt19937 random(seed);
+    std::mt19937 random(static_cast<std::mt19937::result_type>(seed));
     for (int y = 0; y < image.height(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x)

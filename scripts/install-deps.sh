@@ -24,6 +24,7 @@ PACKAGES=(
   libsoundtouch-dev # playback speed: time-stretching the voice
   libpoppler-qt6-dev poppler-utils libreoffice-impress-nogui libreoffice-writer-nogui
   qt6-svg-dev libxml2-utils man-db desktop-file-utils shared-mime-info xdg-utils qt6-translations-l10n
+  locales # the tests rerun under zh_CN.GB18030
   # video export (ffprobe from ffmpeg checks the tests' videos)
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
 )
@@ -49,7 +50,7 @@ RUNTIME=(
 CHECKS_ONLY=(
   clang clang-format libclang-rt-14-dev
   pulseaudio pulseaudio-utils sox ffmpeg espeak-ng xdotool xclip
-  poppler-utils libxml2-utils man-db
+  poppler-utils libxml2-utils man-db locales
 )
 
 selected=()
@@ -89,13 +90,23 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
+# The locale the tests rerun under, made once when the locales package is
+# there (it is part of the checks' packages).
+gb18030_locale() {
+  if command -v localedef >/dev/null && ! locale -a 2>/dev/null | grep -qi '^zh_CN\.gb18030$'; then
+    ${SUDO:-} localedef -i zh_CN -f GB18030 zh_CN.GB18030
+  fi
+}
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+if [ ${#missing[@]} -eq 0 ]; then
+  [[ " ${PACKAGES[*]} " != *" locales "* ]] || gb18030_locale
+  exit 0
+fi
+
 echo "installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -q
 $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+[[ " ${PACKAGES[*]} " != *" locales "* ]] || gb18030_locale

@@ -13,8 +13,9 @@ source scripts/env.sh
 export TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp:halt_on_error=1:second_deadlock_stack=1:die_after_fork=0"
 
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLSN_SANITIZE_THREAD=ON \
-  -DLSN_BUILD_BENCH=OFF >/dev/null
-cmake --build build-tsan -j2 --target lsn_thread_tests
+  -DCMAKE_UNITY_BUILD=ON -DLSN_BUILD_BENCH=OFF -DLSN_BUILD_SAMPLES=OFF \
+  -DLSN_WERROR="${LSN_WERROR:-OFF}" >/dev/null
+cmake --build build-tsan -j"$(nproc)" --target lsn_thread_tests
 # Each binary runs whole, in one process, so its threads meet as in use.
 status=0
 while read -r binary; do

@@ -218,11 +218,11 @@ void TmainForm::insertPagePictureClicked()
 // opens the text box at (9, 35) holding it.
 void TmainForm::pasteFromClipboard(QPoint textAt)
 {
-    const QMimeData* data = QApplication::clipboard()->mimeData();
-    if (!data)
+    const QMimeData* mime = QApplication::clipboard()->mimeData();
+    if (!mime)
         return;
-    if (data->hasImage()) {
-        const QImage image = qvariant_cast<QImage>(data->imageData());
+    if (mime->hasImage()) {
+        const QImage image = qvariant_cast<QImage>(mime->imageData());
         QTemporaryDir temp;
         const QString path = temp.filePath(QStringLiteral("paste.bmp"));
         if (image.isNull() || !temp.isValid() || !image.save(path, "BMP")) {
@@ -234,20 +234,20 @@ void TmainForm::pasteFromClipboard(QPoint textAt)
         insertPictureFile(path, PictureMode::Compressed);
         return;
     }
-    if (data->hasUrls()) {
+    if (mime->hasUrls()) {
         QStringList paths;
-        for (const QUrl& url : data->urls())
+        for (const QUrl& url : mime->urls())
             if (url.isLocalFile())
                 paths << url.toLocalFile();
         dropFiles(paths);
         return;
     }
-    if (data->hasText() && !data->text().isEmpty()) {
+    if (mime->hasText() && !mime->text().isEmpty()) {
         DrawCanvas& c = canvas();
         chooseTool(ToolCode::Text);
         c.mousePress(textAt, PointerButton::Left);
         c.mouseRelease(textAt, PointerButton::Left);
-        c.setTextBoxText(data->text().left(1024));
+        c.setTextBoxText(mime->text().left(1024));
         view_->refresh();
         updateActions();
     }

@@ -101,7 +101,7 @@ private:
     QEventLoop& loop_;
 };
 
-bool writePng(const QImage& image, const QString& path)
+bool writeFramePng(const QImage& image, const QString& path)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -162,7 +162,7 @@ private:
             image = thread_.interpreter().composite();
         }
         const QString path = QDir(frames_).filePath(QStringLiteral("%1.png").arg(second));
-        if (writePng(image, path))
+        if (writeFramePng(image, path))
             return true;
         failedFrame_ = path;
         return false;

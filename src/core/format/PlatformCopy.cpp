@@ -14,7 +14,7 @@ namespace lsn {
 
 namespace {
 
-constexpr qint64 kCopyChunk = 1 << 20;
+constexpr qint64 kPlatformCopyChunk = 1 << 20;
 constexpr int kReservedOffset = 11;
 constexpr char kPlatformCopyReserved = 0;
 
@@ -40,7 +40,7 @@ bool ExportPlatformCopy(const QString& sourcePath, const QString& targetPath)
     if (!target.open(QIODevice::WriteOnly) || target.write(head) != head.size())
         return false;
     while (!source.atEnd()) {
-        const QByteArray chunk = source.read(kCopyChunk);
+        const QByteArray chunk = source.read(kPlatformCopyChunk);
         if (chunk.isEmpty() || target.write(chunk) != chunk.size()) {
             target.cancelWriting();
             return false;

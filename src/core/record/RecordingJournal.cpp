@@ -65,7 +65,7 @@ bool makePrivateFolder(const QString& folder)
     return QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-template <typename T> void put(QByteArray& bytes, T value)
+template <typename T> void appendLittleEndian(QByteArray& bytes, T value)
 {
     char raw[sizeof(T)];
     qToLittleEndian<T>(value, raw);
@@ -161,12 +161,12 @@ bool RecordingJournal::writeChunk(quint8 kind, const MemoryStream& events, qint6
     buffer_.reserve(JournalFormat::kChunkHeaderSize + payload + JournalFormat::kCrcSize);
     buffer_.append(static_cast<char>(kind));
     buffer_.append(3, '\0');
-    put<quint32>(buffer_, static_cast<quint32>(payload));
-    put<quint32>(buffer_, static_cast<quint32>(eventBytes));
+    appendLittleEndian<quint32>(buffer_, static_cast<quint32>(payload));
+    appendLittleEndian<quint32>(buffer_, static_cast<quint32>(eventBytes));
     buffer_.append(events.data() + eventsFrom, eventBytes);
-    put<quint32>(buffer_, static_cast<quint32>(audioBytes));
+    appendLittleEndian<quint32>(buffer_, static_cast<quint32>(audioBytes));
     buffer_.append(audio.data() + audioFrom, audioBytes);
-    put<quint32>(buffer_, crcOf(0, buffer_.constData(), buffer_.size()));
+    appendLittleEndian<quint32>(buffer_, crcOf(0, buffer_.constData(), buffer_.size()));
 
     if (!writeAllAt(fd_, buffer_.constData(), buffer_.size(), fileSize_) || ::fdatasync(fd_) != 0) {
         const QString why = systemError();

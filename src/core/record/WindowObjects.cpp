@@ -30,11 +30,6 @@ auto findEntry(std::vector<Entry>& entries, Key key, Key Entry::*field)
                         [&](const Entry& entry) { return entry.*field == key; });
 }
 
-qint16 toInt16(int value)
-{
-    return static_cast<qint16>(std::clamp(value, -32768, 32767));
-}
-
 } // namespace
 
 WindowObjects::WindowObjects(DrawCanvas& canvas) : canvas_(canvas) {}

@@ -8,7 +8,7 @@ namespace lsn {
 
 namespace {
 
-constexpr qint64 kBlocksPerStep = 5; // 200 ms of sound per decoding step
+constexpr qint64 kBlocksPerDecodingStep = 5; // 200 ms of sound per decoding step
 
 } // namespace
 
@@ -47,7 +47,7 @@ void VoicePlaybackDevice::decodeMore(qint64 wanted)
     std::vector<qint16> decoded;
     std::vector<qint16> pcm;
     while (ready_.size() < wanted && nextBlock_ < blocks) {
-        const qint64 step = std::min(kBlocksPerStep, blocks - nextBlock_);
+        const qint64 step = std::min(kBlocksPerDecodingStep, blocks - nextBlock_);
         decoded.clear();
         decoder_.decode(voice_.constData() + nextBlock_ * AudioPacket::kBlockBytes,
                         step * AudioPacket::kBlockBytes, decoded);

@@ -19,7 +19,7 @@ namespace lsn {
 
 namespace {
 
-constexpr int kVoiceRate = 8000;
+constexpr int kEncodedVoiceRate = 8000;
 // Rows converted together when only part of a frame changed; even, so that
 // every band starts on a chroma row.
 constexpr int kBandRows = 16;
@@ -215,7 +215,7 @@ std::optional<QString> VideoEncoder::Impl::openSound()
     AVChannelLayout mono;
     av_channel_layout_default(&mono, 1);
     if (swr_alloc_set_opts2(&resampler, &mono, AV_SAMPLE_FMT_FLTP, kSoundRate, &mono,
-                            AV_SAMPLE_FMT_S16, kVoiceRate, 0, nullptr) < 0 ||
+                            AV_SAMPLE_FMT_S16, kEncodedVoiceRate, 0, nullptr) < 0 ||
         swr_init(resampler) < 0)
         return QStringLiteral("the voice cannot be resampled");
     fifo = av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, 1, kSoundRate);
@@ -424,7 +424,7 @@ std::optional<QString> VideoEncoder::addVoice(const qint16* voice, qint64 count)
 {
     if (!d->headerWritten || d->finished)
         return QStringLiteral("the video is not open");
-    constexpr qint64 kChunk = kVoiceRate;
+    constexpr qint64 kChunk = kEncodedVoiceRate;
     std::vector<float> out;
     for (qint64 at = 0; at < count; at += kChunk) {
         const int n = int(std::min(kChunk, count - at));

@@ -116,9 +116,9 @@ QString ScriptedPageDialogs::coursewareFile(const QString&)
     return next<QString>(files, QString());
 }
 
-std::optional<std::vector<int>> ScriptedPageDialogs::choosePages(const QStringList& names)
+std::optional<std::vector<int>> ScriptedPageDialogs::choosePages(const QStringList& pageNames)
 {
-    offeredPages.push_back(names);
+    offeredPages.push_back(pageNames);
     return next<std::optional<std::vector<int>>>(choices, std::nullopt);
 }
 

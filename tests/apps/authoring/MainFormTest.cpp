@@ -150,8 +150,9 @@ TEST_F(MainFormTest, ColourOrWidthWhileNotDrawingTakesUpTheBallpoint)
         window->findChild<QAction*>(QStringLiteral("ButtonColor16"))->trigger();
         EXPECT_EQ(canvas().tools().toolCode, c.after) << c.name;
         EXPECT_EQ(canvas().tools().colorIndex, 16) << c.name;
-        if (c.after == ToolCode::Pen)
+        if (c.after == ToolCode::Pen) {
             EXPECT_EQ(canvas().tools().penKind, PenKind::Ballpoint) << c.name;
+        }
         window->chooseColor(13);
 
         window->chooseTool(c.tool);

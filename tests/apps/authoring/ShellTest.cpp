@@ -243,8 +243,9 @@ TEST_F(ShellTest, PictureSizeWindowWritesOnlyOnOk)
             dialog->findChild<QPushButton*>(QLatin1String(button))->click();
         });
         item("actBitmapScanSize")->trigger();
-        if (QLatin1String(button) == QLatin1String("ButtonCancel"))
+        if (QLatin1String(button) == QLatin1String("ButtonCancel")) {
             EXPECT_FALSE(window->settings().contains(QStringLiteral("ImagePrinterSize")));
+        }
     }
     EXPECT_EQ(window->settings().value(QStringLiteral("ImagePrinterMode")), QStringLiteral("H"));
     EXPECT_EQ(window->settings().value(QStringLiteral("ImagePrinterSize")), QStringLiteral("1200"));

@@ -19,7 +19,7 @@ struct PlayRun
     QString err;
 };
 
-PlayRun runLsn(const QStringList& args)
+PlayRun runLsnPlay(const QStringList& args)
 {
     QString out, err;
     QTextStream outStream(&out), errStream(&err);
@@ -70,7 +70,7 @@ bool inked(const QImage& frame, int x, int y)
 TEST_F(PlayCommand, PlaysThePageSilentlyAndWritesAFrameEachSecond)
 {
     const QString frames = dir.file("frames");
-    const PlayRun run = runLsn({"play", dir.file("lesson.lsn"), "--frames", frames});
+    const PlayRun run = runLsnPlay({"play", dir.file("lesson.lsn"), "--frames", frames});
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(
         QStringLiteral("播放设备打开失败，请检查播放设备及驱动是否正常（错误代码 2）。")));
@@ -99,7 +99,7 @@ TEST_F(PlayCommand, RejectsWhatCannotBePlayed)
     };
     for (const QStringList& args : cases) {
         SCOPED_TRACE(args.join(' ').toStdString());
-        const PlayRun run = runLsn(args);
+        const PlayRun run = runLsnPlay(args);
         EXPECT_EQ(run.code, cli::kExitBadInput);
         EXPECT_TRUE(run.out.isEmpty());
     }

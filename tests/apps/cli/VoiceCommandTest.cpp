@@ -12,7 +12,7 @@
 namespace lsn {
 namespace {
 
-int runLsn(const QStringList& args, QString* err = nullptr)
+int runVoiceLsn(const QStringList& args, QString* err = nullptr)
 {
     QString out, errText;
     QTextStream outStream(&out), errStream(&errText);
@@ -53,8 +53,9 @@ protected:
 
 TEST_F(VoiceCommand, WritesThePagesWholeSecondsAsPcmWav)
 {
-    ASSERT_EQ(runLsn({"voice", dir.file("lesson.lsn"), "--page", "1", "-o", dir.file("out.wav")}),
-              0);
+    ASSERT_EQ(
+        runVoiceLsn({"voice", dir.file("lesson.lsn"), "--page", "1", "-o", dir.file("out.wav")}),
+        0);
     const QByteArray wav = test::readFile(dir.file("out.wav"));
     ASSERT_EQ(wav.size(), 44 + 2 * 8000 * 2);
     EXPECT_EQ(wav.left(4), "RIFF");
@@ -76,7 +77,8 @@ TEST_F(VoiceCommand, WritesThePagesWholeSecondsAsPcmWav)
 
     // A page without voice gives an empty but valid file.
     ASSERT_EQ(
-        runLsn({"voice", dir.file("lesson.lsn"), "--page", "2", "-o", dir.file("silent.wav")}), 0);
+        runVoiceLsn({"voice", dir.file("lesson.lsn"), "--page", "2", "-o", dir.file("silent.wav")}),
+        0);
     const QByteArray silent = test::readFile(dir.file("silent.wav"));
     ASSERT_EQ(silent.size(), 44);
     EXPECT_EQ(qFromLittleEndian<quint32>(silent.constData() + 40), 0u);
@@ -101,7 +103,7 @@ TEST_F(VoiceCommand, BadInputLeavesTheOutputAlone)
     for (const QStringList& args : cases) {
         SCOPED_TRACE(args.join(' ').toStdString());
         QString err;
-        EXPECT_EQ(runLsn(args, &err), cli::kExitBadInput);
+        EXPECT_EQ(runVoiceLsn(args, &err), cli::kExitBadInput);
         EXPECT_EQ(err.count('\n'), 1) << err.toStdString();
     }
     EXPECT_EQ(test::readFile(out), "earlier");

@@ -36,7 +36,7 @@ QString lesson(const TempDir& dir, const QString& name, std::initializer_list<in
         builder.page(QStringLiteral("第 %1 节").arg(++n))
             .events(penEvents(length * 5, 200))
             .audio(voice(length))
-            .duration(length);
+            .duration(qint16(length));
     const QString path = dir.file(name);
     EXPECT_TRUE(builder.save(path));
     return path;

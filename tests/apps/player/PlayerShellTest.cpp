@@ -74,7 +74,8 @@ QLabel* canvasPanel(const PlayerFixture& f)
     return f.window->findChild<QLabel*>(QStringLiteral("RzLabelCanvasSize"));
 }
 
-void sendKey(QWidget* target, int key, const QString& text, Qt::KeyboardModifiers modifiers = {})
+void sendShellKey(QWidget* target, int key, const QString& text,
+                  Qt::KeyboardModifiers modifiers = {})
 {
     QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
     QApplication::sendEvent(target, &press);
@@ -292,7 +293,7 @@ TEST(PlayerShell, NoteToolKeysAreKeptForTheTools)
         for (const auto& press : presses) {
             SCOPED_TRACE(press.text);
             const qsizetype before = tools.count();
-            sendKey(target, press.key, QString::fromLatin1(press.text), press.modifiers);
+            sendShellKey(target, press.key, QString::fromLatin1(press.text), press.modifiers);
             ASSERT_EQ(tools.count(), before + (press.tool ? 1 : 0));
             if (press.tool) {
                 EXPECT_EQ(tools.last()[0].value<QKeyCombination>(),

@@ -34,7 +34,7 @@ protected:
         for (int i = 0; i < 4; ++i) {
             builder.page(QStringLiteral("第 %1 节").arg(i + 1), 200, 150).events(shortDrawing());
             if (i != 2)
-                builder.audio(noiseBytes(2 * AudioPacket::kBytes, i + 1)).duration(2);
+                builder.audio(noiseBytes(2 * AudioPacket::kBytes, quint32(i + 1))).duration(2);
         }
         MemoryStream file;
         file.assign(builder.bytes());

@@ -144,8 +144,8 @@ TEST_F(CanvasObjectsTest, LosslessPicturesComeBackUnchangedAndCompressedOnesAsJp
     canvas.selectObject(compressed);
     canvas.placeSelected(QRect(100, 100, 40, 30));
     canvas.stopRecording();
-    const QImage shown = renderPage(canvas.page(), {});
-    EXPECT_EQ(shown.copy(1, 1, 40, 30).convertToFormat(QImage::Format_RGB32),
+    const QImage rendered = renderPage(canvas.page(), {});
+    EXPECT_EQ(rendered.copy(1, 1, 40, 30).convertToFormat(QImage::Format_RGB32),
               picture.convertToFormat(QImage::Format_RGB32));
     EXPECT_TRUE(replaysAsShown());
 }
@@ -210,9 +210,10 @@ TEST_F(CanvasObjectsTest, MovesAppendTheRecordOfTheirLayerKind)
         const auto r = records();
         const std::vector<EventRecord> appended(r.begin() + qsizetype(before), r.end());
         EXPECT_EQ(kindsOf(appended), c.kinds);
-        if (c.kinds == std::vector<int>{14})
+        if (c.kinds == std::vector<int>{14}) {
             EXPECT_EQ(*appended[0].as<ImageLayerOp>(),
                       (ImageLayerOp{quint16(picture), 30, 40, 0, 25, 15, 2}));
+        }
         if (c.kinds == std::vector<int>{21}) {
             const Figure f = *appended[0].as<Figure>();
             EXPECT_EQ(f.figureType, 5);
@@ -403,9 +404,9 @@ TEST_F(CanvasObjectsTest, StampedPicturesAreTransparentOnTheirCornerAndPlacedFor
     const auto ops = imageOps();
     ASSERT_EQ(ops.size(), 1u) << "only the forced placement passes before recording";
     EXPECT_EQ(ops[0], (ImageLayerOp{quint16(*inserted.id), 50, 60, 0, 10, 10, 2}));
-    const QImage shown = canvas.composite();
-    EXPECT_EQ(shown.pixel(55, 65), qRgb(200, 0, 0));
-    EXPECT_EQ(shown.pixel(51, 61), 0xFFFFFFFF) << "the corner colour is see-through";
+    const QImage page = canvas.composite();
+    EXPECT_EQ(page.pixel(55, 65), qRgb(200, 0, 0));
+    EXPECT_EQ(page.pixel(51, 61), 0xFFFFFFFF) << "the corner colour is see-through";
 }
 
 TEST_F(CanvasObjectsTest, OrderCommandsFollowTheStackAndAreRecordedWhileRecording)

@@ -1,11 +1,10 @@
 #include "CanvasFixture.h"
 #include "core/events/Palette.h"
 #include "core/render/PageRenderer.h"
+#include "support/Colors.h"
 
 namespace lsn::test {
 namespace {
-
-constexpr QRgb kWhite = 0xFFFFFFFF;
 
 template <typename Body> EventRecord recordOf(const Body& body, EventKind kind = Body::kKind)
 {

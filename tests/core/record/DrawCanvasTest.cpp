@@ -1,6 +1,7 @@
 #include "CanvasFixture.h"
 #include "core/events/EventWriter.h"
 #include "core/events/Palette.h"
+#include "support/Colors.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QBuffer>
@@ -8,7 +9,6 @@
 namespace lsn::test {
 namespace {
 
-constexpr QRgb kWhite = 0xFFFFFFFF;
 constexpr int kBlue = 13; // palette index
 
 std::optional<PenPoint> penAt(const std::vector<EventRecord>& records, size_t i)

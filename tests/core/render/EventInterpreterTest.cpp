@@ -2,14 +2,13 @@
 #include "core/events/Palette.h"
 #include "core/raster/FigureRenderer.h"
 #include "core/raster/PageSurface.h"
+#include "support/Colors.h"
 
 namespace lsn::test {
 namespace {
 
-constexpr QRgb kWhite = 0xFFFFFFFF;
 constexpr QRgb kInkBlack = 0xFF010000; // palette index 0
 constexpr QRgb kBlue = 0xFF0000FF;     // palette index 13
-constexpr QRgb kRed = 0xFFFF0000;      // palette index 16
 
 TEST_F(InterpreterTest, TimedSetupBuildsTheLayerStack)
 {

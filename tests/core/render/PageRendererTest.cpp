@@ -1,14 +1,12 @@
 #include "core/render/PageRenderer.h"
 
 #include "InterpreterFixture.h"
+#include "support/Colors.h"
 
 #include <random>
 
 namespace lsn::test {
 namespace {
-
-constexpr QRgb kWhite = 0xFFFFFFFF;
-constexpr QRgb kRed = 0xFFFF0000;
 
 // A two-frame 1 x 1 GIF: red, then black.
 QByteArray twoFrameGif()

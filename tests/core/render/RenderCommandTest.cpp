@@ -1,5 +1,6 @@
 #include "InterpreterFixture.h"
 #include "apps/cli/Cli.h"
+#include "support/Colors.h"
 #include "support/CoursewareBuilder.h"
 #include "support/SlideFixtures.h"
 
@@ -9,9 +10,6 @@
 // The `lsn render` command end to end, in process.
 namespace lsn::test {
 namespace {
-
-constexpr QRgb kWhite = 0xFFFFFFFF;
-constexpr QRgb kRed = 0xFFFF0000;
 
 class RenderCommandTest : public ::testing::Test
 {

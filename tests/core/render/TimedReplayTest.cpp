@@ -1,10 +1,9 @@
 #include "InterpreterFixture.h"
 #include "core/raster/TextBlockRenderer.h"
+#include "support/Colors.h"
 
 namespace lsn::test {
 namespace {
-
-constexpr QRgb kRed = 0xFFFF0000; // palette index 16
 
 TEST_F(InterpreterTest, ReportsAndWaitsFollowTheKindTable)
 {

@@ -281,7 +281,7 @@ void CanvasView::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     if (const auto& preview = canvas_.shapePreview())
         paintRubberBand(painter, *preview);
-    if (const auto& region = canvas_.floatingRegion()) {
+    if (canvas_.floatingRegion()) {
         // The frame that moves the lifted region; where it would go while dragged.
         painter.setPen(QPen(Qt::blue, 1, Qt::DashLine));
         painter.setBrush(Qt::NoBrush);
