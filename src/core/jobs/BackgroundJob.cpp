@@ -1,22 +1,22 @@
 #include "core/jobs/BackgroundJob.h"
 
 #include <QMetaObject>
-#include <QPointer>
 #include <mutex>
 #include <sys/resource.h>
 #include <thread>
 
 namespace lsn {
 
-// State the worker and the owner both reach: the worker may still report
-// while the owner is being destroyed, so it lives as long as either.
+// State the worker and the owner both reach. The owner outlives the worker
+// (its destructor joins it), so the worker may post to it; Qt drops what is
+// still queued for an owner that is gone by the time it would run.
 struct BackgroundJob::Shared : JobControl
 {
     std::atomic<bool> cancel{false};
     std::atomic<qint64> done{0};
     std::atomic<qint64> total{0};
     std::atomic<bool> reportPending{false};
-    QPointer<BackgroundJob> owner;
+    BackgroundJob* owner = nullptr;
     std::thread worker;
 
     bool cancelled() const override { return cancel; }
@@ -24,16 +24,11 @@ struct BackgroundJob::Shared : JobControl
     {
         done = doneNow;
         total = totalNow;
-        if (reportPending.exchange(true) || !owner)
+        if (reportPending.exchange(true))
             return;
-        // Queued onto the owner; dropped by Qt if the owner is gone by then.
+        BackgroundJob* job = owner;
         QMetaObject::invokeMethod(
-            owner.data(),
-            [job = owner] {
-                if (job)
-                    job->deliverProgress();
-            },
-            Qt::QueuedConnection);
+            job, [job] { job->deliverProgress(); }, Qt::QueuedConnection);
     }
 };
 
@@ -60,9 +55,8 @@ void BackgroundJob::start()
     if (started_)
         return;
     started_ = true;
-    const QPointer<BackgroundJob> self(this);
     shared_->worker =
-        std::thread([shared = shared_, work = work_, lowPriority = options_.lowPriority, self] {
+        std::thread([shared = shared_, work = work_, lowPriority = options_.lowPriority] {
             if (lowPriority)
                 setpriority(PRIO_PROCESS, 0, 19); // this thread only, on Linux
             try {
@@ -71,19 +65,19 @@ void BackgroundJob::start()
                 // The work reports its own failures through its result; a throw
                 // must not take the program down from a worker thread.
             }
-            if (!self)
-                return;
+            BackgroundJob* job = shared->owner;
             QMetaObject::invokeMethod(
-                self.data(),
-                [self] {
-                    if (!self || self->finishedEmitted_)
-                        return;
-                    self->deliverProgress();
-                    self->finishedEmitted_ = true;
-                    emit self->finished();
-                },
-                Qt::QueuedConnection);
+                job, [job] { job->finish(); }, Qt::QueuedConnection);
         });
+}
+
+void BackgroundJob::finish()
+{
+    if (finishedEmitted_)
+        return;
+    deliverProgress();
+    finishedEmitted_ = true;
+    emit finished();
 }
 
 void BackgroundJob::cancel()

@@ -73,6 +73,7 @@ signals:
 private:
     struct Shared;
     void deliverProgress();
+    void finish();
 
     Work work_;
     Options options_;

@@ -14,7 +14,7 @@ TEST(UsableCoresTest, FollowsTheAffinity)
     ASSERT_EQ(sched_getaffinity(0, sizeof(before), &before), 0);
     EXPECT_EQ(usableCores(), CPU_COUNT(&before));
 
-    int first = 0;
+    size_t first = 0;
     while (!CPU_ISSET(first, &before))
         ++first;
     cpu_set_t one;
