@@ -152,12 +152,14 @@ TEST_F(PlaybackSessionTest, StaleEndReportsMoveNothing)
 // its end (the thread no longer running) moves nothing.
 TEST_F(PlaybackSessionTest, OnlyTheEndOfThePagePlayingNowCounts)
 {
+    // Held, a page just started cannot reach its end before the check.
+    clock->hold();
     ASSERT_TRUE(session.select(3));
     EXPECT_FALSE(session.thread().endReportIsCurrent());
+    clock->release();
     while (finished.empty())
         settle();
     EXPECT_TRUE(session.thread().endReportIsCurrent());
-    // Held, the page just started cannot reach its end before the check.
     clock->hold();
     session.play(0);
     EXPECT_FALSE(session.thread().endReportIsCurrent());
