@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/events/Diagnostics.h"
+#include "core/diagnostics/Diagnostics.h"
 #include "core/format/CoursewareLayout.h"
 
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "core/events/Diagnostics.h"
+#include "core/diagnostics/Diagnostics.h"
 #include "core/playback/UiThreadCall.h"
 
 #include <QCoreApplication>

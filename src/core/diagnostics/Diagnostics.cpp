@@ -1,31 +1,10 @@
-#include "core/events/Diagnostics.h"
+#include "core/diagnostics/Diagnostics.h"
 
 namespace lsn {
 
-namespace {
-
-QString sourceName(DiagnosticSource source)
-{
-    switch (source) {
-    case DiagnosticSource::Interpreter:
-        return QStringLiteral("record");
-    case DiagnosticSource::PageSetup:
-        return QStringLiteral("page set-up");
-    case DiagnosticSource::PlaybackThread:
-        return QStringLiteral("playback thread");
-    case DiagnosticSource::UiThreadCall:
-        return QStringLiteral("window step");
-    case DiagnosticSource::NoteRecord:
-        return QStringLiteral("note record");
-    }
-    return QString();
-}
-
-} // namespace
-
 QString Diagnostic::toString() const
 {
-    QString where = sourceName(source);
+    QString where = QString::fromUtf8(source.tag());
     if (kind) {
         const char* name = eventKindName(static_cast<quint8>(*kind));
         where += QLatin1Char(' ') +
