@@ -4,8 +4,7 @@ namespace lsn {
 
 PageSource::PageSource(Policy policy, QObject* parent)
     : QObject(parent), policy_(policy), courseware_(std::make_unique<TStreamZLibListV3ListV3>())
-{
-}
+{}
 
 PageSource::~PageSource() = default;
 
