@@ -1,6 +1,7 @@
 #include "apps/authoring/DocumentFiles.h"
 
 #include "core/format/CoursewareOpener.h"
+#include "core/format/PageSource.h"
 #include "core/format/PasswordDigest.h"
 #include "core/format/StreamZLibListV3ListV3.h"
 #include "core/prompt/Prompter.h"
@@ -55,19 +56,17 @@ std::vector<std::shared_ptr<TStreamZLibListV3>> DocumentFiles::open(const QStrin
         return {};
     // Pages are expanded in order; a damaged one ends the open there and the
     // pages before it are kept. Nothing readable refuses the file.
+    PageSource source(PageSource::Policy::Strict);
+    source.adopt(std::move(result.courseware));
     std::vector<std::shared_ptr<TStreamZLibListV3>> pages;
-    const int total = static_cast<int>(result.courseware->Pages.size());
-    for (const auto& page : result.courseware->Pages) {
-        if (!page || page->ParseBlob() < 0) {
-            prompter_.showMessage(QStringLiteral("Lumo文件打开失败，格式不正确。"),
-                                  MessageIcon::Error);
-            break;
-        }
-        pages.push_back(page);
+    const bool whole = source.readAll([&](int done, int total) {
+        pages.push_back(source.entry(done - 1));
         if (pageProgress)
-            pageProgress(static_cast<int>(pages.size()), total);
-    }
-    lastOpenPartial_ = pages.size() != result.courseware->Pages.size();
+            pageProgress(done, total);
+    });
+    if (!whole)
+        prompter_.showMessage(QStringLiteral("Lumo文件打开失败，格式不正确。"), MessageIcon::Error);
+    lastOpenPartial_ = !whole;
     if (pages.empty())
         return {};
     // A shortened lesson is not given the file's name: a save would write

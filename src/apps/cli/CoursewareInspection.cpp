@@ -2,6 +2,7 @@
 
 #include "apps/cli/PageLoading.h"
 #include "core/events/EventSummary.h"
+#include "core/format/PageSource.h"
 #include "core/format/StreamZLibListV3ListV3.h"
 #include "core/render/PageRenderer.h"
 
@@ -26,10 +27,9 @@ void replayPage(const std::shared_ptr<TStreamZLibListV3>& page, int index, int f
     renderPage(page, options);
 }
 
-void inspectPage(TStreamZLibListV3ListV3& courseware, QFile& file, int index, bool replay,
-                 PageInspection& info)
+void inspectPage(PageSource& source, int index, bool replay, PageInspection& info)
 {
-    TStreamZLibListV3& page = *courseware.Pages[static_cast<size_t>(index)];
+    TStreamZLibListV3& page = *source.entry(index);
     const PageEntry& entry = page.Entry;
     info.title = entry.title(&info.titleValid);
     info.width = entry.width();
@@ -40,11 +40,12 @@ void inspectPage(TStreamZLibListV3ListV3& courseware, QFile& file, int index, bo
     info.blobSize = entry.blobSize();
     const qint64 entryOffset = CoursewareHeader::kSize + qint64(PageEntry::kSize) * index;
 
-    if (!courseware.LoadPageBlob(file, index)) {
-        info.fault = courseware.errorString();
+    // A damaged page is inspected as far as it could be read.
+    const bool parsed = source.state(index) == PageSource::PageState::Ready;
+    if (!source.blobError(index).isEmpty()) {
+        info.fault = source.blobError(index);
         return;
     }
-    const int resources = page.ParseBlob();
     for (int i = 0; i < page.resourceCount(); ++i)
         info.resourceIds << page.resourceAt(i).Id;
     if (page.AudioStream)
@@ -54,13 +55,13 @@ void inspectPage(TStreamZLibListV3ListV3& courseware, QFile& file, int index, bo
             SummarizeEvents(page.EventStream->data(), page.EventStream->size());
         info.eventCounts = summary.countsByKind;
         info.eventBytes = summary.totalBytes;
-        if (resources >= 0 && summary.fault)
+        if (parsed && summary.fault)
             info.fault = QStringLiteral("page %1: event stream: %2")
                              .arg(index + 1)
                              .arg(summary.fault->message);
     }
-    if (resources < 0) {
-        const PageParseError& error = page.parseError();
+    if (!parsed) {
+        const PageParseError& error = source.parseError(index);
         info.fault = QStringLiteral("page %1: %2 (file offset %3)")
                          .arg(index + 1)
                          .arg(error.message)
@@ -70,12 +71,10 @@ void inspectPage(TStreamZLibListV3ListV3& courseware, QFile& file, int index, bo
                          .arg(index + 1)
                          .arg(entryOffset);
     }
-    if (replay && resources >= 0 && !info.fault)
-        replayPage(courseware.Pages[static_cast<size_t>(index)], index, courseware.Header.version(),
-                   info);
+    if (replay && parsed && !info.fault)
+        replayPage(source.entry(index), index, source.header().version(), info);
     // Only one page is kept in memory at a time.
-    page.Clear();
-    page.PageBlob.clear();
+    source.release(index);
 }
 
 } // namespace
@@ -92,14 +91,14 @@ InspectionResult inspectCourseware(const QString& path, bool replay)
         result.error = QStringLiteral("%1: %2").arg(path, file.errorString());
         return result;
     }
-    TStreamZLibListV3ListV3 courseware;
-    const int count = courseware.LoadIndex(file);
+    PageSource source(PageSource::Policy::KeepReadable);
+    const int count = source.open(file);
     if (count < 0) {
-        result.error = QStringLiteral("%1: %2").arg(path, courseware.errorString());
+        result.error = QStringLiteral("%1: %2").arg(path, source.errorString());
         return result;
     }
     CoursewareInspection info;
-    const CoursewareHeader& header = courseware.Header;
+    const CoursewareHeader& header = source.header();
     info.version = header.version();
     info.pageCount = count;
     info.passwordProtected = header.hasPassword();
@@ -108,7 +107,7 @@ InspectionResult inspectCourseware(const QString& path, bool replay)
     info.canvasColorIndex = header.canvasColorIndex();
     for (int i = 0; i < count; ++i) {
         PageInspection page;
-        inspectPage(courseware, file, i, replay, page);
+        inspectPage(source, i, replay, page);
         info.pages << page;
     }
     result.courseware = std::move(info);

@@ -41,15 +41,10 @@ int exportPdfCommand(const Arguments& args, Context& context)
     const QString requested = args.text("o");
     if (requested.isEmpty())
         return context.fail(QStringLiteral("give the output with -o (see lsn export-pdf --help)"));
-    if (auto problem = coursewareFileProblem(input))
+    CoursewarePages pages;
+    if (auto problem = pages.open(input))
         return context.fail(*problem);
-    QFile file(input);
-    if (!file.open(QIODevice::ReadOnly))
-        return context.fail(QStringLiteral("%1: %2").arg(input, file.errorString()));
-    TStreamZLibListV3ListV3 courseware;
-    const int count = courseware.LoadIndex(file);
-    if (count < 0)
-        return context.fail(QStringLiteral("%1: %2").arg(input, courseware.errorString()));
+    const int count = pages.count();
     if (count == 0)
         return context.fail(QStringLiteral("%1: the courseware has no pages").arg(input));
     int first = 0;
@@ -59,34 +54,19 @@ int exportPdfCommand(const Arguments& args, Context& context)
             return context.fail(*problem);
     }
 
-    int loaded = -1;
     const auto section = [&](int n) {
         PdfSection source;
         source.pageIndex = first + n;
         // One page is kept at a time.
-        if (loaded >= 0) {
-            auto& previous = *courseware.Pages[size_t(loaded)];
-            previous.Clear();
-            previous.PageBlob.clear();
-        }
-        loaded = source.pageIndex;
-        if (!courseware.LoadPageBlob(file, source.pageIndex)) {
-            source.error = QStringLiteral("%1: %2").arg(input, courseware.errorString());
-            return source;
-        }
-        source.page = courseware.Pages[size_t(source.pageIndex)];
-        if (source.page->ParseBlob() < 0)
-            source.error = QStringLiteral("%1: page %2: %3")
-                               .arg(input)
-                               .arg(source.pageIndex + 1)
-                               .arg(source.page->parseError().message);
+        if (auto problem = pages.load(source.pageIndex, source.page))
+            source.error = *problem;
         return source;
     };
     const int total = last - first + 1;
     PdfExportOptions options;
     options.metadata.title = QFileInfo(input).completeBaseName();
     options.metadata.creator = QStringLiteral("lsn");
-    options.fileVersion = courseware.Header.version();
+    options.fileVersion = pages.fileVersion();
     options.progress = [&](int written, int all) {
         // A line a page, so a long lesson shows how far it has come.
         if (all > 1)

@@ -77,7 +77,7 @@ int exportVideoCommand(const Arguments& args, Context& context)
     ExportArgs parsed;
     if (const auto problem = takeExportArgs(args, parsed))
         return context.fail(*problem);
-    PageSource source;
+    CoursewarePages source;
     if (auto problem = source.open(parsed.input))
         return context.fail(*problem);
     QList<int> pages;

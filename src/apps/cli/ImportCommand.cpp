@@ -1,4 +1,5 @@
 #include "apps/cli/Cli.h"
+#include "core/format/PageSource.h"
 #include "core/format/StreamZLibListV3ListV3.h"
 #include "media/documents/DocumentImport.h"
 #include "media/documents/PicturePages.h"
@@ -82,17 +83,22 @@ std::optional<QString> loadForAppending(const QString& path, TStreamZLibListV3Li
 {
     if (!QFileInfo(path).isFile())
         return QStringLiteral("%1: no such courseware").arg(path);
-    const int loaded = courseware.LoadFromFile(path);
+    auto whole = std::make_unique<TStreamZLibListV3ListV3>();
+    const int loaded = whole->LoadFromFile(path);
     if (loaded == TStreamZLibListV3ListV3::kTooOld)
         return QStringLiteral("%1: a courseware of too old a version").arg(path);
     if (loaded < 0)
-        return QStringLiteral("%1: %2").arg(path, courseware.errorString());
-    for (int index = 0; index < courseware.pageCount(); ++index) {
-        const auto& page = courseware.Pages[size_t(index)];
-        if (!page || page->ParseBlob() < 0)
+        return QStringLiteral("%1: %2").arg(path, whole->errorString());
+    // Pages are written again as they are: a damaged one would be lost.
+    PageSource source(PageSource::Policy::Strict);
+    source.adopt(std::move(whole));
+    for (int index = 0; index < source.count(); ++index) {
+        const auto page = source.page(index);
+        if (!page)
             return QStringLiteral("%1: page %2 cannot be read").arg(path).arg(index + 1);
         compressPictureStreams(*page);
     }
+    courseware = std::move(source.courseware());
     return std::nullopt;
 }
 

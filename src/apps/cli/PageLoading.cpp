@@ -23,32 +23,21 @@ std::optional<QString> coursewareFileProblem(const QString& path)
 std::optional<QString> loadOnePage(const QString& path, int pageNumber,
                                    TStreamZLibListV3ListV3& courseware)
 {
-    if (auto problem = coursewareFileProblem(path))
+    CoursewarePages pages;
+    if (auto problem = pages.open(path))
         return problem;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("%1: %2").arg(path, file.errorString());
-    const int count = courseware.LoadIndex(file);
-    if (count < 0)
-        return QStringLiteral("%1: %2").arg(path, courseware.errorString());
-    if (pageNumber < 1 || pageNumber > count)
+    if (pageNumber < 1 || pageNumber > pages.count())
         return QStringLiteral("%1: no page %2 (the courseware has %3 pages)")
             .arg(path)
             .arg(pageNumber)
-            .arg(count);
-    const int index = pageNumber - 1;
-    if (!courseware.LoadPageBlob(file, index))
-        return QStringLiteral("%1: %2").arg(path, courseware.errorString());
-    TStreamZLibListV3& page = *courseware.Pages[static_cast<size_t>(index)];
-    if (page.ParseBlob() < 0)
-        return QStringLiteral("%1: page %2: %3")
-            .arg(path)
-            .arg(pageNumber)
-            .arg(page.parseError().message);
-    return std::nullopt;
+            .arg(pages.count());
+    std::shared_ptr<TStreamZLibListV3> page;
+    auto problem = pages.load(pageNumber - 1, page);
+    courseware = std::move(pages.source().courseware());
+    return problem;
 }
 
-std::optional<QString> PageSource::open(const QString& path)
+std::optional<QString> CoursewarePages::open(const QString& path)
 {
     path_ = path;
     if (auto problem = coursewareFileProblem(path))
@@ -56,28 +45,26 @@ std::optional<QString> PageSource::open(const QString& path)
     file_.setFileName(path);
     if (!file_.open(QIODevice::ReadOnly))
         return QStringLiteral("%1: %2").arg(path, file_.errorString());
-    count_ = courseware_.LoadIndex(file_);
+    count_ = source_.open(file_);
     if (count_ < 0)
-        return QStringLiteral("%1: %2").arg(path, courseware_.errorString());
+        return QStringLiteral("%1: %2").arg(path, source_.errorString());
     return std::nullopt;
 }
 
-std::optional<QString> PageSource::load(int index, std::shared_ptr<TStreamZLibListV3>& page)
+std::optional<QString> CoursewarePages::load(int index, std::shared_ptr<TStreamZLibListV3>& page)
 {
-    if (loaded_ >= 0) {
-        auto& previous = *courseware_.Pages[size_t(loaded_)];
-        previous.Clear();
-        previous.PageBlob.clear();
-    }
+    if (loaded_ >= 0)
+        source_.release(loaded_);
     loaded_ = index;
-    if (!courseware_.LoadPageBlob(file_, index))
-        return QStringLiteral("%1: %2").arg(path_, courseware_.errorString());
-    page = courseware_.Pages[size_t(index)];
-    if (page->ParseBlob() < 0)
+    const PageSource::PageState state = source_.state(index);
+    if (state == PageSource::PageState::Damaged && !source_.blobError(index).isEmpty())
+        return QStringLiteral("%1: %2").arg(path_, source_.blobError(index));
+    page = source_.entry(index);
+    if (state != PageSource::PageState::Ready)
         return QStringLiteral("%1: page %2: %3")
             .arg(path_)
             .arg(index + 1)
-            .arg(page->parseError().message);
+            .arg(source_.parseError(index).message);
     return std::nullopt;
 }
 

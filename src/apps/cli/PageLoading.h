@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/format/PageSource.h"
 #include "core/format/StreamZLibListV3ListV3.h"
 
 #include <QFile>
@@ -20,8 +21,9 @@ std::optional<QString> loadOnePage(const QString& path, int pageNumber,
                                    TStreamZLibListV3ListV3& courseware);
 
 // A courseware's pages read one at a time, as a command reaches them: the
-// header and page table are read on open, each page when it is loaded.
-class PageSource
+// header and page table are read on open, each page when it is loaded. A
+// damaged page is reported and the others can still be loaded.
+class CoursewarePages
 {
 public:
     // Opens the courseware at `path` and reads its page table; gives one line
@@ -30,16 +32,18 @@ public:
 
     int count() const { return count_; }
     const QString& path() const { return path_; }
-    int fileVersion() const { return courseware_.Header.version(); }
-    bool hasPassword() const { return courseware_.Header.hasPassword(); }
+    int fileVersion() const { return source_.header().version(); }
+    bool hasPassword() const { return source_.header().hasPassword(); }
 
     // Loads and parses one page (0-based); only one page is kept at a time.
     std::optional<QString> load(int index, std::shared_ptr<TStreamZLibListV3>& page);
 
+    PageSource& source() { return source_; }
+
 private:
     QString path_;
     QFile file_;
-    TStreamZLibListV3ListV3 courseware_;
+    PageSource source_{PageSource::Policy::KeepReadable};
     int count_ = 0;
     int loaded_ = -1;
 };

@@ -122,7 +122,7 @@ QString slideProblemText(SlideDeckProblem problem)
     return {};
 }
 
-std::optional<QString> renderOne(PageSource& source, const RenderArgs& args, int index,
+std::optional<QString> renderOne(CoursewarePages& source, const RenderArgs& args, int index,
                                  const QString& output, Context& context, PresentationDecks& decks)
 {
     std::shared_ptr<TStreamZLibListV3> page;
@@ -179,7 +179,7 @@ int renderCommand(const Arguments& args, Context& context)
     RenderArgs parsed;
     if (const auto problem = takeRenderArgs(args, parsed))
         return context.fail(*problem);
-    PageSource source;
+    CoursewarePages source;
     if (auto problem = source.open(parsed.input))
         return context.fail(*problem);
     // A preview would show, to anyone browsing the folder, what the player

@@ -37,12 +37,10 @@ void PlaybackSession::shutDown()
     bridge_.shutDown();
 }
 
-void PlaybackSession::decodeSection(TStreamZLibListV3& page)
+namespace {
+
+void ensureSlots(TStreamZLibListV3& page)
 {
-    // A page made in memory (a picture's notebook) has its streams already
-    // and no packed data; parsing an empty blob would only empty them.
-    if (page.PageBlob.size() > 0)
-        page.ParseBlob();
     for (PageStreamPtr* slot :
          {&page.LogoStream, &page.EventStream, &page.AudioStream, &page.BackgroundStream,
           &page.MediaTable, &page.FlashStream, &page.FileTable})
@@ -50,16 +48,38 @@ void PlaybackSession::decodeSection(TStreamZLibListV3& page)
             *slot = std::make_shared<MemoryStream>();
 }
 
+} // namespace
+
+void PlaybackSession::decodeSection(TStreamZLibListV3& page)
+{
+    // A damaged section plays what was read before its fault.
+    PageSource::decode(page);
+    ensureSlots(page);
+}
+
 void PlaybackSession::open(std::unique_ptr<TStreamZLibListV3ListV3> courseware, int fileVersion)
 {
+    std::unique_ptr<PageSource> source;
+    if (courseware) {
+        // The player plays every section it can read, damaged ones as far as they go.
+        source = std::make_unique<PageSource>(PageSource::Policy::KeepReadable);
+        source->adopt(std::move(courseware));
+    }
+    open(std::move(source), fileVersion);
+}
+
+void PlaybackSession::open(std::unique_ptr<PageSource> source, int fileVersion)
+{
     stop();
-    courseware_.reset();
+    source_.reset();
     decoded_.clear();
     current_ = -1;
+    waiting_ = -1;
     fileVersion_ = fileVersion;
-    if (fileVersion_ >= FormatVersion::kObjectFiles && courseware) {
-        courseware_ = std::move(courseware);
-        decoded_.assign(static_cast<size_t>(courseware_->pageCount()), false);
+    if (fileVersion_ >= FormatVersion::kObjectFiles && source) {
+        source_ = std::move(source);
+        decoded_.assign(static_cast<size_t>(source_->count()), false);
+        connect(source_.get(), &PageSource::pageArrived, this, &PlaybackSession::sectionArrived);
     }
     {
         const PageSurface::Guard guard = surface_.lock();
@@ -69,19 +89,17 @@ void PlaybackSession::open(std::unique_ptr<TStreamZLibListV3ListV3> courseware, 
 
 void PlaybackSession::close()
 {
-    open(nullptr, 0);
+    open(std::unique_ptr<PageSource>(), 0);
 }
 
 int PlaybackSession::sectionCount() const
 {
-    return courseware_ ? courseware_->pageCount() : 0;
+    return source_ ? source_->count() : 0;
 }
 
 std::shared_ptr<TStreamZLibListV3> PlaybackSession::section(int index) const
 {
-    if (!courseware_ || index < 0 || index >= courseware_->pageCount())
-        return nullptr;
-    return courseware_->Pages[static_cast<size_t>(index)];
+    return source_ ? source_->entry(index) : nullptr;
 }
 
 bool PlaybackSession::sectionHasVoice() const
@@ -99,20 +117,44 @@ int PlaybackSession::sectionSeconds() const
     return static_cast<int>(page->AudioStream->size() / AudioPacket::kBytes);
 }
 
-void PlaybackSession::ensureDecoded(int index)
+bool PlaybackSession::ensureDecoded(int index)
 {
     if (decoded_[static_cast<size_t>(index)])
-        return;
-    decodeSection(*section(index));
+        return true;
+    // The source parses the section; a damaged one plays what was read
+    // before its fault.
+    if (source_->state(index) == PageSource::PageState::NotHereYet)
+        return false;
+    ensureSlots(*section(index));
     decoded_[static_cast<size_t>(index)] = true;
+    return true;
 }
 
 bool PlaybackSession::select(int index)
 {
+    if (!section(index))
+        return false;
+    if (fileVersion_ >= FormatVersion::kObjectFiles &&
+        source_->state(index) == PageSource::PageState::NotHereYet) {
+        // Nothing blocks: the section plays when the source says it has come.
+        stop();
+        current_ = index;
+        waiting_ = index;
+        emit waitingForSection(index);
+        return true;
+    }
     if (!load(index))
         return false;
     play(0);
     return true;
+}
+
+void PlaybackSession::sectionArrived(int index)
+{
+    if (index != waiting_)
+        return;
+    waiting_ = -1;
+    select(index);
 }
 
 // Only the chosen section is decoded; the others stay packed.
@@ -123,9 +165,8 @@ bool PlaybackSession::load(int index)
         return false;
     stop();
     current_ = index;
-    if (fileVersion_ < FormatVersion::kObjectFiles)
+    if (fileVersion_ < FormatVersion::kObjectFiles || !ensureDecoded(index))
         return false;
-    ensureDecoded(index);
     for (const PageStreamPtr& stream :
          {page->EventStream, page->AudioStream, page->BackgroundStream, page->LogoStream,
           page->MediaTable, page->FlashStream, page->FileTable})
@@ -151,6 +192,7 @@ void PlaybackSession::play(int second)
 
 void PlaybackSession::stop()
 {
+    waiting_ = -1;
     pauseRunOut_.stop();
     thread_->stop();
     setState(State::Stopped);
@@ -243,9 +285,8 @@ QImage PlaybackSession::composite()
 
 std::shared_ptr<TStreamZLibListV3> PlaybackSession::decodedSection(int index)
 {
-    if (index < 0 || index >= sectionCount())
+    if (index < 0 || index >= sectionCount() || !ensureDecoded(index))
         return nullptr;
-    ensureDecoded(index);
     return section(index);
 }
 
@@ -256,7 +297,8 @@ int PlaybackSession::exportImages(const QString& folder, const QByteArray& forma
     stop();
     int written = 0;
     for (int i = 0; i < sectionCount(); ++i) {
-        ensureDecoded(i);
+        if (!ensureDecoded(i))
+            continue;
         PageRenderOptions options;
         options.mode = SetupMode::Timed;
         options.pageIndex = i;

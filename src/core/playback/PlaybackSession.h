@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/format/PageSource.h"
 #include "core/format/StreamZLibListV3ListV3.h"
 #include "core/playback/DrawThread.h"
 #include "core/playback/PlaybackBridge.h"
@@ -12,7 +13,8 @@
 #include <vector>
 
 // One courseware being played section by section: which section is current,
-// the sections decoded so far (a section is decoded when first chosen), the
+// the sections decoded so far (a section is decoded when first chosen, as its
+// page source reads it; one whose bytes have not come yet is waited for), the
 // playing/paused/stopped state, the move to the next section when one ends,
 // seeking and the pictures of every section. A window shows it and forwards
 // its commands; the playback thread, its bridge and the page surface live
@@ -49,6 +51,8 @@ public:
     // Stops and takes `courseware` (null: nothing) with the format version it
     // is shown with; nothing is selected yet. Versions below 3 play nothing.
     void open(std::unique_ptr<TStreamZLibListV3ListV3> courseware, int fileVersion);
+    // The same over a source whose pages may still be coming (null: nothing).
+    void open(std::unique_ptr<PageSource> source, int fileVersion);
     // Stops and forgets the courseware.
     void close();
 
@@ -69,7 +73,11 @@ public:
 
     // Stops, makes `index` current (decoding it the first time) and plays it
     // from its start. False when there is no such section or it cannot play.
+    // A section whose bytes have not come yet becomes current and is waited
+    // for (waitingForSection); it plays from its start when it arrives.
     bool select(int index);
+    // The section selected and waited for; -1 when none is.
+    int waitingSection() const { return waiting_; }
     // Stops and makes `index` current without playing it.
     bool load(int index);
     // Plays the current section from `second`: a fresh start, resuming after
@@ -104,7 +112,7 @@ public:
     // of pictures written.
     int exportImages(const QString& folder, const QByteArray& format = "bmp");
     // Section `index` ready to be drawn (decoded the first time); null when
-    // there is no such section.
+    // there is no such section or its bytes have not come yet.
     std::shared_ptr<TStreamZLibListV3> decodedSection(int index);
 
     TDrawThread& thread() { return *thread_; }
@@ -128,22 +136,28 @@ signals:
     // The section at `index` played to its end; the next one is then
     // selected unless it was the last.
     void sectionFinished(int index);
+    // Section `index` was selected before its bytes came: nothing plays until
+    // it arrives (sectionLoaded and started follow then).
+    void waitingForSection(int index);
 
 private:
     void setState(State state);
-    // Decodes section `index` the first time it is needed.
-    void ensureDecoded(int index);
+    // Decodes section `index` the first time it is needed; false while its
+    // bytes have not come.
+    bool ensureDecoded(int index);
     void pageEnded();
+    void sectionArrived(int index);
     void holdPause();
 
     AudioOutput& output_;
     PageSurface surface_;
     PlaybackBridge bridge_;
     std::unique_ptr<TDrawThread> thread_;
-    std::unique_ptr<TStreamZLibListV3ListV3> courseware_;
+    std::unique_ptr<PageSource> source_;
     std::vector<bool> decoded_;
     int fileVersion_ = 0;
     int current_ = -1;
+    int waiting_ = -1;
     State state_ = State::Stopped;
     QTimer pauseRunOut_;
     double speed_ = 1.0;

@@ -3,6 +3,7 @@
 #include "PlaybackFixture.h"
 #include "support/TempDir.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
@@ -23,21 +24,27 @@ QByteArray shortDrawing()
     return events.bytes();
 }
 
-// A session over sections with voice, one without (the third) and another
-// with voice, on a virtual clock: the thread's waits take no time.
+// Sections with voice, one without (the third) and another with voice.
+QByteArray fourSections()
+{
+    CoursewareBuilder builder;
+    for (int i = 0; i < 4; ++i) {
+        builder.page(QStringLiteral("第 %1 节").arg(i + 1), 200, 150).events(shortDrawing());
+        if (i != 2)
+            builder.audio(noiseBytes(2 * AudioPacket::kBytes, quint32(i + 1))).duration(2);
+    }
+    return builder.bytes();
+}
+
+// A session over fourSections() on a virtual clock: the thread's waits take
+// no time.
 class PlaybackSessionTest : public ::testing::Test
 {
 protected:
     PlaybackSessionTest()
     {
-        CoursewareBuilder builder;
-        for (int i = 0; i < 4; ++i) {
-            builder.page(QStringLiteral("第 %1 节").arg(i + 1), 200, 150).events(shortDrawing());
-            if (i != 2)
-                builder.audio(noiseBytes(2 * AudioPacket::kBytes, quint32(i + 1))).duration(2);
-        }
         MemoryStream file;
-        file.assign(builder.bytes());
+        file.assign(fourSections());
         auto courseware = std::make_unique<TStreamZLibListV3ListV3>();
         EXPECT_EQ(courseware->LoadFromStream(file), 4);
         session.open(std::move(courseware), 4);
@@ -182,6 +189,43 @@ TEST_F(PlaybackSessionTest, ExportDrawsEverySectionWithoutPlaying)
     }
     settle();
     EXPECT_TRUE(finished.empty());
+}
+
+// A section whose bytes have not come yet is waited for without blocking and
+// plays from its start once it arrives.
+TEST_F(PlaybackSessionTest, SectionNotHereYetPlaysWhenItArrives)
+{
+    const QByteArray file = fourSections();
+    PageEntry first;
+    first.assign(file.constData() + CoursewareHeader::kSize);
+    QBuffer device;
+    device.setData(file.left(qint64(first.blobOffset()) + first.blobSize()));
+    ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+    auto source = std::make_unique<PageSource>(PageSource::Policy::KeepReadable);
+    source->setArriving(true);
+    ASSERT_EQ(source->open(device), 4);
+    PageSource& pages = *source;
+    session.open(std::move(source), 4);
+    std::vector<int> waited;
+    QObject::connect(&session, &PlaybackSession::waitingForSection,
+                     [&waited](int index) { waited.push_back(index); });
+
+    ASSERT_TRUE(session.select(1));
+    EXPECT_EQ(waited, std::vector{1});
+    EXPECT_EQ(session.waitingSection(), 1);
+    EXPECT_EQ(session.currentSection(), 1);
+    EXPECT_EQ(session.state(), State::Stopped);
+    EXPECT_TRUE(loaded.empty());
+
+    device.buffer().append(file.mid(device.size()));
+    pages.bytesArrived();
+    EXPECT_EQ(session.waitingSection(), -1);
+    EXPECT_EQ(loaded, std::vector{1});
+    EXPECT_EQ(session.state(), State::Playing);
+    EXPECT_TRUE(session.sectionHasVoice());
+    session.stop();
+    settle();
+    session.close(); // before the device goes
 }
 
 // A pause lets the drawing run out its last second, in real time, before

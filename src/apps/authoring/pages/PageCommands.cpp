@@ -7,6 +7,7 @@
 #include "core/events/Palette.h"
 #include "core/format/CoursewareOpener.h"
 #include "core/format/PageSaveSteps.h"
+#include "core/format/PageSource.h"
 #include "core/format/StreamZLibListV3.h"
 #include "core/format/StreamZLibListV3ListV3.h"
 #include "core/prompt/Prompter.h"
@@ -499,8 +500,10 @@ int PageCommands::importPages()
     CoursewareOpener::Result result = opener.OpenForEditing(path);
     if (result.status != CoursewareOpener::Status::Opened || !result.courseware)
         return 0;
+    PageSource source(PageSource::Policy::KeepReadable);
+    source.adopt(std::move(result.courseware));
     QStringList names;
-    for (const auto& page : result.courseware->Pages)
+    for (const auto& page : source.courseware().Pages)
         names << (page ? page->Entry.title() : QString());
     const auto chosen = dialogs_.choosePages(names);
     if (!chosen)
@@ -509,10 +512,10 @@ int PageCommands::importPages()
     for (int row : *chosen) {
         if (row < 0 || row >= static_cast<int>(names.size()))
             continue;
-        const auto& page = result.courseware->Pages[size_t(row)];
         // A page that does not expand is left out; the others still come.
-        if (!page || page->ParseBlob() < 0)
+        if (source.state(row) != PageSource::PageState::Ready)
             continue;
+        const auto page = source.entry(row);
         const int index = appendPage(page, LessonDocument::normalizedName(names[row]).isEmpty()
                                                ? LessonDocument::proposedName(document_.count() + 1)
                                                : names[row]);
