@@ -26,6 +26,7 @@
 #include "core/events/EventReader.h"
 #include "core/events/EventWriter.h"
 #include "core/format/StreamZLibListV3.h"
+#include "core/jobs/UsableCores.h"
 #include "core/playback/DrawThread.h"
 #include "core/raster/PageSurface.h"
 #include "core/render/PlaybackPacer.h"
@@ -71,7 +72,9 @@ PageSetup setupOf(const TStreamZLibListV3& page)
 
 // ---- pacing ---------------------------------------------------------------
 
-// Busy threads, one per core, for the run's lifetime.
+// Busy threads, one per core this process may run on (a run pinned with
+// taskset gets as many as it has cores, not the machine's count), for the
+// run's lifetime.
 class CpuLoad
 {
 public:
@@ -79,8 +82,8 @@ public:
     {
         if (!on)
             return;
-        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-        for (unsigned i = 0; i < cores; ++i)
+        const int cores = usableCores();
+        for (int i = 0; i < cores; ++i)
             threads_.emplace_back([this] {
                 volatile double sink = 1;
                 while (!stop_)
@@ -265,8 +268,8 @@ int main(int argc, char** argv)
     const int seconds = quick ? 20 : 120;
 
     const PacingPage pacing = handwritingPage(seconds, true);
-    std::printf("pacing over a %d-second page of %zu pen points (%u cores)\n", seconds,
-                pacing.points.size(), std::max(1u, std::thread::hardware_concurrency()));
+    std::printf("pacing over a %d-second page of %zu pen points (%d cores)\n", seconds,
+                pacing.points.size(), usableCores());
     if (!app.arguments().contains("--seek-only")) {
         reportPacing(pacing, false);
         reportPacing(pacing, true);

@@ -3,12 +3,11 @@
 #include "core/events/EventBodies.h"
 #include "core/events/Palette.h"
 #include "core/raster/DeviceScale.h"
-#include "core/raster/FigureRenderer.h"
 #include "core/raster/InkQueue.h"
 #include "core/raster/LayerBlit.h"
 #include "core/raster/PageSurface.h"
 #include "core/raster/Strokes.h"
-#include "core/raster/TextBlockRenderer.h"
+#include "core/render/RecordShapes.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -334,7 +333,7 @@ void NotePlayer::text(QImage& image, const NoteText& r)
     block.fontColor = r.color;
     block.fontSize = std::clamp(r.size, 1, 400);
     // Always line by line, however short the text.
-    drawTextBlock(image, block, TextBlock::kTextMaxBytes);
+    drawTextBlock(image, textBlockLook(block), TextBlock::kTextMaxBytes);
 }
 
 } // namespace lsn

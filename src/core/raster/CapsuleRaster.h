@@ -50,7 +50,9 @@ bool fillCapsule(QImage& image, QPoint from, QPoint to, double radius, QRgb opaq
                  bool antialiased = true);
 
 // The one-pixel line of thinLinePixels(from, to) set to `pixel` within the
-// band.
-void setThinLine(const PixelTarget& target, RowBand band, QPoint from, QPoint to, QRgb pixel);
+// band. With a `scale` above 1 the points are page pixels and each pixel of
+// the line is a block of scale x scale device pixels.
+void setThinLine(const PixelTarget& target, RowBand band, QPoint from, QPoint to, QRgb pixel,
+                 int scale = 1);
 
 } // namespace lsn

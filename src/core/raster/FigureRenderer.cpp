@@ -96,10 +96,10 @@ void paintSmoothEllipse(QPainter& painter, const QRect& box, const QColor& colou
     painter.drawEllipse(centreRect(box));
 }
 
-void paintFigure(QPainter& painter, const Figure& f)
+void paintFigure(QPainter& painter, const FigureShape& f)
 {
     const QRect box = figureBox(f.x1, f.y1, f.x2, f.y2);
-    switch (f.figureType) {
+    switch (f.type) {
     case 1:
         paintBoxShape(painter, BoxShape::RoundedRectangle, box);
         return;
@@ -110,7 +110,7 @@ void paintFigure(QPainter& painter, const Figure& f)
         paintBoxShape(painter, BoxShape::Rectangle, box);
         return;
     case 4: {
-        const QPolygon corners = RegularPolygon(point(f.x1, f.y1), point(f.x2, f.y2), f.param);
+        const QPolygon corners = RegularPolygon(point(f.x1, f.y1), point(f.x2, f.y2), f.corners);
         if (corners.isEmpty())
             return;
         painter.setRenderHint(QPainter::Antialiasing, false);
@@ -143,12 +143,12 @@ QRect boxReach(const QRect& box, int width)
     return box.normalized().adjusted(-margin, -margin, margin, margin);
 }
 
-QRect figureReach(const Figure& f)
+QRect figureReach(const FigureShape& f)
 {
     QRect bounds;
-    switch (f.figureType) {
+    switch (f.type) {
     case 4: {
-        const QPolygon corners = RegularPolygon(point(f.x1, f.y1), point(f.x2, f.y2), f.param);
+        const QPolygon corners = RegularPolygon(point(f.x1, f.y1), point(f.x2, f.y2), f.corners);
         bounds = corners.boundingRect();
         break;
     }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/events/EventBodies.h"
-
 #include <QBrush>
 #include <QColor>
 #include <QImage>
@@ -35,12 +33,29 @@ void paintBoxShape(QPainter& painter, BoxShape shape, const QRect& box);
 // The smooth outline of the ellipse inscribed in `box`.
 void paintSmoothEllipse(QPainter& painter, const QRect& box, const QColor& colour, int width);
 
-// Draws a kind-21 figure of any type but 5 (highlights are layers) with the
+// A figure of kind 21 as drawn: its type (1 rounded rectangle, 2 ellipse,
+// 3 rectangle, 4 regular polygon, 6 and 7 curves, 9 quadrilateral), the
+// corners of a polygon, the outline's width and up to four points.
+struct FigureShape
+{
+    int type = 0;
+    qint32 corners = 0;
+    int width = 0;
+    qint32 x1 = 0, y1 = 0, x2 = 0, y2 = 0, x3 = 0, y3 = 0, x4 = 0, y4 = 0;
+};
+
+// Draws a figure of any type but 5 (highlights are layers) with the
 // painter's pen and brush, aliased. Types it does not know draw nothing.
-void paintFigure(QPainter& painter, const Figure& figure);
+void paintFigure(QPainter& painter, const FigureShape& figure);
 
 // The area a figure or box may touch with a pen of `width`, not clipped.
-QRect figureReach(const Figure& figure);
+QRect figureReach(const FigureShape& figure);
 QRect boxReach(const QRect& box, int width);
+
+// The record's own overload, for the authoring window's rubber band, which
+// still draws figure records directly. Defined with figureShape() in
+// core/render/RecordShapes.cpp; drop it once that caller takes the shape.
+struct Figure;
+void paintFigure(QPainter& painter, const Figure& record);
 
 } // namespace lsn

@@ -1,10 +1,12 @@
 #include "core/raster/InkQueue.h"
 
 #include "core/jobs/UsableCores.h"
+#include "core/raster/DeviceScale.h"
 #include "core/raster/StrokeMath.h"
 
 #include <array>
 #include <condition_variable>
+#include <limits>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -18,6 +20,19 @@ constexpr size_t kBatchOps = 4096;   // a batch is a few hundred microseconds of
 constexpr int kBandShift = 4;        // workers share the rows in bands of 16
 constexpr qint64 kHoldOps = 1 << 18; // the lock is given back at least this often
 
+// Whether the points, scaled to device pixels, still fit an int, as the
+// capsule rasteriser takes them; only damaged files hold any that do not,
+// and those go the primitives' way.
+bool withinScaledRange(QPoint from, QPoint to, int scale)
+{
+    const qint64 limit = std::numeric_limits<int>::max() / scale;
+    for (const int v : {from.x(), from.y(), to.x(), to.y()}) {
+        if (v > limit || v < -limit)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 // One pen segment.
@@ -28,14 +43,15 @@ struct InkQueue::Op
     QRgb colour = 0;
     int top = 0, bottom = 0; // rows that can change, on the bitmap
     int width = 0;
+    int scale = 1; // device pixels per page pixel; the points are page pixels
     SegmentStyle style = SegmentStyle::Smooth;
 
     void drawRows(const PixelTarget& target, RowBand band) const
     {
         if (stamp)
-            stamp->lay(target, band, from, colour);
+            stamp->lay(target, band, from * scale, colour);
         else
-            drawSegment(target, band, from, to, width, style, colour);
+            drawSegment(target, band, from, to, width, style, colour, scale);
     }
 };
 
@@ -167,22 +183,30 @@ void InkQueue::setWorkers(int workers)
 bool InkQueue::draw(QImage& image, QPoint from, QPoint to, int width, SegmentStyle style,
                     QRgb opaqueColour)
 {
-    // Bitmaps of a device scale above 1 are drawn by the primitives, which
-    // map page pixels themselves.
-    if (image.format() != QImage::Format_ARGB32_Premultiplied || image.devicePixelRatio() != 1.0)
+    if (image.format() != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    // On a bitmap of a device scale above 1 the points are page pixels, each
+    // a block of scale x scale device pixels; rows and bands stay device rows.
+    const int scale = deviceScale(image);
+    if (scale > 1 && !withinScaledRange(from, to, scale))
         return false;
     // Whatever can change lies within the pen's reach of the two points.
     const qint64 reach = std::clamp(width, 0, strokes::maxPenWidth) / 2 + 2;
-    const qint64 top = std::max<qint64>(std::min(from.y(), to.y()) - reach, 0);
-    const qint64 bottom = std::min<qint64>(std::max(from.y(), to.y()) + reach, image.height() - 1);
-    const qint64 left = std::min(from.x(), to.x()) - reach;
-    const qint64 right = std::max(from.x(), to.x()) + reach;
+    const qint64 top = std::max<qint64>((std::min(from.y(), to.y()) - reach) * scale, 0);
+    const qint64 bottom =
+        std::min<qint64>((std::max(from.y(), to.y()) + reach + 1) * scale - 1, image.height() - 1);
+    const qint64 left = (std::min(from.x(), to.x()) - reach) * scale;
+    const qint64 right = (std::max(from.x(), to.x()) + reach + 1) * scale - 1;
     if (top > bottom || right < 0 || left >= image.width())
         return true;
     Op op;
     op.from = from;
     op.to = to;
-    op.stamp = stamps_.find(from, to, width, style);
+    op.scale = scale;
+    // A stamp is clipped at the bitmap's edge, the direct line at the last
+    // whole page pixel: the two agree when the bitmap is whole page pixels.
+    if (image.width() % scale == 0 && image.height() % scale == 0)
+        op.stamp = stamps_.find(from, to, width, style, scale);
     op.colour = opaqueColour | 0xFF000000u;
     op.top = int(top);
     op.bottom = int(bottom);

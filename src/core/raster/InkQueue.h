@@ -42,9 +42,10 @@ public:
     static int defaultWorkers();
 
     // Draws one pen segment (see SegmentStyle) in an opaque colour into
-    // `image`, a premultiplied ARGB layer bitmap of the surface. False, and
-    // nothing drawn or queued, for any other format; the caller then settles
-    // and draws it some other way.
+    // `image`, a premultiplied ARGB layer bitmap of the surface, of any
+    // device scale (the points and width are page pixels, as PenSegment
+    // takes them). False, and nothing drawn or queued, for any other format;
+    // the caller then settles and draws it some other way.
     bool draw(QImage& image, QPoint from, QPoint to, int width, SegmentStyle style,
               QRgb opaqueColour);
 

@@ -32,16 +32,23 @@ bool hasThinLine(int width, SegmentStyle style)
 } // namespace
 
 void drawSegment(const PixelTarget& target, RowBand band, QPoint from, QPoint to, int width,
-                 SegmentStyle style, QRgb opaqueColour)
+                 SegmentStyle style, QRgb opaqueColour, int scale)
 {
     double radius = 0;
     bool antialiased = true;
     const QRgb colour = opaqueColour | 0xFF000000u;
-    if (capsuleOf(width, style, radius, antialiased))
-        fillCapsule(target, band, from, to, radius, colour, antialiased);
+    if (capsuleOf(width, style, radius, antialiased)) {
+        // A page pixel's centre on a scaled bitmap lies (scale - 1) / 2
+        // device pixels right of and below its first device pixel's centre.
+        if (scale > 1)
+            fillCapsule(target, band, from * scale, to * scale, radius * scale, colour, antialiased,
+                        (scale - 1) / 2.0);
+        else
+            fillCapsule(target, band, from, to, radius, colour, antialiased);
+    }
     // Over the capsule, as the painter form draws it.
     if (hasThinLine(width, style))
-        setThinLine(target, band, from, to, colour);
+        setThinLine(target, band, from, to, colour, scale);
 }
 
 #if defined(__SSE2__)
@@ -114,8 +121,11 @@ void SegmentStamp::lay(const PixelTarget& target, RowBand band, QPoint from,
 SegmentStamps::SegmentStamps() = default;
 SegmentStamps::~SegmentStamps() = default;
 
-const SegmentStamp* SegmentStamps::find(QPoint from, QPoint to, int width, SegmentStyle style)
+const SegmentStamp* SegmentStamps::find(QPoint from, QPoint to, int width, SegmentStyle style,
+                                        int scale)
 {
+    if (scale < 1 || scale > maxScale)
+        return nullptr;
     const qint64 dx = qint64(to.x()) - from.x();
     const qint64 dy = qint64(to.y()) - from.y();
     if (dx < -maxStep || dx > maxStep || dy < -maxStep || dy > maxStep || width > maxWidth)
@@ -124,31 +134,39 @@ const SegmentStamp* SegmentStamps::find(QPoint from, QPoint to, int width, Segme
     const int w = std::max(width, 0);
     const size_t slot = ((size_t(w) * 2 + size_t(style)) * kSide + size_t(dy + maxStep)) * kSide +
                         size_t(dx + maxStep);
-    if (slots_.empty())
-        slots_.resize(kSlots);
-    std::unique_ptr<SegmentStamp>& stamp = slots_[slot];
+    auto& table = slots_[size_t(scale - 1)];
+    if (table.empty())
+        table.resize(kSlots);
+    std::unique_ptr<SegmentStamp>& stamp = table[slot];
     if (!stamp) {
         if (bytes_ >= maxBytes)
             return nullptr;
-        stamp = std::make_unique<SegmentStamp>(make(int(dx), int(dy), w, style));
+        stamp = std::make_unique<SegmentStamp>(make(int(dx), int(dy), w, style, scale));
         bytes_ += qint64(sizeof(SegmentStamp)) + qint64(stamp->coverage.size()) * 2 +
                   qint64(stamp->firstColumn.size()) * 4;
     }
     return stamp.get();
 }
 
-SegmentStamp SegmentStamps::make(int dx, int dy, int width, SegmentStyle style)
+SegmentStamp SegmentStamps::make(int dx, int dy, int width, SegmentStyle style, int scale)
 {
     double radius = 0;
     bool antialiased = true;
     const bool withCapsule = capsuleOf(width, style, radius, antialiased);
-    const double reach = withCapsule ? (antialiased ? radius + 0.5 : radius) : 0.0;
+    // In device pixels from the device pixel of the first page pixel, as
+    // drawSegment lays the segment.
+    const double shift = (scale - 1) / 2.0;
+    radius *= scale;
+    const double reach = withCapsule ? (antialiased ? radius + 0.5 : radius) + shift : 0.0;
     SegmentStamp stamp;
-    // The capsule's box, with a pixel to spare on each side for the rim.
-    stamp.left = int(std::floor(std::min(0, dx) - reach)) - 1;
-    stamp.top = int(std::floor(std::min(0, dy) - reach)) - 1;
-    stamp.width = int(std::ceil(std::max(0, dx) + reach)) + 2 - stamp.left;
-    stamp.height = int(std::ceil(std::max(0, dy) + reach)) + 2 - stamp.top;
+    // The capsule's box (and the line's blocks), with a pixel to spare on
+    // each side for the rim.
+    stamp.left = int(std::floor(std::min(0, dx) * scale - reach)) - 1;
+    stamp.top = int(std::floor(std::min(0, dy) * scale - reach)) - 1;
+    stamp.width = int(std::ceil(std::max(0, dx) * scale + std::max(reach, double(scale - 1)))) + 2 -
+                  stamp.left;
+    stamp.height = int(std::ceil(std::max(0, dy) * scale + std::max(reach, double(scale - 1)))) +
+                   2 - stamp.top;
     stamp.pitch = stamp.width + 3;
     stamp.coverage.assign(size_t(stamp.pitch) * size_t(stamp.height), 0);
     const auto at = [&stamp](qint64 rx, qint64 ry) -> quint16& {
@@ -156,14 +174,19 @@ SegmentStamp SegmentStamps::make(int dx, int dy, int width, SegmentStyle style)
             .coverage[size_t(ry - stamp.top) * size_t(stamp.pitch) + size_t(rx - stamp.left)];
     };
     if (withCapsule) {
-        const capsule::Geometry g(dx, dy, radius, antialiased);
+        capsule::Geometry g(dx * scale, dy * scale, radius, antialiased);
+        g.shift = shift;
         capsule::forEachCovered(
             g, stamp.top, stamp.top + stamp.height - 1, stamp.left, stamp.left + stamp.width - 1,
             [&at](qint64 rx, qint64 ry, quint32 c) { at(rx, ry) = quint16(c); });
     }
     if (hasThinLine(width, style)) {
-        for (const QPoint& p : thinLinePixels(QPoint(0, 0), QPoint(dx, dy)))
-            at(p.x(), p.y()) = quint16(capsule::kFull);
+        for (const QPoint& p : thinLinePixels(QPoint(0, 0), QPoint(dx, dy))) {
+            for (int y = 0; y < scale; ++y) {
+                for (int x = 0; x < scale; ++x)
+                    at(p.x() * scale + x, p.y() * scale + y) = quint16(capsule::kFull);
+            }
+        }
     }
     stamp.firstColumn.assign(size_t(stamp.height), qint16(stamp.width));
     stamp.lastColumn.assign(size_t(stamp.height), qint16(-1));

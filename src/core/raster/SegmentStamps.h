@@ -3,6 +3,7 @@
 #include "core/raster/CapsuleRaster.h"
 
 #include <QPoint>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -18,7 +19,9 @@ enum class SegmentStyle : quint8 {
 // handwritten stroke is hundreds of segments a few pixels long, and the
 // same few dozen shapes (a step, a width, a style) come back all the time.
 // A stamp is worked out once by the capsule rasteriser itself, so laying it
-// gives exactly the pixels that drawing the segment directly gives.
+// gives exactly the pixels that drawing the segment directly gives. On a
+// bitmap of a device scale above 1 the stamp is in device pixels and is laid
+// from the device pixel of the segment's first page pixel.
 struct SegmentStamp
 {
     int left = 0, top = 0; // offset of the stamp's first pixel from the segment's first
@@ -34,8 +37,11 @@ struct SegmentStamp
 };
 
 // Draws a pen segment of the style straight into the bitmap, within the band.
+// With a `scale` above 1 the points and the width are page pixels on a
+// bitmap of that many device pixels per page pixel a side (DeviceScale.h),
+// drawn as PenSegment and SystemPenSegment draw them there.
 void drawSegment(const PixelTarget& target, RowBand band, QPoint from, QPoint to, int width,
-                 SegmentStyle style, QRgb opaqueColour);
+                 SegmentStyle style, QRgb opaqueColour, int scale = 1);
 
 // Stamps by shape, made on first use. Only short, narrow segments get one,
 // and the cache stops growing at a few megabytes; find() then answers null
@@ -48,18 +54,20 @@ public:
     static constexpr int maxStep = 16;  // |dx| and |dy| of a stamped segment
     static constexpr int maxWidth = 15; // widest stamped pen
     static constexpr qint64 maxBytes = 8 << 20;
+    static constexpr int maxScale = 4; // as deviceScale() answers
 
     SegmentStamps();
     ~SegmentStamps();
     SegmentStamps(const SegmentStamps&) = delete;
     SegmentStamps& operator=(const SegmentStamps&) = delete;
 
-    const SegmentStamp* find(QPoint from, QPoint to, int width, SegmentStyle style);
+    const SegmentStamp* find(QPoint from, QPoint to, int width, SegmentStyle style, int scale = 1);
 
 private:
-    static SegmentStamp make(int dx, int dy, int width, SegmentStyle style);
+    static SegmentStamp make(int dx, int dy, int width, SegmentStyle style, int scale);
 
-    std::vector<std::unique_ptr<SegmentStamp>> slots_;
+    // Per scale, filled on first use.
+    std::array<std::vector<std::unique_ptr<SegmentStamp>>, maxScale> slots_;
     qint64 bytes_ = 0;
 };
 

@@ -1,18 +1,15 @@
 #include "core/raster/TextBlockRenderer.h"
 
-#include "core/events/Palette.h"
 #include "core/raster/DeviceScale.h"
 
 #include <QPainter>
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace lsn {
 namespace {
 
-constexpr int kTextOffset = 6; // of the text field within the body
 constexpr int kDefaultPixels = 16;
 constexpr int kMaxPixels = 2000; // larger sizes only come from damaged files
 
@@ -62,27 +59,18 @@ bool isBlank(const QString& line)
 
 } // namespace
 
-QFont textBlockFont(const TextBlock& block)
+QFont textBlockFont(const TextBlockLook& block)
 {
     QFont font(block.fontName.isEmpty() ? QStringLiteral("WenQuanYi Micro Hei") : block.fontName);
     font.setPixelSize(pixelSize(block.fontSize));
-    font.setItalic(block.italic == 1);
-    font.setBold(block.bold == 1);
-    font.setUnderline(block.underline == 1);
+    font.setItalic(block.italic);
+    font.setBold(block.bold);
+    font.setUnderline(block.underline);
     return font;
 }
 
-int storedTextBytes(const QByteArray& body)
-{
-    if (body.size() < kTextOffset)
-        return 0;
-    const int field = std::min<int>(TextBlock::kTextMaxBytes, int(body.size()) - kTextOffset);
-    const char* text = body.constData() + kTextOffset;
-    const void* zero = std::memchr(text, 0, size_t(field));
-    return zero ? int(static_cast<const char*>(zero) - text) : field;
-}
-
-std::vector<TextBlockLine> textBlockLines(const TextBlock& block, int storedBytes, int pageHeight)
+std::vector<TextBlockLine> textBlockLines(const TextBlockLook& block, int storedBytes,
+                                          int pageHeight)
 {
     const QFont font = textBlockFont(block);
     std::vector<TextBlockLine> lines;
@@ -125,14 +113,14 @@ void drawTextBlockLine(QPainter& painter, const QFont& font, const TextBlockLine
     layout.draw(&painter, line.topLeft);
 }
 
-QRect drawTextBlock(QImage& target, const TextBlock& block, int storedBytes)
+QRect drawTextBlock(QImage& target, const TextBlockLook& block, int storedBytes)
 {
     if (target.isNull())
         return {};
     const QFont font = textBlockFont(block);
     QPainter painter(&target);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
-    painter.setPen(QColor::fromRgb(Palette::rgbFromValue(block.fontColor)));
+    painter.setPen(QColor::fromRgb(block.colour));
     painter.setFont(font);
     QRectF drawn;
     for (const TextBlockLine& line :

@@ -87,15 +87,30 @@ QPolygon thinLinePixels(QPoint from, QPoint to)
     return pixels;
 }
 
-void setThinLine(const PixelTarget& target, RowBand band, QPoint from, QPoint to, QRgb pixel)
+void setThinLine(const PixelTarget& target, RowBand band, QPoint from, QPoint to, QRgb pixel,
+                 int scale)
 {
     band.first = std::max(band.first, 0);
     band.last = std::min(band.last, target.height - 1);
     ThinLine line;
     if (target.isNull() || band.first > band.last || !makeLine(from, to, line))
         return;
-    const QRect clip(QPoint(0, band.first), QPoint(target.width - 1, band.last));
-    walk(line, clip, [&target, pixel](int x, int y) { target.row(y)[x] = pixel; });
+    if (scale <= 1) {
+        const QRect clip(QPoint(0, band.first), QPoint(target.width - 1, band.last));
+        walk(line, clip, [&target, pixel](int x, int y) { target.row(y)[x] = pixel; });
+        return;
+    }
+    // Each page pixel of the line is a block of device pixels; only the
+    // page rows whose blocks reach into the band are walked.
+    const QRect clip(
+        QPoint(0, band.first / scale),
+        QPoint(target.width / scale - 1, std::min(band.last / scale, target.height / scale - 1)));
+    walk(line, clip, [&target, &band, pixel, scale](int x, int y) {
+        const int top = std::max(y * scale, band.first);
+        const int bottom = std::min(y * scale + scale - 1, band.last);
+        for (int row = top; row <= bottom; ++row)
+            std::fill_n(target.row(row) + x * scale, scale, pixel);
+    });
 }
 
 bool setThinLine(QImage& image, QPoint from, QPoint to, QRgb pixel)
@@ -103,19 +118,7 @@ bool setThinLine(QImage& image, QPoint from, QPoint to, QRgb pixel)
     if (image.depth() != 32)
         return false;
     const PixelTarget target = PixelTarget::of(image);
-    const int s = deviceScale(image);
-    if (s != 1) {
-        // Each page pixel of the line is a block of device pixels.
-        ThinLine line;
-        if (target.isNull() || !makeLine(from, to, line))
-            return true;
-        walk(line, pageRect(image), [&target, pixel, s](int x, int y) {
-            for (int dy = 0; dy < s; ++dy)
-                std::fill_n(target.row(y * s + dy) + x * s, s, pixel);
-        });
-        return true;
-    }
-    setThinLine(target, RowBand::all(target), from, to, pixel);
+    setThinLine(target, RowBand::all(target), from, to, pixel, deviceScale(image));
     return true;
 }
 

@@ -1,7 +1,7 @@
 // What the window repaints: the part of the page that changed since it last
 // asked, and that part composed on its own.
-#include "core/raster/FigureRenderer.h"
 #include "core/record/DrawCanvas.h"
+#include "core/render/RecordShapes.h"
 
 #include <algorithm>
 

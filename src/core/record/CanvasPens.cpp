@@ -1,7 +1,7 @@
 // Gestures: the pointer over the canvas, pens and the eraser.
 #include "core/events/Palette.h"
-#include "core/raster/TextBlockRenderer.h"
 #include "core/record/DrawCanvas.h"
+#include "core/render/RecordShapes.h"
 
 #include <QFontMetrics>
 #include <algorithm>
@@ -246,7 +246,8 @@ int DrawCanvas::symbolWidth() const
     TextBlock stamp;
     stamp.text = tools_.symbolText;
     stamp.fontSize = kSymbolFontSize;
-    return std::max(1, QFontMetrics(textBlockFont(stamp)).horizontalAdvance(tools_.symbolText));
+    return std::max(
+        1, QFontMetrics(textBlockFont(textBlockLook(stamp))).horizontalAdvance(tools_.symbolText));
 }
 
 } // namespace lsn

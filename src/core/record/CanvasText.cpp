@@ -2,8 +2,8 @@
 // recorded as one text block when committed.
 #include "core/events/Palette.h"
 #include "core/format/StreamZLibListV3.h"
-#include "core/raster/TextBlockRenderer.h"
 #include "core/record/DrawCanvas.h"
+#include "core/render/RecordShapes.h"
 #include "core/text/GbkCodec.h"
 
 #include <QFontMetrics>
@@ -83,7 +83,7 @@ void DrawCanvas::fitTextBox()
         textBox_.size = kBlankTextBoxSize;
         return;
     }
-    const QFontMetrics metrics(textBlockFont(blockOf(textBox_)));
+    const QFontMetrics metrics(textBlockFont(textBlockLook(blockOf(textBox_))));
     const QString sample = QStringLiteral("朱");
     const int unit = metrics.boundingRect(sample).height();
     const QStringList lines = textBox_.text.split(QLatin1Char('\n'));

@@ -1,10 +1,10 @@
 // Rectangles, ellipses and the figures of kind 21, highlights included.
 #include "core/events/Palette.h"
 #include "core/raster/DeviceScale.h"
-#include "core/raster/FigureRenderer.h"
 #include "core/raster/InkQueue.h"
 #include "core/raster/PageSurface.h"
 #include "core/render/EventInterpreter.h"
+#include "core/render/RecordShapes.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -107,7 +107,7 @@ void EventInterpreter::figure(const EventRecord& record, const Flags&)
     drawFigure(reach, [&](QPainter& painter) {
         painter.setPen(figurePen(colour, f->width));
         painter.setBrush(fillBrush(f->brushStyle, colour));
-        paintFigure(painter, *f);
+        paintFigure(painter, figureShape(*f));
     });
     if (f->figureType == 2 && wantsOutline(profile_.circleFigureOutline, f->brushStyle)) {
         ink_->settle();

@@ -2,15 +2,14 @@
 // clears, text blocks and the floating region.
 #include "core/events/Palette.h"
 #include "core/raster/DeviceScale.h"
-#include "core/raster/FigureRenderer.h"
 #include "core/raster/InkQueue.h"
 #include "core/raster/LayerBlit.h"
 #include "core/raster/PageSurface.h"
 #include "core/raster/StrokeMath.h"
 #include "core/raster/Strokes.h"
-#include "core/raster/TextBlockRenderer.h"
 #include "core/render/EventInterpreter.h"
 #include "core/render/InterpreterObserver.h"
+#include "core/render/RecordShapes.h"
 
 namespace lsn {
 namespace {
@@ -267,7 +266,8 @@ void EventInterpreter::textBlock(const EventRecord& record, const Flags& flags)
     waitFor(record, t->delay, flags);
     report(QPoint(t->x, t->y), flags, true);
     const PageSurface::Guard guard = surface_.lock();
-    const QRect drawn = drawTextBlock(layers_.ink->image(), *t, storedTextBytes(record.body));
+    const QRect drawn =
+        drawTextBlock(layers_.ink->image(), textBlockLook(*t), storedTextBytes(record.body));
     // Italic and antialiased glyphs reach a little past their advance.
     const int overhang = std::max(4, t->fontSize / 2);
     surface_.addDamage(drawn.adjusted(-overhang, -overhang, overhang, overhang));

@@ -4,8 +4,8 @@
 #include "core/events/Palette.h"
 #include "core/format/MemoryStream.h"
 #include "core/format/StreamZLibListV3.h"
-#include "core/raster/TextBlockRenderer.h"
 #include "core/render/PageRenderer.h"
+#include "core/render/RecordShapes.h"
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -174,10 +174,11 @@ PdfPageLayers pdfPageLayers(const std::shared_ptr<TStreamZLibListV3>& page,
 
     QImage rebuilt = without;
     for (const TextRecord& text : texts) {
-        const QFont font = textBlockFont(text.block);
-        const QColor colour = QColor::fromRgb(Palette::rgbFromValue(text.block.fontColor));
+        const TextBlockLook look = textBlockLook(text.block);
+        const QFont font = textBlockFont(look);
+        const QColor colour = QColor::fromRgb(look.colour);
         for (const TextBlockLine& line :
-             textBlockLines(text.block, text.storedBytes, finished.height())) {
+             textBlockLines(look, text.storedBytes, finished.height())) {
             if (line.blank)
                 continue;
             const QRect area = line.area.toAlignedRect().adjusted(-kGlyphOverhang, -kGlyphOverhang,

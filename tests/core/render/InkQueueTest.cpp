@@ -1,5 +1,6 @@
 #include "InterpreterFixture.h"
 #include "core/raster/SegmentStamps.h"
+#include "core/raster/Strokes.h"
 
 namespace lsn::test {
 namespace {
@@ -18,46 +19,69 @@ QImage patterned(int width, int height)
 
 // Short segments are laid from cached stamps, everything else is drawn
 // directly; both must give the same pixels, also where the bitmap cuts the
-// stamp and when the rows are split among workers.
+// stamp and when the rows are split among workers. On a bitmap of a device
+// scale above 1 both must give what the pen primitives draw there (an odd
+// scale puts page pixel centres on device pixel centres, an even one not).
 TEST(SegmentStampTest, StampsLayExactlyWhatTheSegmentDraws)
 {
-    SegmentStamps stamps;
     const int widths[] = {-3, 0, 1, 2, 3, 4, 7, 15};
-    // In the middle, and near each edge of the 40 x 40 bitmap.
+    // In the middle, and near each edge of the 40 x 40 page.
     const QPoint anchors[] = {{20, 20}, {1, 5}, {37, 30}, {3, 38}, {38, 1}};
     const QRgb colour = 0xFF2040E0;
     int compared = 0;
-    for (const SegmentStyle style : {SegmentStyle::Smooth, SegmentStyle::System}) {
-        for (const int width : widths) {
-            for (const QPoint& from : anchors) {
-                for (int dy = -16; dy <= 16; dy += 4) {
-                    for (int dx = -16; dx <= 16; dx += 3) {
-                        const QPoint to = from + QPoint(dx, dy);
-                        const SegmentStamp* stamp = stamps.find(from, to, width, style);
-                        ASSERT_NE(stamp, nullptr);
-                        QImage direct = patterned(40, 40);
-                        const PixelTarget directTarget = PixelTarget::of(direct);
-                        drawSegment(directTarget, RowBand::all(directTarget), from, to, width,
-                                    style, colour);
-                        QImage whole = patterned(40, 40);
-                        const PixelTarget wholeTarget = PixelTarget::of(whole);
-                        stamp->lay(wholeTarget, RowBand::all(wholeTarget), from, colour);
-                        QImage banded = patterned(40, 40);
-                        const PixelTarget bandedTarget = PixelTarget::of(banded);
-                        const int split = std::clamp(from.y() + dy / 2, 0, 39);
-                        stamp->lay(bandedTarget, {split, 39}, from, colour);
-                        stamp->lay(bandedTarget, {0, split - 1}, from, colour);
-                        ASSERT_EQ(whole, direct)
-                            << "width " << width << " from " << from.x() << "," << from.y()
-                            << " step " << dx << "," << dy << " style " << int(style);
-                        ASSERT_EQ(banded, direct) << "split at row " << split;
-                        ++compared;
+    for (const int scale : {1, 2, 3}) {
+        const int side = 40 * scale;
+        const QImage background = patterned(side, side);
+        SegmentStamps stamps; // each scale's within the cache's budget
+        for (const SegmentStyle style : {SegmentStyle::Smooth, SegmentStyle::System}) {
+            for (const int width : widths) {
+                for (const QPoint& from : anchors) {
+                    for (int dy = -16; dy <= 16; dy += 4) {
+                        for (int dx = -16; dx <= 16; dx += 3) {
+                            const QPoint to = from + QPoint(dx, dy);
+                            const SegmentStamp* stamp = stamps.find(from, to, width, style, scale);
+                            ASSERT_NE(stamp, nullptr);
+                            QImage direct = background.copy();
+                            const PixelTarget directTarget = PixelTarget::of(direct);
+                            drawSegment(directTarget, RowBand::all(directTarget), from, to, width,
+                                        style, colour, scale);
+                            QImage whole = background.copy();
+                            const PixelTarget wholeTarget = PixelTarget::of(whole);
+                            stamp->lay(wholeTarget, RowBand::all(wholeTarget), from * scale,
+                                       colour);
+                            QImage banded = background.copy();
+                            const PixelTarget bandedTarget = PixelTarget::of(banded);
+                            const int split =
+                                std::clamp((from.y() + dy / 2) * scale + scale / 2, 0, side - 1);
+                            stamp->lay(bandedTarget, {split, side - 1}, from * scale, colour);
+                            stamp->lay(bandedTarget, {0, split - 1}, from * scale, colour);
+                            const auto what = [&] {
+                                return testing::Message()
+                                       << "scale " << scale << " width " << width << " from "
+                                       << from.x() << "," << from.y() << " step " << dx << "," << dy
+                                       << " style " << int(style);
+                            };
+                            if (scale > 1) {
+                                QImage primitive = background.copy();
+                                primitive.setDevicePixelRatio(scale);
+                                if (style == SegmentStyle::Smooth)
+                                    PenSegment(primitive, from, to, QColor::fromRgb(colour), width);
+                                else
+                                    SystemPenSegment(primitive, from, to, width,
+                                                     QColor::fromRgb(colour));
+                                primitive.setDevicePixelRatio(1);
+                                ASSERT_EQ(direct, primitive) << what();
+                            }
+                            ASSERT_EQ(whole, direct) << what();
+                            ASSERT_EQ(banded, direct) << what() << " split at row " << split;
+                            ++compared;
+                        }
                     }
                 }
             }
         }
     }
-    EXPECT_EQ(compared, 2 * 8 * 5 * 9 * 11);
+    EXPECT_EQ(compared, 3 * 2 * 8 * 5 * 9 * 11);
 }
 
 // A page of long runs of strokes (enough to fill several batches for the
@@ -113,9 +137,10 @@ protected:
         add(pen(290, 70, 3, 13));
     }
 
-    QImage replay(SetupMode mode, int workers, bool bulk)
+    QImage replay(SetupMode mode, int workers, bool bulk, int scale = 1)
     {
         PageSurface pageSurface;
+        pageSurface.setScale(scale);
         NoWaitPacer noWait;
         InterpreterObserver quiet;
         const PlaybackProfile profile = mode == SetupMode::Timed ? PlaybackProfile::timedPlayer(4)
@@ -148,6 +173,19 @@ TEST_F(InkWorkersTest, PagesAreTheSameWithAnyNumberOfInkWorkers)
     EXPECT_NE(instant, reference); // the instant look differs, so both looks are compared
     for (const int workers : {1, 2, 3})
         EXPECT_EQ(replay(SetupMode::Instant, workers, true), instant) << workers << " workers";
+}
+
+// A page for a high-density screen goes through the same queue, by device
+// rows: the bands split its page pixels' blocks wherever they fall.
+TEST_F(InkWorkersTest, ScaledPagesAreTheSameWithAnyNumberOfInkWorkers)
+{
+    for (const SetupMode mode : {SetupMode::Timed, SetupMode::Instant}) {
+        const QImage reference = replay(mode, 0, mode == SetupMode::Instant, 2);
+        ASSERT_EQ(reference.size(), QSize(600, 440));
+        for (const int workers : {1, 3})
+            EXPECT_EQ(replay(mode, workers, true, 2), reference)
+                << workers << " workers, mode " << int(mode);
+    }
 }
 
 // A seek draws every record that starts before its end, and the replay

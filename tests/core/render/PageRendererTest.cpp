@@ -60,19 +60,42 @@ TEST_F(InterpreterTest, DamagedRecordsStayWithinThePage)
     EXPECT_EQ(surface.findByTag(-20)->image().size(), QSize(kWidth, kHeight));
 }
 
+// Random streams, mostly of known kinds with damaged bodies. Each record is
+// read within its own bytes, so the paced replay, the fast one and a seek
+// over the whole stream walk the same records to the end, the seek shows
+// what the records drawn one at a time show, and no record changes the
+// page's size.
 TEST_F(InterpreterTest, RandomStreamsNeverEscapeTheirRecord)
 {
     std::mt19937 random(7);
+    const auto replay = [this](bool fast) {
+        interpreter.setProfile(PlaybackProfile::timedPlayer(fileVersion));
+        interpreter.setObjectFolder(objects.path());
+        interpreter.setupPage(page, PageSetup::of(*page, 0, fileVersion, SetupMode::Timed));
+        qint64 applied = 0;
+        while (interpreter.applyRecord(fast))
+            ++applied;
+        EXPECT_TRUE(interpreter.atEnd());
+        return applied;
+    };
     for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
         newPage(120, 90);
         QByteArray bytes(1 + int(random() % 3000), '\0');
         for (char& b : bytes)
             b = char(random() % 24); // mostly known kinds
         page->EventStream->assign(bytes);
-        playTimed();
+        const qint64 records = replay(false);
+        EXPECT_EQ(shown().size(), QSize(120, 90));
+        EXPECT_EQ(replay(true), records);
+        const QImage oneByOne = shown();
+        interpreter.setupPage(page, PageSetup::of(*page, 0, fileVersion, SetupMode::Timed));
+        EXPECT_EQ(interpreter.fastForward(page->EventStream->size()), records);
+        EXPECT_TRUE(interpreter.atEnd());
+        EXPECT_EQ(shown(), oneByOne);
         playInstant();
+        EXPECT_EQ(shown().size(), QSize(120, 90));
     }
-    SUCCEED();
 }
 
 TEST_F(InterpreterTest, RenderedPageStopsBeforeTheSecond)
