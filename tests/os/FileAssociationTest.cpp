@@ -44,14 +44,14 @@ protected:
 
 TEST_F(FileAssociationTest, WritesTheTypeAndTheEntryOnlyWhenMissingOrChanged)
 {
-    using Result = FileAssociation::Result;
+    using Registration = FileAssociation::Result;
     EXPECT_EQ(association.desktopFilePath(),
               folders.data() + QStringLiteral("/applications/lsnPlay.desktop"));
     EXPECT_EQ(association.mimeFilePath(),
               folders.data() + QStringLiteral("/mime/packages/lsn.xml"));
 
     const QString player = QStringLiteral("/opt/课件 %1/lsnPlay");
-    ASSERT_EQ(association.registerPlayer(player), Result::Written);
+    ASSERT_EQ(association.registerPlayer(player), Registration::Written);
     const QString entry = QString::fromUtf8(test::readFile(association.desktopFilePath()));
     EXPECT_EQ(entry, QStringLiteral("[Desktop Entry]\n"
                                     "Type=Application\n"
@@ -66,18 +66,18 @@ TEST_F(FileAssociationTest, WritesTheTypeAndTheEntryOnlyWhenMissingOrChanged)
     EXPECT_TRUE(mime.contains("<glob pattern=\"*.lsn\"/>"));
     EXPECT_TRUE(mime.contains(QStringLiteral("<comment>Lumo文件类型</comment>").toUtf8()));
 
-    EXPECT_EQ(association.registerPlayer(player), Result::Unchanged);
+    EXPECT_EQ(association.registerPlayer(player), Registration::Unchanged);
 
     test::writeFile(association.mimeFilePath(), "damaged");
-    EXPECT_EQ(association.registerPlayer(player), Result::Written);
+    EXPECT_EQ(association.registerPlayer(player), Registration::Written);
     EXPECT_EQ(test::readFile(association.mimeFilePath()), mime);
 
-    ASSERT_EQ(association.registerPlayer(QStringLiteral("/usr/bin/lsnPlay")), Result::Written);
+    ASSERT_EQ(association.registerPlayer(QStringLiteral("/usr/bin/lsnPlay")), Registration::Written);
     EXPECT_TRUE(
         test::readFile(association.desktopFilePath()).contains("\nExec=\"/usr/bin/lsnPlay\" %f\n"));
 
     const QByteArray before = test::readFile(association.desktopFilePath());
-    EXPECT_EQ(association.registerPlayer(QStringLiteral("relative/lsnPlay")), Result::Failed);
+    EXPECT_EQ(association.registerPlayer(QStringLiteral("relative/lsnPlay")), Registration::Failed);
     EXPECT_EQ(test::readFile(association.desktopFilePath()), before);
 }
 
@@ -87,7 +87,7 @@ TEST_F(FileAssociationTest, WritesTheTypeAndTheEntryOnlyWhenMissingOrChanged)
 // from its build folder still registers itself.
 TEST_F(FileAssociationTest, AnInstalledPlayerLeavesTheRegistrationToItsInstallation)
 {
-    using Result = FileAssociation::Result;
+    using Registration = FileAssociation::Result;
     test::TempDir dir;
     const QString installed = dir.file(QStringLiteral("prefix/bin/lsnPlay"));
     const QString entry = dir.file(QStringLiteral("prefix/share/applications/lsn-player.desktop"));
@@ -111,13 +111,13 @@ TEST_F(FileAssociationTest, AnInstalledPlayerLeavesTheRegistrationToItsInstallat
         EXPECT_EQ(QFileInfo(FileAssociation::installedEntryFor(program)).canonicalFilePath(),
                   QFileInfo(entry).canonicalFilePath())
             << program.toStdString();
-        EXPECT_EQ(association.registerPlayer(program), Result::Installed);
+        EXPECT_EQ(association.registerPlayer(program), Registration::Installed);
     }
     EXPECT_FALSE(QFile::exists(association.desktopFilePath()));
     EXPECT_FALSE(QFile::exists(association.mimeFilePath()));
 
     EXPECT_TRUE(FileAssociation::installedEntryFor(built).isEmpty());
-    EXPECT_EQ(association.registerPlayer(built), Result::Written);
+    EXPECT_EQ(association.registerPlayer(built), Registration::Written);
 }
 
 } // namespace
