@@ -101,6 +101,7 @@ void VideoExportComponent::exportVideo()
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".mp4");
 
+    // Kept by the job's work until it has finished, then read for the result.
     auto work = std::make_shared<Export>();
     work->path = path;
     work->copies.resize(static_cast<size_t>(sectionCount));
@@ -109,30 +110,29 @@ void VideoExportComponent::exportVideo()
         work->copies[size_t(i)] = exportCopy(session.section(i));
     }
     work->options.fileVersion = session.fileVersion();
+    // Runs on the worker; the copies it takes from belong to `work`.
+    LessonPageLoader load =
+        [&copies = work->copies](int index, QString& error) -> std::shared_ptr<TStreamZLibListV3> {
+        auto page = copies[size_t(index)];
+        copies[size_t(index)].reset(); // one section in memory at a time
+        if (!page) {
+            error = QStringLiteral("第%1节无法读取").arg(index + 1);
+            return nullptr;
+        }
+        if (page->PageBlob.size() > 0 && page->ParseBlob() < 0) {
+            error =
+                QStringLiteral("第%1节已损坏：%2").arg(index + 1).arg(page->parseError().message);
+            return nullptr;
+        }
+        return page;
+    };
 
     job_ = new BackgroundJob(
-        [work](JobControl& control) {
-            auto& copies = work->copies;
+        [work, load](JobControl& control) {
             LessonVideoOptions options = work->options;
             options.progress = [&control](double done, qint64) {
                 control.progress(qint64(done * kProgressSteps), kProgressSteps);
                 return !control.cancelled();
-            };
-            LessonPageLoader load = [&](int index,
-                                        QString& error) -> std::shared_ptr<TStreamZLibListV3> {
-                auto page = copies[size_t(index)];
-                copies[size_t(index)].reset(); // one section in memory at a time
-                if (!page) {
-                    error = QStringLiteral("第%1节无法读取").arg(index + 1);
-                    return nullptr;
-                }
-                if (page->PageBlob.size() > 0 && page->ParseBlob() < 0) {
-                    error = QStringLiteral("第%1节已损坏：%2")
-                                .arg(index + 1)
-                                .arg(page->parseError().message);
-                    return nullptr;
-                }
-                return page;
             };
             work->result = exportLessonVideo(work->pages, load, work->path, options);
         },
