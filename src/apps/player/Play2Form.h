@@ -46,6 +46,7 @@ class SectionPreviews;
 class SpeedControl;
 class PreviewsComponent;
 class VideoExportComponent;
+class NotesComponent;
 class NoteCanvas;
 class NoteToolBar;
 class PlayerNotes;
@@ -103,7 +104,7 @@ public:
     void selectSection(int index) override;
     void seekTo(int second);
     int currentSection() const override { return session_->currentSection(); }
-    int sectionCount() const { return session_->sectionCount(); }
+    int sectionCount() const override { return session_->sectionCount(); }
     int fileVersion() const { return session_->fileVersion(); }
     PlayMode playMode() const override { return mode_; }
     bool isPlaying() const { return session_->isPlaying(); }
@@ -113,7 +114,7 @@ public:
     QImage shownPage() const;
 
     // A notice that does not stop the work, in the stacked notice pop-up.
-    void showNotice(const QString& text);
+    void showNotice(const QString& text) override;
 
     // Snapshot and export.
     void saveSnapshot();
@@ -123,9 +124,9 @@ public:
     PlaybackSession& session() override { return *session_; }
 
     // Student notes (Play2FormNotes.cpp).
-    PlayerNotes& notes() { return *notes_; }
-    NoteToolBar& noteTools() { return *noteBar_; }
-    NoteCanvas& noteCanvas() { return *noteCanvas_; }
+    PlayerNotes& notes();
+    NoteToolBar& noteTools();
+    NoteCanvas& noteCanvas();
     // "保存笔记": the notes list to a notes file chosen by the user.
     void saveNotes();
     // A notes file laid over the open courseware.
@@ -174,6 +175,7 @@ private:
     Prompter& prompter() override { return *prompter_; }
     FileChooser& files() override { return *files_; }
     QString lessonTitle() const override;
+    bool tracing() const override { return env_.trace; }
 
     // Opening (Play2FormOpen.cpp).
     void openDialog();
@@ -280,21 +282,14 @@ private:
     NoticePopup* notices_ = nullptr;
     QLabel* canvasSize_ = nullptr;
 
-    // Student notes: the notes list, the tool bar and the canvas over the
-    // page view (Play2FormNotes.cpp).
+    // Student notes: the notes component wired to the page and the menus,
+    // and artwork mode (Play2FormNotes.cpp).
     void createNotes(QMenu* file);
     void updateNoteTools();
     void traceNotesGeometry();
     void startArtwork(const ArtworkHeader& header, const QImage& picture);
     bool noteTextActive() const;
-    void updatePasteAction();
-    void pastePicture(const QImage& picture, QPoint at);
-    void clearPastedPictures();
-    PlayerNotes* notes_ = nullptr;
-    NoteToolBar* noteBar_ = nullptr;
-    NoteCanvas* noteCanvas_ = nullptr;
-    QAction* actSaveNotes_ = nullptr;
-    QAction* actPaste_ = nullptr;
+    NotesComponent* notes_ = nullptr;
 
 public:
     // Keys and slider seeking, recent files and the start screen

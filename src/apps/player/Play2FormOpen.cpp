@@ -9,6 +9,7 @@
 #include "apps/player/Play2Form.h"
 #include "apps/player/RecentFiles.h"
 #include "apps/player/StartupOpen.h"
+#include "apps/player/components/NotesComponent.h"
 #include "apps/player/components/PreviewsComponent.h"
 #include "apps/player/notes/PlayerNotes.h"
 #include "core/format/CoursewareOpener.h"
@@ -161,8 +162,8 @@ void TPlay2Form::showCourseware(std::unique_ptr<TStreamZLibListV3ListV3> coursew
 void TPlay2Form::clearCourseware()
 {
     objects_->clear();
-    clearPastedPictures();
-    notes_->reset();
+    notes_->clearPastedPictures();
+    notes_->notes().reset();
     showSlideNotice(false);
     previews_->close();
     session_->close();

@@ -38,6 +38,12 @@ QStringList filesNamed(const TempDir& dir, const QString& stem)
         .entryList({QLatin1Char('*') + stem + QLatin1Char('*')}, QDir::Files | QDir::Hidden);
 }
 
+bool goneOrHidden(const QPointer<QProgressDialog>& dialog)
+{
+    const QProgressDialog* shown = dialog.data();
+    return shown == nullptr || !shown->isVisible();
+}
+
 bool isMp4(const QString& path)
 {
     QFile file(path);
@@ -104,7 +110,7 @@ TEST(PlayerVideo, CancellingTheProgressLeavesNoFile)
     ASSERT_TRUE(waitUntil([&] { return !f.messageTexts().isEmpty(); }));
     EXPECT_EQ(f.messageTexts(), QStringList{QStringLiteral("已取消导出视频。")});
     EXPECT_EQ(filesNamed(f.dir, QStringLiteral("cancelled")), QStringList());
-    EXPECT_TRUE(!progress || !progress->isVisible());
+    EXPECT_TRUE(goneOrHidden(progress));
 }
 
 // Closing the window mid-export stops the export: no file, no message, and
@@ -124,7 +130,7 @@ TEST(PlayerVideo, ClosingTheWindowCancelsTheExport)
     // Closing waits for the worker, so all of it holds at once.
     EXPECT_TRUE(f.window->close());
     EXPECT_EQ(filesNamed(f.dir, QStringLiteral("closed")), QStringList());
-    EXPECT_TRUE(!progress || !progress->isVisible());
+    EXPECT_TRUE(goneOrHidden(progress));
     QCoreApplication::processEvents();
     EXPECT_TRUE(f.messageTexts().isEmpty());
     f.window.reset();

@@ -35,12 +35,16 @@ public:
     virtual PlaybackSession& session() = 0;
     virtual PlayerSettings& settings() = 0;
     virtual PlayMode playMode() const = 0;
+    virtual int sectionCount() const = 0;
     virtual int currentSection() const = 0;
     virtual void selectSection(int index) = 0;
     // The title of what is open, as the title panel shows it (trimmed).
     virtual QString lessonTitle() const = 0;
+    // A notice that does not stop the work.
+    virtual void showNotice(const QString& text) = 0;
     // One line of the player's trace, when tracing.
     virtual void trace(const QString& line) const = 0;
+    virtual bool tracing() const = 0;
 
 protected:
     PlayerHost() = default;
