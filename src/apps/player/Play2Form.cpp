@@ -2,6 +2,9 @@
 
 #include "apps/player/ClockText.h"
 #include "apps/player/RecentFiles.h"
+#include "apps/player/components/PreviewsComponent.h"
+#include "apps/player/components/SpeedControl.h"
+#include "apps/player/components/VideoExportComponent.h"
 #include "apps/player/widgets/LockPasswords.h"
 #include "apps/player/widgets/ScreenLock.h"
 #include "media/audio/AudioDevices.h"
@@ -34,6 +37,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cstdio>
+#include <utility>
 
 namespace lsn::player {
 
@@ -84,6 +88,8 @@ TPlay2Form::TPlay2Form(PlayerEnvironment environment, QWidget* parent)
 TPlay2Form::~TPlay2Form()
 {
     qApp->removeEventFilter(this);
+    // An export under way stops before anything it reports to goes.
+    delete std::exchange(videoExport_, nullptr);
     closeLessonPause();
     // Nothing may wait for this window once it goes: the thread is ended
     // before the objects it reaches.
@@ -251,7 +257,8 @@ void TPlay2Form::createMenus()
     file->addAction(actSnapshot_);
     file->addAction(actExport_);
     createExportMenu(file);
-    createVideoExport(file);
+    videoExport_ = new VideoExportComponent(*this, this);
+    videoExport_->addTo(file);
     file->addSeparator();
     file->addAction(actExit_);
 
@@ -264,13 +271,14 @@ void TPlay2Form::createMenus()
     play->addSeparator();
     play->addAction(actFullScreen_);
     play->addAction(actAutoScroll_);
-    createSpeedControls(play);
+    speed_ = new SpeedControl(*this, *output_, this);
+    speed_->addTo(play, statusBar());
 
     sectionsMenu_ = menuBar()->addMenu(QStringLiteral("小节"));
     sectionsMenu_->setObjectName(QStringLiteral("menuSections"));
     sectionItems_ = new QActionGroup(this);
     sectionItems_->setExclusive(true);
-    createPreviews();
+    previews_ = new PreviewsComponent(*this, *sections_, this);
 
     QMenu* online = menuBar()->addMenu(QStringLiteral("网络"));
     const std::pair<const char*, const char*> later[] = {
@@ -396,6 +404,7 @@ void TPlay2Form::closeEvent(QCloseEvent* event)
     if (lock_ && lock_->refuseClose(event))
         return;
     closeLessonPause();
+    videoExport_->abandon();
     settings_.setWindowRect(isFullScreen() && savedRect_.isValid() ? savedRect_ : geometry());
     event->accept();
 }
@@ -412,6 +421,21 @@ void TPlay2Form::changeEvent(QEvent* event)
 void TPlay2Form::noteSilentPlaying()
 {
     statusBar()->showMessage(QStringLiteral("播放设备不可用，课件无声播放。"));
+}
+
+QString TPlay2Form::lessonTitle() const
+{
+    return titlePanel_->text().trimmed();
+}
+
+SectionPreviews& TPlay2Form::sectionPreviews()
+{
+    return previews_->previews();
+}
+
+SectionChooser* TPlay2Form::sectionChooser() const
+{
+    return previews_->chooser();
 }
 
 void TPlay2Form::trace(const QString& line) const

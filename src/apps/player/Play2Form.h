@@ -5,6 +5,7 @@
 #include "apps/player/PasswordMemory.h"
 #include "apps/player/PlayerSettings.h"
 #include "apps/player/SoundDeviceMessages.h"
+#include "apps/player/components/PlayerHost.h"
 #include "core/audio/AudioOutput.h"
 #include "core/format/StreamZLibListV3ListV3.h"
 #include "core/playback/PlaybackSession.h"
@@ -42,6 +43,10 @@ class SectionListWidget;
 
 namespace lsn::player {
 class SectionPreviews;
+class SpeedControl;
+class PreviewsComponent;
+class VideoExportComponent;
+class NotesComponent;
 class NoteCanvas;
 class NoteToolBar;
 class PlayerNotes;
@@ -70,8 +75,10 @@ struct PlayerEnvironment
 // The player's main window: the section list, the page at 1:1, the play
 // controls and the commands of the menus. It shows one playback session and
 // forwards its commands there; the session's thread reaches the window only
-// through the session's bridge.
-class TPlay2Form : public QMainWindow
+// through the session's bridge. Features that bring their own actions, menu
+// entries and state are components (components/), which see the window
+// through PlayerHost; the window creates and wires them.
+class TPlay2Form : public QMainWindow, private PlayerHost
 {
     Q_OBJECT
 
@@ -94,12 +101,12 @@ public:
     void runChannelCommand(const QString& text);
 
     // Sections.
-    void selectSection(int index);
+    void selectSection(int index) override;
     void seekTo(int second);
-    int currentSection() const { return session_->currentSection(); }
-    int sectionCount() const { return session_->sectionCount(); }
+    int currentSection() const override { return session_->currentSection(); }
+    int sectionCount() const override { return session_->sectionCount(); }
     int fileVersion() const { return session_->fileVersion(); }
-    PlayMode playMode() const { return mode_; }
+    PlayMode playMode() const override { return mode_; }
     bool isPlaying() const { return session_->isPlaying(); }
     QString elapsedText() const;
     QString totalText() const;
@@ -107,19 +114,19 @@ public:
     QImage shownPage() const;
 
     // A notice that does not stop the work, in the stacked notice pop-up.
-    void showNotice(const QString& text);
+    void showNotice(const QString& text) override;
 
     // Snapshot and export.
     void saveSnapshot();
     void exportAllSections();
 
     TDrawThread& playbackThread() { return session_->thread(); }
-    PlaybackSession& session() { return *session_; }
+    PlaybackSession& session() override { return *session_; }
 
     // Student notes (Play2FormNotes.cpp).
-    PlayerNotes& notes() { return *notes_; }
-    NoteToolBar& noteTools() { return *noteBar_; }
-    NoteCanvas& noteCanvas() { return *noteCanvas_; }
+    PlayerNotes& notes();
+    NoteToolBar& noteTools();
+    NoteCanvas& noteCanvas();
     // "保存笔记": the notes list to a notes file chosen by the user.
     void saveNotes();
     // A notes file laid over the open courseware.
@@ -130,7 +137,7 @@ public:
     void openArtwork(const QString& path);
     // "保存原创": the work to an artwork file chosen by the user.
     void saveArtwork();
-    PlayerSettings& settings() { return settings_; }
+    PlayerSettings& settings() override { return settings_; }
     // "图像文字粘贴" (and Ctrl+V): the clipboard's picture or copied picture
     // files as pictures over the page, or its text through the text tool.
     void paste();
@@ -161,8 +168,14 @@ private:
     void listenForCommands();
     bool handleKey(QKeyEvent* event);
     void updateActions();
-    void trace(const QString& line) const;
+    void trace(const QString& line) const override;
     void noteSilentPlaying();
+    // What the components see of the window (PlayerHost).
+    QMainWindow& mainWindow() override { return *this; }
+    Prompter& prompter() override { return *prompter_; }
+    FileChooser& files() override { return *files_; }
+    QString lessonTitle() const override;
+    bool tracing() const override { return env_.trace; }
 
     // Opening (Play2FormOpen.cpp).
     void openDialog();
@@ -269,21 +282,14 @@ private:
     NoticePopup* notices_ = nullptr;
     QLabel* canvasSize_ = nullptr;
 
-    // Student notes: the notes list, the tool bar and the canvas over the
-    // page view (Play2FormNotes.cpp).
+    // Student notes: the notes component wired to the page and the menus,
+    // and artwork mode (Play2FormNotes.cpp).
     void createNotes(QMenu* file);
     void updateNoteTools();
     void traceNotesGeometry();
     void startArtwork(const ArtworkHeader& header, const QImage& picture);
     bool noteTextActive() const;
-    void updatePasteAction();
-    void pastePicture(const QImage& picture, QPoint at);
-    void clearPastedPictures();
-    PlayerNotes* notes_ = nullptr;
-    NoteToolBar* noteBar_ = nullptr;
-    NoteCanvas* noteCanvas_ = nullptr;
-    QAction* actSaveNotes_ = nullptr;
-    QAction* actPaste_ = nullptr;
+    NotesComponent* notes_ = nullptr;
 
 public:
     // Keys and slider seeking, recent files and the start screen
@@ -326,47 +332,20 @@ private:
     QAction* actExportPdf_ = nullptr;
     QActionGroup* imageFormatItems_ = nullptr;
 
-    // Playback speed, volume and mute (Play2FormSpeed.cpp).
-    void createSpeedControls(QMenu* play);
-    void setPlaybackSpeed(int percent); // and remember it
-    void showPlaybackSpeed(int percent);
-    void stepPlaybackSpeed(int direction);
-    void applyVolume();
-    QActionGroup* speedItems_ = nullptr;
-    QAction* actSlower_ = nullptr;
-    QAction* actFaster_ = nullptr;
-    QAction* actMute_ = nullptr;
-    QLabel* speedPanel_ = nullptr;
-    QSlider* volume_ = nullptr;
+    // The components: speed and volume, section previews with the chooser
+    // of a long lesson's sections, video export. Children of the window;
+    // the export goes first when the window does.
+    SpeedControl* speed_ = nullptr;
+    PreviewsComponent* previews_ = nullptr;
+    VideoExportComponent* videoExport_ = nullptr;
+    void addSectionMenuItems();
 
-    // Section previews and the chooser of a long lesson's sections
-    // (Play2FormPreviews.cpp).
 public:
-    // Lessons with more sections than this choose them in the chooser.
-    static constexpr int kSectionMenuLimit = 20;
-    SectionPreviews& sectionPreviews() { return *previews_; }
-    // "选择小节...": the chooser over the window; returns at once.
-    void openSectionChooser();
+    // The section previews and the chooser, as the previews component has them.
+    SectionPreviews& sectionPreviews();
     SectionChooser* sectionChooser() const;
 
 private:
-    void createPreviews();
-    void openPreviews();
-    void closePreviews();
-    void addSectionMenuItems();
-    SectionPreviews* previews_ = nullptr;
-    QPointer<SectionChooser> chooser_;
-    QAction* actChooseSection_ = nullptr;
-    QString previewFile_;        // the lesson file being opened, for the cache
-    bool previewOnDisk_ = false; // false for a lesson under a password
-
-    // Video export: "导出视频..." in the file menu, the lesson or the current
-    // section as MP4 on a worker thread (Play2FormVideo.cpp).
-    void createVideoExport(QMenu* file);
-    void exportVideo();
-    QAction* actExportVideo_ = nullptr;
-    bool exportingVideo_ = false;
-
     // Page view: fitting the page to the window ("适应窗口", F), F11 for
     // full screen and drawing at the screen's pixel ratio (Play2FormView.cpp).
     void createViewActions(QMenu* play);

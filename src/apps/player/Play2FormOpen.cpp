@@ -9,6 +9,8 @@
 #include "apps/player/Play2Form.h"
 #include "apps/player/RecentFiles.h"
 #include "apps/player/StartupOpen.h"
+#include "apps/player/components/NotesComponent.h"
+#include "apps/player/components/PreviewsComponent.h"
 #include "apps/player/notes/PlayerNotes.h"
 #include "core/format/CoursewareOpener.h"
 #include "ui/PageView.h"
@@ -118,8 +120,8 @@ void TPlay2Form::openCourseware(const QString& path)
     if (!result.password.isEmpty())
         settings_.setLastPassword(result.password);
     sessionFlag_ = QStringLiteral("1");
-    previewFile_ = path;
-    previewOnDisk_ = result.password.isEmpty(); // what a password guards stays in memory
+    // What a password guards stays in memory.
+    previews_->lessonOpening(path, result.password.isEmpty());
     const int version = courseware->pageCount() > 0 ? courseware->Header.version() : 0;
     trace(QStringLiteral("opened %1 version %2 sections %3")
               .arg(QFileInfo(path).fileName())
@@ -148,7 +150,7 @@ void TPlay2Form::showCourseware(std::unique_ptr<TStreamZLibListV3ListV3> coursew
     session_->open(std::move(courseware), fileVersion);
     if (sectionCount() > 0)
         fillSections();
-    openPreviews();
+    previews_->open();
     openedAt_ = QDateTime::currentDateTime();
     updateActions();
     if (sectionCount() > 0)
@@ -160,10 +162,10 @@ void TPlay2Form::showCourseware(std::unique_ptr<TStreamZLibListV3ListV3> coursew
 void TPlay2Form::clearCourseware()
 {
     objects_->clear();
-    clearPastedPictures();
-    notes_->reset();
+    notes_->clearPastedPictures();
+    notes_->notes().reset();
     showSlideNotice(false);
-    closePreviews();
+    previews_->close();
     session_->close();
     totalSeconds_ = 0;
     sections_->setSections({});
@@ -190,6 +192,18 @@ void TPlay2Form::fillSections()
     sections_->setSections(entries);
     sectionsMenu_->setTitle(QStringLiteral("小节(%1)").arg(sectionCount()));
     total_->setText(totalTimeText(totalSeconds_));
+}
+
+void TPlay2Form::addSectionMenuItems()
+{
+    if (previews_->addChooserItem(sectionsMenu_))
+        return;
+    for (int i = 0; i < sectionCount(); ++i) {
+        QAction* item = sectionsMenu_->addAction(session_->section(i)->Entry.title());
+        item->setCheckable(true);
+        sectionItems_->addAction(item);
+        connect(item, &QAction::triggered, this, [this, i] { selectSection(i); });
+    }
 }
 
 void TPlay2Form::runChannelCommand(const QString& text)

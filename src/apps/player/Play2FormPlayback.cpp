@@ -5,6 +5,7 @@
 #include "apps/player/ClockText.h"
 #include "apps/player/CoursewareLoading.h"
 #include "apps/player/Play2Form.h"
+#include "apps/player/components/NotesComponent.h"
 #include "core/audio/VoiceFormat.h"
 #include "core/format/CoursewareLayout.h"
 #include "core/render/PageObjects.h"
@@ -98,7 +99,7 @@ void TPlay2Form::sectionLoaded(int index)
     slider_->setValue(0);
     elapsed_->setText(clockText(0));
     objects_->clear();
-    clearPastedPictures(); // they belong to the page that was shown
+    notes_->clearPastedPictures(); // they belong to the page that was shown
     sections_->setCurrent(index);
     const QList<QAction*> items = sectionItems_->actions();
     if (index < items.size())

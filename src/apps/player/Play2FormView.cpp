@@ -1,10 +1,7 @@
 // The page view's fit to the window, F11 for full screen and the page drawn
 // at the screen's pixel ratio.
 #include "apps/player/Play2Form.h"
-#include "apps/player/notes/NoteCanvas.h"
-#include "apps/player/notes/NoteToolBar.h"
-#include "apps/player/notes/PlayerNotes.h"
-#include "core/notes/NoteTools.h"
+#include "apps/player/components/NotesComponent.h"
 #include "ui/PageView.h"
 #include "ui/objects/AttachmentPanel.h"
 #include "ui/objects/LinkPanel.h"
@@ -91,8 +88,7 @@ void TPlay2Form::createViewActions(QMenu* play)
     connect(view_, &PageView::scaleChanged, objects_, &PageObjectLayer::setPageScale);
     // The note tools draw in page pixels under the mouse: while one of them
     // is chosen the page is shown at 1:1.
-    connect(noteBar_, &NoteToolBar::toolChosen, this, [this](NoteTool) { updatePageFit(); });
-    connect(noteCanvas_, &NoteCanvas::drawn, this, [this] { updatePageFit(); });
+    connect(notes_, &NotesComponent::toolChanged, this, [this] { updatePageFit(); });
     updatePageFit();
 
     // Where the page is shown, for scripts that check screenshots.
@@ -136,7 +132,7 @@ void TPlay2Form::followScreenRatio()
 
 void TPlay2Form::updatePageFit()
 {
-    const bool drawingNotes = notes_ && notes_->tools().tool() != NoteTool::Pointer;
+    const bool drawingNotes = notes_ && notes_->drawing();
     view_->setFitToWindow(actFitWindow_->isChecked() && !drawingNotes);
 }
 

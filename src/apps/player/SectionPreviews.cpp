@@ -1,12 +1,12 @@
 #include "apps/player/SectionPreviews.h"
 
 #include "core/format/StreamZLibListV3.h"
+#include "core/jobs/BackgroundJob.h"
 #include "core/playback/PlaybackSession.h"
 #include "core/render/PageRenderer.h"
 
 #include <algorithm>
-#include <sys/resource.h>
-#include <unistd.h>
+#include <utility>
 
 namespace lsn::player {
 
@@ -18,8 +18,6 @@ struct SectionPreviews::Lesson
     std::vector<bool> tried;
     int next = 0;
     bool done = false; // every section tried
-    // The only part the worker sees.
-    std::shared_ptr<std::atomic_bool> cancelled = std::make_shared<std::atomic_bool>(false);
 };
 
 namespace {
@@ -35,16 +33,11 @@ struct Job
     QSize size;
 };
 
-// The worker runs at the lowest share of the processor (nice 19 for this
+// The worker runs at the lowest share of the processor (nice 19 for its
 // thread alone): the playback thread, which mostly sleeps between records,
 // takes the processor back at once when it wakes. Not the idle class: on a
 // busy machine that would never draw anything.
-void lowerThisThread()
-{
-    thread_local bool lowered = false;
-    if (!std::exchange(lowered, true))
-        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
-}
+constexpr BackgroundJob::Options kLowPriority{true};
 
 QImage drawPreview(const Job& job)
 {
@@ -65,16 +58,13 @@ QImage drawPreview(const Job& job)
 
 } // namespace
 
-SectionPreviews::SectionPreviews(QObject* parent) : QObject(parent)
-{
-    pool_.setMaxThreadCount(1);
-    pool_.setExpiryTimeout(5000);
-}
+SectionPreviews::SectionPreviews(QObject* parent) : QObject(parent) {}
 
 SectionPreviews::~SectionPreviews()
 {
     cancel();
-    pool_.waitForDone();
+    // Each job cancels itself and waits for its worker as it goes.
+    qDeleteAll(findChildren<BackgroundJob*>(Qt::FindDirectChildrenOnly));
 }
 
 void SectionPreviews::open(const QString& lessonPath, bool keepOnDisk, int count, int fileVersion,
@@ -110,8 +100,8 @@ void SectionPreviews::start()
 
 void SectionPreviews::cancel()
 {
-    if (lesson_)
-        *lesson_->cancelled = true;
+    if (drawing_)
+        std::exchange(drawing_, nullptr)->cancel();
     lesson_.reset();
     ++generation_;
     running_ = false;
@@ -120,7 +110,7 @@ void SectionPreviews::cancel()
 
 void SectionPreviews::scheduleNext()
 {
-    if (!lesson_ || !running_ || inFlight_)
+    if (!lesson_ || !running_ || inFlight_ || busy_ > 0)
         return;
     Lesson& lesson = *lesson_;
     const int count = static_cast<int>(lesson.tried.size());
@@ -141,26 +131,20 @@ void SectionPreviews::scheduleNext()
         const PreviewCache cache = cache_;
         const PreviewCache::Entry entry = lesson.entry;
         const RenderHook hook = hook_;
-        const std::shared_ptr<std::atomic_bool> cancelled = lesson.cancelled;
-        pool_.start([this, job = std::move(job), generation, cache, entry, hook, cancelled] {
-            QImage preview;
-            lowerThisThread();
-            if (!*cancelled) {
+        auto preview = std::make_shared<QImage>();
+        drawing_ = new BackgroundJob(
+            [job = std::move(job), cache, entry, hook, preview](JobControl& control) {
+                if (control.cancelled())
+                    return;
                 if (hook)
                     hook(job.index);
-                preview = drawPreview(job);
-                if (!*cancelled && !preview.isNull() && entry.isValid())
-                    cache.store(entry, job.index, preview);
-            }
-            // The window waits for this job before it goes (see the
-            // destructor), so `this` is alive here.
-            QMetaObject::invokeMethod(
-                this,
-                [this, generation, index = job.index, preview] {
-                    delivered(generation, index, preview);
-                },
-                Qt::QueuedConnection);
-        });
+                *preview = drawPreview(job);
+                if (!control.cancelled() && !preview->isNull() && entry.isValid())
+                    cache.store(entry, job.index, *preview);
+            },
+            kLowPriority, this);
+        run(drawing_,
+            [this, generation, index, preview] { delivered(generation, index, *preview); });
         return;
     }
     running_ = false;
@@ -168,12 +152,24 @@ void SectionPreviews::scheduleNext()
     if (lesson.entry.isValid()) {
         // A walk over the whole cache folder: not on this thread.
         const PreviewCache cache = cache_;
-        pool_.start([cache] {
-            lowerThisThread();
-            cache.trim();
-        });
+        run(new BackgroundJob([cache](JobControl&) { cache.trim(); }, kLowPriority, this), {});
     }
     emit finished();
+}
+
+void SectionPreviews::run(BackgroundJob* job, std::function<void()> done)
+{
+    ++busy_;
+    connect(job, &BackgroundJob::finished, this, [this, job, done = std::move(done)] {
+        --busy_;
+        if (drawing_ == job)
+            drawing_ = nullptr;
+        job->deleteLater();
+        if (done)
+            done();
+        scheduleNext();
+    });
+    job->start();
 }
 
 void SectionPreviews::delivered(quint64 generation, int index, const QImage& preview)
@@ -183,7 +179,6 @@ void SectionPreviews::delivered(quint64 generation, int index, const QImage& pre
     inFlight_ = false;
     if (!preview.isNull())
         emit previewReady(index, preview);
-    scheduleNext();
 }
 
 } // namespace lsn::player

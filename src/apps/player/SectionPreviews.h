@@ -4,22 +4,21 @@
 
 #include <QImage>
 #include <QObject>
-#include <QThreadPool>
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
 
 namespace lsn {
+class BackgroundJob;
 class TStreamZLibListV3;
-}
+} // namespace lsn
 
 namespace lsn::player {
 
 // The pictures of every section's finished page for the section list, made
 // in the background while the lesson plays.
 //
-// One section at a time is drawn on a worker thread of low priority, from
+// One section at a time is drawn in a background job of low priority, from
 // a copy of the section's packed data taken on the user-interface thread:
 // the worker decodes and draws its own page and never touches the playing
 // session's streams or surface. Pictures already in the cache come at once
@@ -38,7 +37,7 @@ public:
     using RenderHook = std::function<void(int index)>;
 
     explicit SectionPreviews(QObject* parent = nullptr);
-    // Waits for the section being drawn, if any.
+    // Waits for the section being drawn, if any (its job is a child).
     ~SectionPreviews() override;
 
     void setPreviewSize(QSize size) { size_ = size; }
@@ -67,13 +66,18 @@ signals:
 private:
     struct Lesson;
     void scheduleNext();
+    // Starts `job`, then `done` and the next section once it has finished.
+    void run(BackgroundJob* job, std::function<void()> done);
     void delivered(quint64 generation, int index, const QImage& preview);
 
     QSize size_;
     PreviewCache cache_;
     RenderHook hook_;
-    QThreadPool pool_;
     std::shared_ptr<Lesson> lesson_;
+    BackgroundJob* drawing_ = nullptr; // the lesson's section being drawn
+    // Jobs not yet finished, dropped ones included: the next waits for them,
+    // so one worker draws at a time however often lessons change.
+    int busy_ = 0;
     quint64 generation_ = 0;
     bool running_ = false;
     bool inFlight_ = false;

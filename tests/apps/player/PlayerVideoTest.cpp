@@ -2,13 +2,17 @@
 #include "support/CoursewareBuilder.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QProgressDialog>
-#include <QTimer>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
-// "导出视频..." in the player's window: the lesson or its current section, on
-// a worker thread while the playback goes on.
+// "导出视频..." in the player's window: the lesson or its current section, in
+// a background job while the playback goes on. The menu item returns at once;
+// the result comes as a message when the job has finished.
 namespace lsn::test {
 namespace {
 
@@ -27,6 +31,19 @@ QString lesson(const TempDir& dir, int voiceSeconds)
     return path;
 }
 
+// Files named after `stem` in `dir`, hidden ones (a half-written video) too.
+QStringList filesNamed(const TempDir& dir, const QString& stem)
+{
+    return QDir(dir.path())
+        .entryList({QLatin1Char('*') + stem + QLatin1Char('*')}, QDir::Files | QDir::Hidden);
+}
+
+bool goneOrHidden(const QPointer<QProgressDialog>& dialog)
+{
+    const QProgressDialog* shown = dialog.data();
+    return shown == nullptr || !shown->isVisible();
+}
+
 bool isMp4(const QString& path)
 {
     QFile file(path);
@@ -43,6 +60,9 @@ TEST(PlayerVideo, ExportsTheLessonOrTheSectionWhilePlaying)
     f.prompter.yesNoAnswers = {true};
     f.files.answers = {whole};
     f.action("actExportVideo")->trigger();
+    EXPECT_NE(f.window->findChild<QProgressDialog*>("videoExportProgress"), nullptr);
+    EXPECT_TRUE(f.window->isPlaying());
+    ASSERT_TRUE(waitUntil([&] { return f.messageTexts().size() == 1; }));
     EXPECT_EQ(f.messageTexts(), QStringList{QStringLiteral("视频已导出：") + whole});
     EXPECT_TRUE(isMp4(whole));
     EXPECT_TRUE(f.window->isPlaying());
@@ -51,6 +71,7 @@ TEST(PlayerVideo, ExportsTheLessonOrTheSectionWhilePlaying)
     f.prompter.yesNoAnswers = {false};
     f.files.answers = {f.dir.file(QStringLiteral("one"))};
     f.action("actExportVideo")->trigger();
+    ASSERT_TRUE(waitUntil([&] { return f.messageTexts().size() == 2; }));
     EXPECT_TRUE(f.files.proposedNames.back().endsWith(QStringLiteral("第1节.mp4")))
         << qPrintable(f.files.proposedNames.back());
     EXPECT_TRUE(isMp4(f.dir.file(QStringLiteral("one.mp4"))));
@@ -59,6 +80,7 @@ TEST(PlayerVideo, ExportsTheLessonOrTheSectionWhilePlaying)
     // A cancelled file dialog exports nothing.
     f.prompter.yesNoAnswers = {true};
     f.action("actExportVideo")->trigger();
+    EXPECT_EQ(f.window->findChild<QProgressDialog*>("videoExportProgress"), nullptr);
     EXPECT_EQ(f.messageTexts().size(), 2);
 }
 
@@ -70,13 +92,48 @@ TEST(PlayerVideo, CancellingTheProgressLeavesNoFile)
     const QString out = f.dir.file(QStringLiteral("cancelled.mp4"));
     f.prompter.yesNoAnswers = {true};
     f.files.answers = {out};
-    QTimer::singleShot(0, f.window.get(), [&] {
-        auto* progress = f.window->findChild<QProgressDialog*>("videoExportProgress");
-        ASSERT_NE(progress, nullptr);
-        progress->cancel();
-    });
     f.action("actExportVideo")->trigger();
+    QPointer<QProgressDialog> progress =
+        f.window->findChild<QProgressDialog*>("videoExportProgress");
+    ASSERT_NE(progress, nullptr);
+    // Some of it written first, so the cancel has a half-made file to remove.
+    ASSERT_TRUE(waitUntil([&] { return progress->value() > 0; }));
+    EXPECT_TRUE(f.window->isPlaying());
+    // A second export waits for the first one.
+    f.action("actExportVideo")->trigger();
+    EXPECT_EQ(f.files.captions.size(), 1);
+    // The dialog's own button, as the user cancels.
+    QPushButton* cancel = progress->findChild<QPushButton*>();
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(cancel->text(), QStringLiteral("取消"));
+    cancel->click();
+    ASSERT_TRUE(waitUntil([&] { return !f.messageTexts().isEmpty(); }));
     EXPECT_EQ(f.messageTexts(), QStringList{QStringLiteral("已取消导出视频。")});
+    EXPECT_EQ(filesNamed(f.dir, QStringLiteral("cancelled")), QStringList());
+    EXPECT_TRUE(goneOrHidden(progress));
+}
+
+// Closing the window mid-export stops the export: no file, no message, and
+// the window can go at once.
+TEST(PlayerVideo, ClosingTheWindowCancelsTheExport)
+{
+    PlayerFixture f;
+    f.window->openCourseware(lesson(f.dir, 1800));
+    const QString out = f.dir.file(QStringLiteral("closed.mp4"));
+    f.prompter.yesNoAnswers = {true};
+    f.files.answers = {out};
+    f.action("actExportVideo")->trigger();
+    QPointer<QProgressDialog> progress =
+        f.window->findChild<QProgressDialog*>("videoExportProgress");
+    ASSERT_NE(progress, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return progress->value() > 0; }));
+    // Closing waits for the worker, so all of it holds at once.
+    EXPECT_TRUE(f.window->close());
+    EXPECT_EQ(filesNamed(f.dir, QStringLiteral("closed")), QStringList());
+    EXPECT_TRUE(goneOrHidden(progress));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(f.messageTexts().isEmpty());
+    f.window.reset();
     EXPECT_FALSE(QFile::exists(out));
 }
 

@@ -1,11 +1,14 @@
-// The playback speed, the volume and mute: the "播放速度" submenu with its
-// keys, and in the status bar the speed when it is not 1, "静音" and the
-// volume slider. All remembered in the player's settings.
-#include "apps/player/Play2Form.h"
+#include "apps/player/components/SpeedControl.h"
+
+#include "apps/player/PlayerSettings.h"
+#include "apps/player/components/PlayerHost.h"
+#include "core/audio/AudioOutput.h"
+#include "core/playback/PlaybackSession.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMenu>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -41,8 +44,13 @@ int offeredSpeed(int percent)
 
 } // namespace
 
-void TPlay2Form::createSpeedControls(QMenu* play)
+SpeedControl::SpeedControl(PlayerHost& host, AudioOutput& output, QObject* parent)
+    : QObject(parent), host_(host), output_(output)
+{}
+
+void SpeedControl::addTo(QMenu* play, QStatusBar* bar)
 {
+    QWidget& window = host_.mainWindow();
     QMenu* speeds = play->addMenu(QStringLiteral("播放速度"));
     speeds->setObjectName(QStringLiteral("menuSpeed"));
     speedItems_ = new QActionGroup(this);
@@ -56,11 +64,11 @@ void TPlay2Form::createSpeedControls(QMenu* play)
         connect(item, &QAction::triggered, this, [this, percent] { setPlaybackSpeed(percent); });
     }
     speeds->addSeparator();
-    actSlower_ = makeAction(QStringLiteral("actSlower"), QStringLiteral("减速"),
-                            [this] { stepPlaybackSpeed(-1); });
+    actSlower_ = makePlayerAction(this, QStringLiteral("actSlower"), QStringLiteral("减速"),
+                                  [this] { stepPlaybackSpeed(-1); });
     actSlower_->setShortcut(QKeySequence(Qt::Key_BracketLeft));
-    actFaster_ = makeAction(QStringLiteral("actFaster"), QStringLiteral("加速"),
-                            [this] { stepPlaybackSpeed(1); });
+    actFaster_ = makePlayerAction(this, QStringLiteral("actFaster"), QStringLiteral("加速"),
+                                  [this] { stepPlaybackSpeed(1); });
     actFaster_->setShortcut(QKeySequence(Qt::Key_BracketRight));
     speeds->addAction(actSlower_);
     speeds->addAction(actFaster_);
@@ -69,15 +77,14 @@ void TPlay2Form::createSpeedControls(QMenu* play)
     actMute_->setObjectName(QStringLiteral("actMute"));
     actMute_->setCheckable(true);
     actMute_->setShortcut(QKeySequence(Qt::Key_M));
-    actMute_->setIcon(style()->standardIcon(QStyle::SP_MediaVolume));
+    actMute_->setIcon(window.style()->standardIcon(QStyle::SP_MediaVolume));
     play->addAction(actMute_);
     // The keys work in full screen too, where the menu bar is hidden.
-    addActions({actSlower_, actFaster_, actMute_});
+    window.addActions({actSlower_, actFaster_, actMute_});
 
     // In the status bar's right end: the speed (when not 1), the mute button
     // and the volume. The bottom bar stays as narrow as it was, so the window
     // still fits a small screen in full screen.
-    QStatusBar* bar = statusBar();
     speedPanel_ = new QLabel(bar);
     speedPanel_->setObjectName(QStringLiteral("speedPanel"));
     speedPanel_->hide();
@@ -99,32 +106,32 @@ void TPlay2Form::createSpeedControls(QMenu* play)
         // Reading the settings is not changing them: nothing is written back.
         const QSignalBlocker quietSlider(volume_);
         const QSignalBlocker quietMute(actMute_);
-        volume_->setValue(std::clamp(settings_.store().intValue(kVolumeKey, 100), 0, 100));
-        actMute_->setChecked(settings_.store().flag(kMuteKey, false));
+        volume_->setValue(std::clamp(host_.settings().store().intValue(kVolumeKey, 100), 0, 100));
+        actMute_->setChecked(host_.settings().store().flag(kMuteKey, false));
     }
     connect(volume_, &QSlider::valueChanged, this, [this](int value) {
-        settings_.store().setInt(kVolumeKey, value);
+        host_.settings().store().setInt(kVolumeKey, value);
         applyVolume();
     });
     connect(actMute_, &QAction::toggled, this, [this](bool muted) {
-        settings_.store().setFlag(kMuteKey, muted);
+        host_.settings().store().setFlag(kMuteKey, muted);
         applyVolume();
     });
     applyVolume();
-    showPlaybackSpeed(offeredSpeed(settings_.store().intValue(kSpeedKey, 100)));
+    showPlaybackSpeed(offeredSpeed(host_.settings().store().intValue(kSpeedKey, 100)));
 }
 
-void TPlay2Form::setPlaybackSpeed(int percent)
+void SpeedControl::setPlaybackSpeed(int percent)
 {
     percent = offeredSpeed(percent);
-    settings_.store().setInt(kSpeedKey, percent);
+    host_.settings().store().setInt(kSpeedKey, percent);
     showPlaybackSpeed(percent);
 }
 
-void TPlay2Form::showPlaybackSpeed(int percent)
+void SpeedControl::showPlaybackSpeed(int percent)
 {
     // An output that cannot change the pace plays everything at 1.
-    if (!session_->setSpeed(percent / 100.0))
+    if (!host_.session().setSpeed(percent / 100.0))
         percent = 100;
     for (QAction* item : speedItems_->actions())
         item->setChecked(item->data().toInt() == percent);
@@ -134,9 +141,9 @@ void TPlay2Form::showPlaybackSpeed(int percent)
     actFaster_->setEnabled(percent < kSpeedPercents.back());
 }
 
-void TPlay2Form::stepPlaybackSpeed(int direction)
+void SpeedControl::stepPlaybackSpeed(int direction)
 {
-    const int current = static_cast<int>(std::lround(session_->speed() * 100));
+    const int current = static_cast<int>(std::lround(host_.session().speed() * 100));
     const auto at = std::find(kSpeedPercents.begin(), kSpeedPercents.end(), offeredSpeed(current));
     const auto next = at + direction;
     if (next < kSpeedPercents.begin() || next >= kSpeedPercents.end())
@@ -146,12 +153,12 @@ void TPlay2Form::stepPlaybackSpeed(int direction)
 
 // The slider is the loudness as heard, cubed into the amplitude the sound
 // system scales by, as desktop volume controls do.
-void TPlay2Form::applyVolume()
+void SpeedControl::applyVolume()
 {
-    actMute_->setIcon(style()->standardIcon(actMute_->isChecked() ? QStyle::SP_MediaVolumeMuted
-                                                                  : QStyle::SP_MediaVolume));
+    actMute_->setIcon(host_.mainWindow().style()->standardIcon(
+        actMute_->isChecked() ? QStyle::SP_MediaVolumeMuted : QStyle::SP_MediaVolume));
     const double level = volume_->value() / 100.0;
-    output_->setVolume(actMute_->isChecked() ? 0.0 : level * level * level);
+    output_.setVolume(actMute_->isChecked() ? 0.0 : level * level * level);
 }
 
 } // namespace lsn::player
