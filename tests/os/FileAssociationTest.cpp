@@ -72,7 +72,8 @@ TEST_F(FileAssociationTest, WritesTheTypeAndTheEntryOnlyWhenMissingOrChanged)
     EXPECT_EQ(association.registerPlayer(player), Registration::Written);
     EXPECT_EQ(test::readFile(association.mimeFilePath()), mime);
 
-    ASSERT_EQ(association.registerPlayer(QStringLiteral("/usr/bin/lsnPlay")), Registration::Written);
+    ASSERT_EQ(association.registerPlayer(QStringLiteral("/usr/bin/lsnPlay")),
+              Registration::Written);
     EXPECT_TRUE(
         test::readFile(association.desktopFilePath()).contains("\nExec=\"/usr/bin/lsnPlay\" %f\n"));
 

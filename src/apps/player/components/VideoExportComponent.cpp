@@ -119,7 +119,7 @@ void VideoExportComponent::exportVideo()
             error = QStringLiteral("第%1节无法读取").arg(index + 1);
             return nullptr;
         }
-        if (page->PageBlob.size() > 0 && page->ParseBlob() < 0) {
+        if (!PageSource::decode(*page)) {
             error =
                 QStringLiteral("第%1节已损坏：%2").arg(index + 1).arg(page->parseError().message);
             return nullptr;
