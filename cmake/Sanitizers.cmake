@@ -2,6 +2,11 @@
 if(LSN_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # GCC puts its sanitizer runtime on the link line behind --no-as-needed,
+  # which then holds for every library after it: the programs would record
+  # each library Qt's targets list (OpenGL among them) as needed. Linked as
+  # the plain build is, they need what they use.
+  add_link_options(-Wl,--as-needed)
 endif()
 if(LSN_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
@@ -13,5 +18,5 @@ endif()
 # ThreadSanitizer for the tests that run threads (playback, the player window).
 if(LSN_SANITIZE_THREAD)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=thread)
+  add_link_options(-fsanitize=thread -Wl,--as-needed)
 endif()

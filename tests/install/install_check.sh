@@ -203,6 +203,9 @@ if have dpkg-query "run-time packages not checked" && have readelf "run-time pac
     package=${line%%:*} path=${line#*: }
     [ -n "${needed_by[$path]:-}" ] || continue
     found[/usr${path#/usr}]=1
+    # A sanitizer build (CI's) links the sanitizers' run-time libraries,
+    # which no installation for users has.
+    [[ "$package" != libasan* && "$package" != libubsan* && "$package" != libtsan* ]] || continue
     [[ "$runtime" == *" $package "* ]] ||
       fail "${needed_by[$path]# } link $path from $package, which install-deps.sh --runtime leaves out"
   done < <(dpkg-query -S "${!needed_by[@]}" 2>/dev/null)
