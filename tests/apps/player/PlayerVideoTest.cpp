@@ -84,20 +84,27 @@ TEST(PlayerVideo, ExportsTheLessonOrTheSectionWhilePlaying)
     EXPECT_EQ(f.messageTexts().size(), 2);
 }
 
-TEST(PlayerVideo, CancellingTheProgressLeavesNoFile)
+// Starts exporting a lesson long enough to be still running when the test
+// stops it, to `name`.mp4, and waits until some of it is written, so that
+// there is a half-made file to remove. Null when it did not get that far.
+QPointer<QProgressDialog> startLongExport(PlayerFixture& f, const QString& name)
 {
-    PlayerFixture f;
-    // Long enough that the export is still running when the dialog is cancelled.
     f.window->openCourseware(lesson(f.dir, 1800));
-    const QString out = f.dir.file(QStringLiteral("cancelled.mp4"));
     f.prompter.yesNoAnswers = {true};
-    f.files.answers = {out};
+    f.files.answers = {f.dir.file(name + QStringLiteral(".mp4"))};
     f.action("actExportVideo")->trigger();
     QPointer<QProgressDialog> progress =
         f.window->findChild<QProgressDialog*>("videoExportProgress");
+    if (!progress || !waitUntil([&] { return progress->value() > 0; }))
+        return nullptr;
+    return progress;
+}
+
+TEST(PlayerVideo, CancellingTheProgressLeavesNoFile)
+{
+    PlayerFixture f;
+    QPointer<QProgressDialog> progress = startLongExport(f, QStringLiteral("cancelled"));
     ASSERT_NE(progress, nullptr);
-    // Some of it written first, so the cancel has a half-made file to remove.
-    ASSERT_TRUE(waitUntil([&] { return progress->value() > 0; }));
     EXPECT_TRUE(f.window->isPlaying());
     // A second export waits for the first one.
     f.action("actExportVideo")->trigger();
@@ -118,15 +125,8 @@ TEST(PlayerVideo, CancellingTheProgressLeavesNoFile)
 TEST(PlayerVideo, ClosingTheWindowCancelsTheExport)
 {
     PlayerFixture f;
-    f.window->openCourseware(lesson(f.dir, 1800));
-    const QString out = f.dir.file(QStringLiteral("closed.mp4"));
-    f.prompter.yesNoAnswers = {true};
-    f.files.answers = {out};
-    f.action("actExportVideo")->trigger();
-    QPointer<QProgressDialog> progress =
-        f.window->findChild<QProgressDialog*>("videoExportProgress");
+    QPointer<QProgressDialog> progress = startLongExport(f, QStringLiteral("closed"));
     ASSERT_NE(progress, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return progress->value() > 0; }));
     // Closing waits for the worker, so all of it holds at once.
     EXPECT_TRUE(f.window->close());
     EXPECT_EQ(filesNamed(f.dir, QStringLiteral("closed")), QStringList());
@@ -134,7 +134,7 @@ TEST(PlayerVideo, ClosingTheWindowCancelsTheExport)
     QCoreApplication::processEvents();
     EXPECT_TRUE(f.messageTexts().isEmpty());
     f.window.reset();
-    EXPECT_FALSE(QFile::exists(out));
+    EXPECT_EQ(filesNamed(f.dir, QStringLiteral("closed")), QStringList());
 }
 
 } // namespace
