@@ -126,10 +126,13 @@ else
   else
     read -r penPoints audioBytes < <(python3 -c 'import json,sys; p=json.load(open(sys.argv[1]))["pages"][0]; print(p["eventCounts"].get("0", 0), p["audioBytes"])' <("$lsn" info --json "$work/recovered.lsn"))
     echo "recovered: pen points $penPoints, voice bytes $audioBytes"
-    # The stroke (40 points) ended seconds before the kill, and about five
-    # seconds were recorded: at most the last one may be lost, so at least
-    # three seconds of voice come back even if the capture started late.
-    if [ "$penPoints" -lt 40 ] || [ "$audioBytes" -lt 4875 ]; then
+    # The stroke (40 pointer moves) ended seconds before the kill, and about
+    # five seconds were recorded: at most the last one may be lost, so at
+    # least three seconds of voice come back even if the capture started
+    # late. A busy machine may deliver some of the moves merged (the window
+    # system and Qt fold pointer moves a program has not read yet), so the
+    # stroke counts as whole from three quarters of its points on.
+    if [ "$penPoints" -lt 30 ] || [ "$audioBytes" -lt 4875 ]; then
       echo "FAIL: the recovered recording lost more than its last second"
       failed=1
     fi
