@@ -283,6 +283,7 @@ private:
     QLineEdit* pageIndexBox_ = nullptr;
     QTimer* thumbnailTimer_ = nullptr;
     int nextThumbnail_ = 0;
+    bool thumbnailsHeld_ = false; // waiting for the busy work's end
     // The journals of the pages not on the canvas, by page number.
     std::map<int, std::unique_ptr<CanvasJournal>> pageJournals_;
 

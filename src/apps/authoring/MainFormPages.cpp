@@ -147,6 +147,20 @@ void TmainForm::createPages()
     thumbnailTimer_ = new QTimer(this);
     thumbnailTimer_->setInterval(0);
     connect(thumbnailTimer_, &QTimer::timeout, this, &TmainForm::nextThumbnail);
+    // Work on the window's thread lets the event loop turn to repaint; the
+    // thumbnails wait for its end instead of being drawn inside it.
+    connect(busy_, &BusyIndicator::shownForWork, this, [this] {
+        if (!thumbnailTimer_->isActive())
+            return;
+        thumbnailTimer_->stop();
+        thumbnailsHeld_ = true;
+    });
+    connect(busy_, &BusyIndicator::hiddenAfterWork, this, [this] {
+        if (!thumbnailsHeld_)
+            return;
+        thumbnailsHeld_ = false;
+        thumbnailTimer_->start();
+    });
     createPageMenu();
 }
 
@@ -280,7 +294,11 @@ void TmainForm::appendPages(const std::vector<std::shared_ptr<TStreamZLibListV3>
 void TmainForm::startThumbnails()
 {
     nextThumbnail_ = 0;
-    if (pageCommands_->thumbnailsOn())
+    if (!pageCommands_->thumbnailsOn())
+        return;
+    if (busy_->depth() > 0)
+        thumbnailsHeld_ = true; // the open still runs
+    else
         thumbnailTimer_->start();
 }
 
