@@ -19,7 +19,7 @@
 
 #include "LessonScript.h"
 #include "SampleVoice.h"
-#include "apps/authoring/EditorDialogs.h"
+#include "ui/EditorDialogs.h"
 #include "apps/authoring/MainForm.h"
 #include "apps/authoring/pages/LessonDocument.h"
 #include "apps/authoring/pages/PageCommands.h"

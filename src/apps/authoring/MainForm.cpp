@@ -1,6 +1,7 @@
 #include "apps/authoring/MainForm.h"
 
-#include "apps/authoring/EditorDialogs.h"
+#include "apps/authoring/EditorContext.h"
+#include "apps/authoring/PublishComponent.h"
 #include "apps/authoring/RecordingSession.h"
 #include "apps/authoring/StartupRules.h"
 #include "apps/authoring/pages/LessonDocument.h"
@@ -18,6 +19,7 @@
 #include "core/record/TickSource.h"
 #include "media/audio/QtAudioCapture.h"
 #include "ui/BusyIndicator.h"
+#include "ui/EditorDialogs.h"
 #include "ui/NoticePopup.h"
 #include "ui/QtPrompter.h"
 
@@ -53,7 +55,7 @@ TmainForm::TmainForm(EditorEnvironment environment, QWidget* parent)
     font.setPixelSize(12);
     setFont(font);
     if (!env_.dialogs)
-        ownDialogs_ = std::make_unique<QtEditorDialogs>(this);
+        ownDialogs_ = std::make_unique<QtEditorDialogs>(this, QStringLiteral("lsn"));
     dialogs_ = env_.dialogs ? env_.dialogs : ownDialogs_.get();
     notices_ = new NoticePopup(applicationTitle(), this);
     busy_ = new BusyIndicator(this);
@@ -196,6 +198,87 @@ QAction* TmainForm::makeAction(const QString& name, const QString& text, std::fu
     actions_[name] = action;
     addAction(action);
     return action;
+}
+
+EditorContext TmainForm::componentContext()
+{
+    EditorContext context;
+    context.window = this;
+    context.prompter = prompter_;
+    context.dialogs = dialogs_;
+    context.settings = &settings_;
+    context.session = session_.get();
+    context.view = view_;
+    context.addCommand = [this](const QString& name, const QString& text,
+                                std::function<void()> slot) {
+        return makeAction(name, text, std::move(slot));
+    };
+    context.command = [this](const QString& name) { return action(name); };
+    context.commandsChanged = [this] { updateActions(); };
+    return context;
+}
+
+void TmainForm::createPublishActions()
+{
+    PublishComponent::Window window;
+    window.files = &files_;
+    window.document = [this]() -> LessonDocument& { return *document_; };
+    window.pageCommands = [this]() -> PageCommands& { return *pageCommands_; };
+    window.canvasProperty = &canvasProperty_;
+    window.busy = busy_;
+    window.progressPanel = [this] { return progressPanel(); };
+    window.save = [this] { return saveCourseware(); };
+    window.open = [this] { openClicked(); };
+    window.saveDocumentTo = [this](const QString& path) { return saveTo(path); };
+    window.dialogs = env_.publishDialogs;
+    window.programFolder = env_.programFolder;
+    publish_ = std::make_unique<PublishComponent>(componentContext(), std::move(window), this);
+    publish_->createActions();
+}
+
+void TmainForm::editDocumentProperties()
+{
+    publish_->editDocumentProperties();
+}
+
+void TmainForm::rememberDocumentPassword()
+{
+    publish_->rememberDocumentPassword();
+}
+
+bool TmainForm::compilePlatformCopy()
+{
+    return publish_->compilePlatformCopy();
+}
+
+void TmainForm::batchConvert()
+{
+    publish_->batchConvert();
+}
+
+bool TmainForm::compileExe()
+{
+    return publish_->compileExe();
+}
+
+bool TmainForm::playCourseware()
+{
+    return publish_->playCourseware();
+}
+
+bool TmainForm::handToPlayer(const QString& text)
+{
+    return publish_->handToPlayer(text);
+}
+
+PlayerLauncher& TmainForm::playerLauncher()
+{
+    return publish_->playerLauncher();
+}
+
+QProgressBar* TmainForm::progressPanel() const
+{
+    return statusPanels_.size() > 5 ? qobject_cast<QProgressBar*>(statusPanels_[5]) : nullptr;
 }
 
 QAction* TmainForm::action(const QString& name) const

@@ -21,6 +21,7 @@ class QToolBar;
 class QToolButton;
 
 namespace lsn {
+class EditorDialogs;
 class AudioCapture;
 class BusyIndicator;
 class DrawCanvas;
@@ -41,7 +42,6 @@ class EmoticonBox;
 class PageObjectWindows;
 class TShapeBoxExForm;
 class TVoiceRecForm;
-class EditorDialogs;
 class PlayerLauncher;
 class PageSink;
 class PublishDialogs;
@@ -53,7 +53,8 @@ class RecordingSession;
 class SlideControlBar;
 class SlideShowControl;
 class TACMUpdateForm;
-struct PublishParts;
+class PublishComponent;
+struct EditorContext;
 struct ConfigValues;
 struct ShellParts;
 struct WatermarkValues;
@@ -197,6 +198,8 @@ private:
     void newDocument();
     void showPage();
     QAction* makeAction(const QString& name, const QString& text, std::function<void()> slot);
+    // What the window hands its components.
+    EditorContext componentContext();
     bool handleKey(QKeyEvent* event);
 
     // Tool bars and their rules (MainFormTools.cpp).
@@ -352,9 +355,7 @@ public:
 
 private:
     void createPublishActions();
-    void addPublishItems(QMenu* fileMenu);
-    bool saveCopyTo(const QString& path);
-    std::shared_ptr<PublishParts> publish_;
+    std::unique_ptr<PublishComponent> publish_;
     // Slide-show pages and document import (MainFormSlides.cpp).
 public:
     SlideShowControl& slideShow() { return *slides_; }

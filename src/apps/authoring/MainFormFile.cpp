@@ -1,5 +1,5 @@
 // Opening and saving the courseware.
-#include "apps/authoring/EditorDialogs.h"
+#include "ui/EditorDialogs.h"
 #include "apps/authoring/MainForm.h"
 #include "apps/authoring/RecordingSession.h"
 #include "apps/authoring/pages/LessonDocument.h"

@@ -1,14 +1,14 @@
 // Objects over the page: the basic-shape tool and its shape box, media,
 // attachments, links, the movie and the voice recorder.
-#include "apps/authoring/EditorDialogs.h"
+#include "ui/EditorDialogs.h"
 #include "apps/authoring/MainForm.h"
 #include "apps/authoring/RecordingSession.h"
 #include "apps/authoring/pages/LessonDocument.h"
 #include "apps/authoring/widgets/CanvasView.h"
 #include "apps/authoring/widgets/ObjectPanels.h"
 #include "apps/authoring/widgets/PageObjectWindows.h"
-#include "apps/authoring/widgets/ShapeBox.h"
-#include "apps/authoring/widgets/VoiceRecorder.h"
+#include "apps/authoring/widgets/ShapeBoxExForm.h"
+#include "apps/authoring/widgets/VoiceRecForm.h"
 #include "core/events/Palette.h"
 #include "core/format/StreamZLibListV3.h"
 #include "core/record/DrawCanvas.h"

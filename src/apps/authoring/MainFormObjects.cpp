@@ -1,7 +1,7 @@
 // The window's side of canvas objects: the insert-picture commands, paste,
 // dropped files, the layer commands of the bottom tool bar and of the
 // canvas pop-up menu, the select command and the emoticon stamp.
-#include "apps/authoring/EditorDialogs.h"
+#include "ui/EditorDialogs.h"
 #include "apps/authoring/MainForm.h"
 #include "apps/authoring/RecordingSession.h"
 #include "apps/authoring/widgets/CanvasView.h"

@@ -8,7 +8,7 @@
 #include "apps/authoring/pages/PageDialogs.h"
 #include "apps/authoring/pages/PageListPanel.h"
 #include "apps/authoring/pages/PageResources.h"
-#include "apps/authoring/pages/ResourceEditorDialog.h"
+#include "apps/authoring/pages/ResourceEditorForm.h"
 #include "apps/authoring/settings/Watermark.h"
 #include "apps/authoring/widgets/CanvasView.h"
 #include "apps/authoring/widgets/PageObjectWindows.h"

@@ -1,5 +1,5 @@
 // Slide-show pages and document import in the window.
-#include "apps/authoring/EditorDialogs.h"
+#include "ui/EditorDialogs.h"
 #include "apps/authoring/MainForm.h"
 #include "apps/authoring/RecordingSession.h"
 #include "apps/authoring/pages/LessonDocument.h"

@@ -2,7 +2,7 @@
 // platform copy and its batch conversion, the self-playing program and the
 // hand-over to a real player.
 #include "EditorTestSupport.h"
-#include "apps/authoring/publish/BatchForm.h"
+#include "apps/authoring/publish/Batchlsn2lsnpForm.h"
 #include "apps/authoring/publish/BusyWork.h"
 #include "apps/authoring/publish/PlayerLauncher.h"
 #include "apps/authoring/publish/PropertiesForm.h"

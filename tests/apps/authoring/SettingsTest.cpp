@@ -6,7 +6,7 @@
 #include "apps/authoring/RecordingSession.h"
 #include "apps/authoring/settings/ConfigValues.h"
 #include "apps/authoring/settings/SettingsHealth.h"
-#include "apps/authoring/settings/TConfigForm.h"
+#include "apps/authoring/settings/ConfigForm.h"
 #include "apps/authoring/settings/Watermark.h"
 #include "apps/authoring/widgets/CanvasView.h"
 #include "core/events/Palette.h"

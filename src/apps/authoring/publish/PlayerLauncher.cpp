@@ -1,6 +1,6 @@
 #include "apps/authoring/publish/PlayerLauncher.h"
 
-#include "apps/authoring/EditorDialogs.h"
+#include "ui/EditorDialogs.h"
 #include "core/prompt/Prompter.h"
 #include "os/CommandChannel.h"
 #include "os/SettingsStore.h"

@@ -1,6 +1,6 @@
 #include "apps/authoring/publish/PublishCommands.h"
 
-#include "apps/authoring/EditorDialogs.h"
+#include "ui/EditorDialogs.h"
 #include "apps/authoring/publish/PlayerLauncher.h"
 #include "core/format/PlatformCopy.h"
 #include "core/format/SelfPlayingExe.h"

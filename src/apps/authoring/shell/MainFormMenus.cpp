@@ -7,7 +7,7 @@
 #include "apps/authoring/MainForm.h"
 #include "apps/authoring/RecordingSession.h"
 #include "apps/authoring/StartupRules.h"
-#include "apps/authoring/settings/TBitmapScanSizeForm.h"
+#include "apps/authoring/settings/BitmapScanSizeForm.h"
 #include "apps/authoring/shell/Ruler.h"
 #include "apps/authoring/shell/ShellParts.h"
 #include "core/format/StreamZLibListV3.h"

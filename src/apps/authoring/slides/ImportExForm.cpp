@@ -1,6 +1,6 @@
 #include "apps/authoring/slides/ImportExForm.h"
 
-#include "apps/authoring/EditorDialogs.h"
+#include "ui/EditorDialogs.h"
 #include "apps/authoring/slides/DocumentImportJob.h"
 #include "apps/authoring/slides/PictureImport.h"
 #include "core/prompt/Prompter.h"
