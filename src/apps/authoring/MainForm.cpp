@@ -12,6 +12,7 @@
 #include "apps/authoring/shell/ShellParts.h"
 #include "apps/authoring/slides/PageSink.h"
 #include "apps/authoring/slides/SlideShowControl.h"
+#include "apps/authoring/slides/SlidesComponent.h"
 #include "apps/authoring/widgets/CanvasView.h"
 #include "apps/authoring/widgets/ColorBox.h"
 #include "apps/authoring/widgets/PageObjectWindows.h"
@@ -236,6 +237,53 @@ void TmainForm::createPublishActions()
     publish_->createActions();
 }
 
+void TmainForm::createSlideShow()
+{
+    SlidesComponent::Window window;
+    window.scroll = scroll_;
+    window.document = [this]() -> LessonDocument& { return *document_; };
+    window.pageCommands = [this]() -> PageCommands& { return *pageCommands_; };
+    window.newDocument = [this] { newDocument(); };
+    window.pageSizeChanged = [this] { showPageSize(); };
+    slides_ = std::make_unique<SlidesComponent>(componentContext(), std::move(window), this);
+    slides_->createActions();
+}
+
+SlideShowControl& TmainForm::slideShow()
+{
+    return slides_->slideShow();
+}
+
+SlideControlBar* TmainForm::slideBar() const
+{
+    return slides_->slideBar();
+}
+
+bool TmainForm::newSlidePage(QString path)
+{
+    return slides_->newSlidePage(std::move(path));
+}
+
+void TmainForm::importDocument()
+{
+    slides_->importDocument();
+}
+
+PageSink& TmainForm::pageSink()
+{
+    return slides_->pageSink();
+}
+
+void TmainForm::setPageSink(PageSink* sink)
+{
+    slides_->setPageSink(sink);
+}
+
+QRect TmainForm::visiblePageArea() const
+{
+    return slides_->visiblePageArea();
+}
+
 void TmainForm::editDocumentProperties()
 {
     publish_->editDocumentProperties();
@@ -321,7 +369,7 @@ bool TmainForm::handleKey(QKeyEvent* event)
     QWidget* focus = QApplication::focusWidget();
     if (qobject_cast<QLineEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus))
         return false;
-    if (slideShowKey(event))
+    if (slides_->handleKey(event))
         return true;
     switch (event->key()) {
     case Qt::Key_1:

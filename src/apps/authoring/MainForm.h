@@ -52,6 +52,7 @@ class PageListPanel;
 class RecordingSession;
 class SlideControlBar;
 class SlideShowControl;
+class SlidesComponent;
 class TACMUpdateForm;
 class PublishComponent;
 struct EditorContext;
@@ -356,30 +357,23 @@ public:
 private:
     void createPublishActions();
     std::unique_ptr<PublishComponent> publish_;
-    // Slide-show pages and document import (MainFormSlides.cpp).
+    // Slide-show pages and document import (slides/SlidesComponent).
 public:
-    SlideShowControl& slideShow() { return *slides_; }
-    SlideControlBar* slideBar() const { return slideBar_; }
+    SlideShowControl& slideShow();
+    SlideControlBar* slideBar() const;
     // "新建PowerPoint小节": the presentation at `path`, or one chosen.
     bool newSlidePage(QString path = {});
     void importDocument(); // "导入文档"
     // Where new pages go: the page list once there is one, else this
     // one-page window itself. The sink must outlive the window.
-    PageSink& pageSink() { return *pageSink_; }
+    PageSink& pageSink();
     void setPageSink(PageSink* sink);
     // The part of the page the drawing area shows, in page pixels.
     QRect visiblePageArea() const;
 
 private:
-    friend class WindowPageSink;
     void createSlideShow();
-    void addSlideMenuItems(QMenu* menu);
-    void slideShowStepped();
-    bool slideShowKey(QKeyEvent* event);
-    std::unique_ptr<SlideShowControl> slides_;
-    SlideControlBar* slideBar_ = nullptr;
-    std::unique_ptr<PageSink> ownPageSink_;
-    PageSink* pageSink_ = nullptr;
+    std::unique_ptr<SlidesComponent> slides_;
     // Settings and the shell.
     void checkSettingsFile();
     void createShell(); // shell/MainFormShell.cpp

@@ -4,6 +4,7 @@
 #include "apps/authoring/MainForm.h"
 #include "apps/authoring/PublishComponent.h"
 #include "apps/authoring/ToolTable.h"
+#include "apps/authoring/slides/SlidesComponent.h"
 #include "apps/authoring/widgets/ColorBox.h"
 #include "core/record/DrawCanvas.h"
 
@@ -118,7 +119,7 @@ void TmainForm::createToolBars()
     fileMenu->addAction(action(QStringLiteral("actSave")));
     fileMenu->addAction(action(QStringLiteral("actSaveAs")));
     publish_->addTo(fileMenu, top);
-    addSlideMenuItems(fileMenu);
+    slides_->addTo(fileMenu);
     fileMenu->addSeparator();
     fileMenu->addAction(QStringLiteral("退出"), this, &QWidget::close);
     menuBar()->insertMenu(recordMenu->menuAction(), fileMenu);
