@@ -1,6 +1,7 @@
 #include "apps/authoring/MainForm.h"
 
 #include "apps/authoring/EditorContext.h"
+#include "apps/authoring/ObjectsComponent.h"
 #include "apps/authoring/PublishComponent.h"
 #include "apps/authoring/RecordingSession.h"
 #include "apps/authoring/StartupRules.h"
@@ -235,6 +236,72 @@ void TmainForm::createPublishActions()
     window.programFolder = env_.programFolder;
     publish_ = std::make_unique<PublishComponent>(componentContext(), std::move(window), this);
     publish_->createActions();
+}
+
+void TmainForm::createObjects()
+{
+    ObjectsComponent::Window window;
+    window.chooseTool = [this](ToolCode code) { chooseTool(code); };
+    window.notices = notices_;
+    objects_ = std::make_unique<ObjectsComponent>(componentContext(), std::move(window), this);
+    objects_->createActions();
+    objects_->addTo(menuBar());
+    addToolBar(Qt::BottomToolBarArea, objects_->createToolBar(this));
+}
+
+QString TmainForm::pictureFilter()
+{
+    return ObjectsComponent::pictureFilter();
+}
+
+QString TmainForm::pagePictureFilter()
+{
+    return ObjectsComponent::pagePictureFilter();
+}
+
+bool TmainForm::isPictureFile(const QString& path)
+{
+    return ObjectsComponent::isPictureFile(path);
+}
+
+bool TmainForm::insertPictureFile(const QString& path, PictureMode mode)
+{
+    return objects_->insertPictureFile(path, mode);
+}
+
+void TmainForm::pasteFromClipboard(QPoint textAt)
+{
+    objects_->pasteFromClipboard(textAt);
+}
+
+void TmainForm::dropFiles(const QStringList& paths)
+{
+    objects_->dropFiles(paths);
+}
+
+void TmainForm::deleteSelectedObject()
+{
+    objects_->deleteSelectedObject();
+}
+
+void TmainForm::chooseEmoticon(const QString& file)
+{
+    objects_->chooseEmoticon(file);
+}
+
+void TmainForm::stampEmoticon(QPoint at)
+{
+    objects_->stampEmoticon(at);
+}
+
+EmoticonBox* TmainForm::emoticonBox() const
+{
+    return objects_->emoticonBox();
+}
+
+QMenu* TmainForm::objectMenu() const
+{
+    return objects_->objectMenu();
 }
 
 void TmainForm::createSlideShow()

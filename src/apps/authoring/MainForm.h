@@ -43,6 +43,7 @@ class PageObjectWindows;
 class TShapeBoxExForm;
 class TVoiceRecForm;
 class PlayerLauncher;
+class ObjectsComponent;
 class PageSink;
 class PublishDialogs;
 class LessonDocument;
@@ -158,7 +159,7 @@ public:
     void quitNow(); // "退出": no question
     ShellParts& shell() { return *shell_; }
     static QString flvNotReadyText();
-    // Canvas objects (MainFormObjects.cpp).
+    // Canvas objects (ObjectsComponent).
     static QString pictureFilter();     // the insert-picture dialogs
     static QString pagePictureFilter(); // "插入小节图片(始终强制显示)"
     static bool isPictureFile(const QString& path);
@@ -174,8 +175,8 @@ public:
     // The emoticon tool stamps this picture at every click.
     void chooseEmoticon(const QString& file);
     void stampEmoticon(QPoint at);
-    EmoticonBox* emoticonBox() const { return emoticons_; }
-    QMenu* objectMenu() const { return objectMenu_; }
+    EmoticonBox* emoticonBox() const;
+    QMenu* objectMenu() const;
     // Objects over the page: basic shapes, media, attachments, links and
     // the movie (MainFormMedia.cpp).
     PageObjectWindows* objectWindows() const { return objectWindows_; }
@@ -230,14 +231,8 @@ private:
     void showFileName();
     void showPageSize();
 
-    // Canvas objects (MainFormObjects.cpp).
+    // Canvas objects (ObjectsComponent).
     void createObjects();
-    void insertPictureClicked(PictureMode mode);
-    void insertPagePictureClicked();
-    void objectCommand(void (DrawCanvas::*command)());
-    void updateObjectActions();
-    void showEmoticonBox();
-    PictureOptions pictureOptions();
     // Pages (MainFormPages.cpp).
     void createPages();
     void createPageMenu();
@@ -384,11 +379,7 @@ private:
     void cursorMovedTo(QPoint at);
     bool shellEvent(QObject* watched, QEvent* event); // the wheel over the window
     std::unique_ptr<ShellParts> shell_;
-    // Canvas objects.
-    QMenu* objectMenu_ = nullptr; // the canvas pop-up menu (PopupMenu1)
-    QMenu* insertMenu_ = nullptr; // the insert-picture menu (key 4)
-    EmoticonBox* emoticons_ = nullptr;
-    QString emoticonFile_;
+    std::unique_ptr<ObjectsComponent> objects_;
 };
 
 } // namespace lsn::authoring

@@ -1,6 +1,7 @@
 // The tool commands, their enabled rules and the choice of tool, colour
 // and width.
 #include "apps/authoring/MainForm.h"
+#include "apps/authoring/ObjectsComponent.h"
 #include "apps/authoring/RecordingSession.h"
 #include "apps/authoring/ToolTable.h"
 #include "apps/authoring/widgets/CanvasView.h"
@@ -144,7 +145,8 @@ void TmainForm::updateActions()
         item->setEnabled(drawable);
     action(QStringLiteral("actRecord"))->setEnabled(!session_->isRecording());
     action(QStringLiteral("actStop"))->setEnabled(session_->isRecording());
-    updateObjectActions();
+    if (objects_)
+        objects_->updateActions();
     updateMediaActions();
     updatePageActions();
     showTool();
