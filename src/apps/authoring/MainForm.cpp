@@ -9,6 +9,7 @@
 #include "apps/authoring/pages/PageCommands.h"
 #include "apps/authoring/pages/PageDialogs.h"
 #include "apps/authoring/pages/PageListPanel.h"
+#include "apps/authoring/settings/SettingsComponent.h"
 #include "apps/authoring/settings/Watermark.h"
 #include "apps/authoring/shell/ShellParts.h"
 #include "apps/authoring/slides/PageSink.h"
@@ -61,7 +62,7 @@ TmainForm::TmainForm(EditorEnvironment environment, QWidget* parent)
     dialogs_ = env_.dialogs ? env_.dialogs : ownDialogs_.get();
     notices_ = new NoticePopup(applicationTitle(), this);
     busy_ = new BusyIndicator(this);
-    checkSettingsFile();
+    SettingsComponent::checkSettingsFile(settings_.store(), *prompter_);
     // The password of a courseware opened last time is not this session's.
     settings_.clearPassword();
 
@@ -76,6 +77,7 @@ TmainForm::TmainForm(EditorEnvironment environment, QWidget* parent)
     createObjects();
     connectSession();
     createPages();
+    createSettings();
     createShell();
     // Pictures dropped anywhere on the window go where those dropped on the
     // canvas go.
@@ -302,6 +304,38 @@ EmoticonBox* TmainForm::emoticonBox() const
 QMenu* TmainForm::objectMenu() const
 {
     return objects_->objectMenu();
+}
+
+void TmainForm::createSettings()
+{
+    SettingsComponent::Window window;
+    window.optionsApplied = [this] {
+        updateRecordControl();
+        updateMenus();
+    };
+    settingsPart_ =
+        std::make_unique<SettingsComponent>(componentContext(), std::move(window), this);
+    settingsPart_->createActions();
+}
+
+void TmainForm::showOptions(bool recordOnly)
+{
+    settingsPart_->showOptions(recordOnly);
+}
+
+void TmainForm::applyOptions(const ConfigValues& values)
+{
+    settingsPart_->applyOptions(values);
+}
+
+void TmainForm::showWatermark()
+{
+    settingsPart_->showWatermark();
+}
+
+void TmainForm::applyWatermarkValues(const WatermarkValues& values)
+{
+    settingsPart_->applyWatermarkValues(values);
 }
 
 void TmainForm::createSlideShow()

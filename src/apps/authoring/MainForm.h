@@ -52,6 +52,7 @@ class PageDialogs;
 class PageListPanel;
 class RecordingSession;
 class SlideControlBar;
+class SettingsComponent;
 class SlideShowControl;
 class SlidesComponent;
 class TACMUpdateForm;
@@ -144,7 +145,7 @@ public:
     PageListPanel* pageList() const { return pageList_; }
     QLineEdit* pageIndexBox() const { return pageIndexBox_; }
 
-    // Settings and the shell (settings/MainFormSettings.cpp, shell/).
+    // Settings (settings/SettingsComponent) and the shell (shell/).
     void showOptions(bool recordOnly = false); // actConfig "选项", "录制选项"
     void applyOptions(const ConfigValues& values);
     void showWatermark(); // actLogoFile "课件水印"
@@ -370,7 +371,8 @@ private:
     void createSlideShow();
     std::unique_ptr<SlidesComponent> slides_;
     // Settings and the shell.
-    void checkSettingsFile();
+    void createSettings();
+    std::unique_ptr<SettingsComponent> settingsPart_;
     void createShell(); // shell/MainFormShell.cpp
     void createMenus(); // shell/MainFormMenus.cpp
     void updateMenus();

@@ -7,7 +7,6 @@
 #include "apps/authoring/MainForm.h"
 #include "apps/authoring/RecordingSession.h"
 #include "apps/authoring/StartupRules.h"
-#include "apps/authoring/settings/BitmapScanSizeForm.h"
 #include "apps/authoring/shell/Ruler.h"
 #include "apps/authoring/shell/ShellParts.h"
 #include "core/format/StreamZLibListV3.h"
@@ -145,8 +144,7 @@ void TmainForm::createMenus()
     record->addSeparator();
     QMenu* options = record->addMenu(QStringLiteral("录制选项"));
     options->setObjectName(QStringLiteral("pmRecordOption"));
-    options->addAction(own(QStringLiteral("actRecordOption"), QStringLiteral("录制选项"),
-                           [this] { showOptions(true); }));
+    options->addAction(action(QStringLiteral("actRecordOption")));
     // Screen demonstration recording and page dubbing.
     record->addAction(foreign(QStringLiteral("ButtonScreenDemo"), QStringLiteral("屏幕演示")));
     record->addAction(foreign(QStringLiteral("actUpdateACM"), QStringLiteral("小节配音")));
@@ -201,15 +199,8 @@ void TmainForm::createMenus()
 
     QMenu* tools = bar->addMenu(QStringLiteral("工具(&T)"));
     tools->setObjectName(QStringLiteral("MenuTools"));
-    tools->addAction(
-        own(QStringLiteral("actConfig"), QStringLiteral("选项"), [this] { showOptions(false); }));
-    tools->addAction(own(QStringLiteral("actLogoFile"), QStringLiteral("课件水印"),
-                         [this] { showWatermark(); }));
-    tools->addAction(own(QStringLiteral("actBitmapScanSize"), QStringLiteral("图片尺寸"), [this] {
-        TBitmapScanSizeForm form(PictureSizeValues::read(settings_), this);
-        if (form.exec() == QDialog::Accepted)
-            form.values().write(settings_);
-    }));
+    for (const char* name : {"actConfig", "actLogoFile", "actBitmapScanSize"})
+        tools->addAction(action(QLatin1String(name)));
 
     QMenu* view = bar->addMenu(QStringLiteral("视图(&V)"));
     view->setObjectName(QStringLiteral("MenuView"));
