@@ -11,7 +11,9 @@
 #include "apps/authoring/pages/PageListPanel.h"
 #include "apps/authoring/settings/SettingsComponent.h"
 #include "apps/authoring/settings/Watermark.h"
+#include "apps/authoring/shell/MenuBarBuilder.h"
 #include "apps/authoring/shell/ShellParts.h"
+#include "apps/authoring/shell/WindowShell.h"
 #include "apps/authoring/slides/PageSink.h"
 #include "apps/authoring/slides/SlideShowControl.h"
 #include "apps/authoring/slides/SlidesComponent.h"
@@ -49,8 +51,7 @@ QString TmainForm::closeQuestion()
 TmainForm::TmainForm(EditorEnvironment environment, QWidget* parent)
     : QMainWindow(parent), env_(std::move(environment)),
       ownPrompter_(env_.prompter ? nullptr : std::make_unique<QtPrompter>(this)),
-      prompter_(env_.prompter ? env_.prompter : ownPrompter_.get()), files_(*prompter_),
-      shell_(std::make_unique<ShellParts>())
+      prompter_(env_.prompter ? env_.prompter : ownPrompter_.get()), files_(*prompter_)
 {
     setObjectName(QStringLiteral("TmainForm"));
     setWindowTitle(authoring::windowTitle(env_.version));
@@ -81,9 +82,9 @@ TmainForm::TmainForm(EditorEnvironment environment, QWidget* parent)
     createShell();
     // Pictures dropped anywhere on the window go where those dropped on the
     // canvas go.
-    shell_->insertPicture = [this](const QString& path) { dropFiles({path}); };
+    shell_->parts().insertPicture = [this](const QString& path) { dropFiles({path}); };
     createMenus();
-    restoreBars();
+    menus_->restoreBars();
     newDocument();
     if (settings_.store().flag(QStringLiteral("pColorDisplayTrue"), false))
         QTimer::singleShot(0, this, [this] { showColorBox(); });
@@ -306,6 +307,85 @@ QMenu* TmainForm::objectMenu() const
     return objects_->objectMenu();
 }
 
+void TmainForm::createShell()
+{
+    WindowShell::Window window;
+    window.scroll = scroll_;
+    window.recordOrStop = [this] { recordOrStop(); };
+    window.record = [this] { record(); };
+    window.stop = [this] { stop(); };
+    window.save = [this] { return saveCourseware(); };
+    window.newDocument = [this] { newDocument(); };
+    window.pages = [this] { return pages(); };
+    shell_ = std::make_unique<WindowShell>(componentContext(), std::move(window), this);
+    shell_->create();
+}
+
+void TmainForm::createMenus()
+{
+    MenuBarBuilder::Window window;
+    window.shell = &shell_->parts();
+    window.recordItem = recordItem_;
+    window.newLesson = [this] { return newLesson(); };
+    window.saveAs = [this] { return saveCoursewareAs(); };
+    window.coursewarePause = [this] { coursewarePause(); };
+    window.quitNow = [this] { quitNow(); };
+    window.version = env_.version;
+    menus_ = std::make_unique<MenuBarBuilder>(componentContext(), std::move(window), this);
+    menus_->build();
+}
+
+void TmainForm::updateMenus()
+{
+    if (menus_)
+        menus_->updateMenus();
+}
+
+ShellParts& TmainForm::shell()
+{
+    return shell_->parts();
+}
+
+QString TmainForm::flvNotReadyText()
+{
+    return WindowShell::flvNotReadyText();
+}
+
+void TmainForm::dragEnterEvent(QDragEnterEvent* event)
+{
+    shell_->dragEnter(event);
+}
+
+void TmainForm::dropEvent(QDropEvent* event)
+{
+    shell_->drop(event);
+}
+
+NoticePopup& TmainForm::systemNotices()
+{
+    return shell_->systemNotices();
+}
+
+void TmainForm::showNotice(const QString& text, const QString& url)
+{
+    shell_->showNotice(text, url);
+}
+
+void TmainForm::coursewarePause()
+{
+    shell_->coursewarePause();
+}
+
+bool TmainForm::newLesson()
+{
+    return shell_->newLesson();
+}
+
+void TmainForm::quitNow()
+{
+    shell_->quitNow();
+}
+
 void TmainForm::createSettings()
 {
     SettingsComponent::Window window;
@@ -452,7 +532,7 @@ bool TmainForm::eventFilter(QObject* watched, QEvent* event)
         if (widget && widget->window() == this && handleKey(static_cast<QKeyEvent*>(event)))
             return true;
     }
-    if (shellEvent(watched, event))
+    if (shell_ && shell_->wheel(watched, event))
         return true;
     return QMainWindow::eventFilter(watched, event);
 }
@@ -509,12 +589,12 @@ bool TmainForm::handleKey(QKeyEvent* event)
 void TmainForm::closeEvent(QCloseEvent* event)
 {
     // "退出" ends the program without the question.
-    if (!shell_->quitting && !prompter_->askYesNo(closeQuestion())) {
+    if (!shell_->parts().quitting && !prompter_->askYesNo(closeQuestion())) {
         event->ignore();
         return;
     }
-    if (shell_->tray)
-        shell_->tray->hide();
+    if (shell_->parts().tray)
+        shell_->parts().tray->hide();
     settings_.clearPassword();
     session_->stop();
     // Where the colour box stood, for the next start; "-1" when it was shut.

@@ -60,6 +60,8 @@ class PublishComponent;
 struct EditorContext;
 struct ConfigValues;
 struct ShellParts;
+class MenuBarBuilder;
+class WindowShell;
 struct WatermarkValues;
 
 // What the window is given instead of reaching for the desktop itself, so
@@ -158,7 +160,7 @@ public:
     void showNotice(const QString& text, const QString& url = {});
     NoticePopup& systemNotices();
     void quitNow(); // "退出": no question
-    ShellParts& shell() { return *shell_; }
+    ShellParts& shell();
     static QString flvNotReadyText();
     // Canvas objects (ObjectsComponent).
     static QString pictureFilter();     // the insert-picture dialogs
@@ -188,7 +190,7 @@ public:
     void insertMovieClicked();
 
 protected:
-    void dragEnterEvent(QDragEnterEvent* event) override; // shell/MainFormShell.cpp
+    void dragEnterEvent(QDragEnterEvent* event) override; // shell/WindowShell
     void dropEvent(QDropEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -373,14 +375,11 @@ private:
     // Settings and the shell.
     void createSettings();
     std::unique_ptr<SettingsComponent> settingsPart_;
-    void createShell(); // shell/MainFormShell.cpp
-    void createMenus(); // shell/MainFormMenus.cpp
+    void createShell(); // shell/WindowShell
+    void createMenus(); // shell/MenuBarBuilder
     void updateMenus();
-    void restoreBars();
-    void recordScreen();
-    void cursorMovedTo(QPoint at);
-    bool shellEvent(QObject* watched, QEvent* event); // the wheel over the window
-    std::unique_ptr<ShellParts> shell_;
+    std::unique_ptr<WindowShell> shell_;
+    std::unique_ptr<MenuBarBuilder> menus_;
     std::unique_ptr<ObjectsComponent> objects_;
 };
 
