@@ -1,6 +1,5 @@
 // Objects over the page: the basic-shape tool and its shape box, media,
 // attachments, links, the movie and the voice recorder.
-#include "ui/EditorDialogs.h"
 #include "apps/authoring/MainForm.h"
 #include "apps/authoring/RecordingSession.h"
 #include "apps/authoring/pages/LessonDocument.h"
@@ -14,6 +13,7 @@
 #include "core/record/DrawCanvas.h"
 #include "media/audio/QtAudioCapture.h"
 #include "ui/BusyIndicator.h"
+#include "ui/EditorDialogs.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "ui/EditorDialogs.h"
 #include "apps/authoring/MainForm.h"
 #include "apps/authoring/pages/PageDialogs.h"
 #include "core/events/EventRecord.h"
@@ -8,6 +7,7 @@
 #include "os/UserFoldersGuard.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempDir.h"
+#include "ui/EditorDialogs.h"
 
 #include <QPoint>
 #include <deque>
