@@ -28,7 +28,11 @@ struct BackgroundJob::Shared : JobControl
             return;
         // Queued onto the owner; dropped by Qt if the owner is gone by then.
         QMetaObject::invokeMethod(
-            owner.data(), [job = owner] { if (job) job->deliverProgress(); },
+            owner.data(),
+            [job = owner] {
+                if (job)
+                    job->deliverProgress();
+            },
             Qt::QueuedConnection);
     }
 };
@@ -57,29 +61,29 @@ void BackgroundJob::start()
         return;
     started_ = true;
     const QPointer<BackgroundJob> self(this);
-    shared_->worker = std::thread([shared = shared_, work = work_, lowPriority =
-                                                                       options_.lowPriority, self] {
-        if (lowPriority)
-            setpriority(PRIO_PROCESS, 0, 19); // this thread only, on Linux
-        try {
-            work(*shared);
-        } catch (...) {
-            // The work reports its own failures through its result; a throw
-            // must not take the program down from a worker thread.
-        }
-        if (!self)
-            return;
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self] {
-                if (!self || self->finishedEmitted_)
-                    return;
-                self->deliverProgress();
-                self->finishedEmitted_ = true;
-                emit self->finished();
-            },
-            Qt::QueuedConnection);
-    });
+    shared_->worker =
+        std::thread([shared = shared_, work = work_, lowPriority = options_.lowPriority, self] {
+            if (lowPriority)
+                setpriority(PRIO_PROCESS, 0, 19); // this thread only, on Linux
+            try {
+                work(*shared);
+            } catch (...) {
+                // The work reports its own failures through its result; a throw
+                // must not take the program down from a worker thread.
+            }
+            if (!self)
+                return;
+            QMetaObject::invokeMethod(
+                self.data(),
+                [self] {
+                    if (!self || self->finishedEmitted_)
+                        return;
+                    self->deliverProgress();
+                    self->finishedEmitted_ = true;
+                    emit self->finished();
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 void BackgroundJob::cancel()
