@@ -1,6 +1,7 @@
 #include "apps/authoring/MainForm.h"
 
 #include "apps/authoring/EditorContext.h"
+#include "apps/authoring/MediaComponent.h"
 #include "apps/authoring/ObjectsComponent.h"
 #include "apps/authoring/PublishComponent.h"
 #include "apps/authoring/RecordingSession.h"
@@ -171,8 +172,8 @@ void TmainForm::newDocument()
 {
     canvasProperty_.size = settings_.pageSize();
     canvasProperty_.colorIndex = settings_.pageColorIndex();
-    if (objectWindows_)
-        objectWindows_->reset();
+    if (PageObjectWindows* objects = objectWindows())
+        objects->reset();
     files_.reset();
     pageCommands_->resetDocument();
     session_->setTotalTimeMs(0);
@@ -239,6 +240,49 @@ void TmainForm::createPublishActions()
     window.programFolder = env_.programFolder;
     publish_ = std::make_unique<PublishComponent>(componentContext(), std::move(window), this);
     publish_->createActions();
+}
+
+void TmainForm::createMediaObjects()
+{
+    MediaComponent::Window window;
+    window.chooseTool = [this](ToolCode code, quint8 subKind) { chooseTool(code, subKind); };
+    window.pages = [this] { return pages(); };
+    window.makeCapture = env_.makeCapture;
+    window.pageColorIndex = [this] { return canvasProperty_.colorIndex; };
+    window.busy = busy_;
+    window.drawingActions = &drawingActions_;
+    media_ = std::make_unique<MediaComponent>(componentContext(), std::move(window), this);
+    media_->create();
+}
+
+PageObjectWindows* TmainForm::objectWindows() const
+{
+    return media_ ? media_->objectWindows() : nullptr;
+}
+
+TShapeBoxExForm* TmainForm::showShapeBox()
+{
+    return media_->showShapeBox();
+}
+
+TVoiceRecForm* TmainForm::showVoiceRecorder()
+{
+    return media_->showVoiceRecorder();
+}
+
+void TmainForm::insertMediaClicked()
+{
+    media_->insertMediaClicked();
+}
+
+void TmainForm::insertAttachmentClicked(const QString& filter)
+{
+    media_->insertAttachmentClicked(filter);
+}
+
+void TmainForm::insertMovieClicked()
+{
+    media_->insertMovieClicked();
 }
 
 void TmainForm::createObjects()

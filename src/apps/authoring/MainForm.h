@@ -43,6 +43,7 @@ class PageObjectWindows;
 class TShapeBoxExForm;
 class TVoiceRecForm;
 class PlayerLauncher;
+class MediaComponent;
 class ObjectsComponent;
 class PageSink;
 class PublishDialogs;
@@ -181,8 +182,8 @@ public:
     EmoticonBox* emoticonBox() const;
     QMenu* objectMenu() const;
     // Objects over the page: basic shapes, media, attachments, links and
-    // the movie (MainFormMedia.cpp).
-    PageObjectWindows* objectWindows() const { return objectWindows_; }
+    // the movie (MediaComponent).
+    PageObjectWindows* objectWindows() const;
     TShapeBoxExForm* showShapeBox();
     TVoiceRecForm* showVoiceRecorder();
     void insertMediaClicked();
@@ -311,13 +312,9 @@ private:
     };
     std::vector<ToolButton> toolButtons_;
 
-    // Objects over the page (MainFormMedia.cpp).
+    // Objects over the page (MediaComponent).
     void createMediaObjects();
-    void updateMediaActions();
-    PageObjectWindows* objectWindows_ = nullptr;
-    TShapeBoxExForm* shapeBox_ = nullptr;
-    TVoiceRecForm* voiceRecorder_ = nullptr;
-    std::unique_ptr<AudioCapture> recorderCapture_;
+    std::unique_ptr<MediaComponent> media_;
 
     // Page dubbing (MainFormDubbing.cpp).
 public:

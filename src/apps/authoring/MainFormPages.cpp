@@ -59,14 +59,14 @@ void TmainForm::createPages()
     pageCommands_->entered = [this](int index) { pageEntered(index); };
     pageCommands_->shown = [this] { pageShown(); };
     pageCommands_->storingObjects = [this](TStreamZLibListV3& page) {
-        if (objectWindows_)
-            objectWindows_->storeObjectLists(page);
+        if (PageObjectWindows* objects = objectWindows())
+            objects->storeObjectLists(page);
     };
     pageCommands_->preparingNewPage = [this](TStreamZLibListV3& page) {
         applyWatermark(page, settings_);
     };
-    if (objectWindows_)
-        objectWindows_->openPage = [this](int index) { pageCommands_->switchTo(index); };
+    if (PageObjectWindows* objects = objectWindows())
+        objects->openPage = [this](int index) { pageCommands_->switchTo(index); };
     pageCommands_->discarded = [this] {
         journal_->saved();
         journal_ = std::make_unique<CanvasJournal>(journalFolder(), env_.version);
@@ -243,8 +243,8 @@ void TmainForm::pageLeaving(int index)
 void TmainForm::pageEntered(int index)
 {
     // The media, attachments, links and movie of the page come back over it.
-    if (objectWindows_)
-        objectWindows_->restore(*document_->entry(index).page, index);
+    if (PageObjectWindows* objects = objectWindows())
+        objects->restore(*document_->entry(index).page, index);
     const auto found = pageJournals_.find(document_->entry(index).number);
     if (found == pageJournals_.end()) {
         journal_ = std::make_unique<CanvasJournal>(journalFolder(), env_.version);

@@ -1,6 +1,7 @@
 // The tool commands, their enabled rules and the choice of tool, colour
 // and width.
 #include "apps/authoring/MainForm.h"
+#include "apps/authoring/MediaComponent.h"
 #include "apps/authoring/ObjectsComponent.h"
 #include "apps/authoring/RecordingSession.h"
 #include "apps/authoring/ToolTable.h"
@@ -147,7 +148,8 @@ void TmainForm::updateActions()
     action(QStringLiteral("actStop"))->setEnabled(session_->isRecording());
     if (objects_)
         objects_->updateActions();
-    updateMediaActions();
+    if (media_)
+        media_->updateActions();
     updatePageActions();
     showTool();
     updateMenus();
