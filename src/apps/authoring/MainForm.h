@@ -91,7 +91,11 @@ struct EditorEnvironment
 // The authoring program's main window: one page of the lesson on the
 // recording canvas, the tool bars around it, the record control and the
 // status bar. Its collaborators do the work: the recording session (canvas,
-// capture, timer) and the document files (open, save).
+// capture, timer) and the document files (open, save). Feature slices are
+// components that bring their own commands and state (PublishComponent,
+// SlidesComponent, ObjectsComponent, MediaComponent, SettingsComponent,
+// WindowShell, MenuBarBuilder): the window hands each an EditorContext, its
+// menus and tool bars, and forwards its public calls to them.
 class TmainForm : public QMainWindow
 {
     Q_OBJECT
@@ -333,7 +337,7 @@ private:
     void createDubbingActions();
     DubbingPage dubbingPage() const;
 
-    // Handing the lesson on (MainFormPublish.cpp).
+    // Handing the lesson on (PublishComponent).
 public:
     void editDocumentProperties(); // 课件属性: the document password
     bool compilePlatformCopy();    // 编译
