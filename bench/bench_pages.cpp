@@ -19,7 +19,6 @@
 
 #include "LessonScript.h"
 #include "SampleVoice.h"
-#include "apps/authoring/EditorDialogs.h"
 #include "apps/authoring/MainForm.h"
 #include "apps/authoring/pages/LessonDocument.h"
 #include "apps/authoring/pages/PageCommands.h"
@@ -30,6 +29,7 @@
 #include "core/record/DrawCanvas.h"
 #include "core/record/TickSource.h"
 #include "core/render/PageRenderer.h"
+#include "ui/EditorDialogs.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

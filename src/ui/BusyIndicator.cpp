@@ -12,7 +12,26 @@ namespace lsn {
 namespace {
 constexpr int kStepMs = 80;
 constexpr int kExposeWaitMs = 150;
+// Swallows socket activations for as long as it is installed.
+class SocketHold : public QObject
+{
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::SockAct || event->type() == QEvent::SockClose)
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
+
+void BusyIndicator::processEventsHoldingSockets(QEventLoop::ProcessEventsFlags flags)
+{
+    SocketHold hold;
+    QCoreApplication::instance()->installEventFilter(&hold);
+    QCoreApplication::processEvents(flags | QEventLoop::ExcludeSocketNotifiers);
+}
 
 BusyIndicator::BusyIndicator(QWidget* owner)
     : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
@@ -80,7 +99,7 @@ void BusyIndicator::waitUntilExposed()
     QElapsedTimer waited;
     waited.start();
     while (windowHandle() && !windowHandle()->isExposed() && waited.elapsed() < kExposeWaitMs) {
-        QCoreApplication::processEvents(flags);
+        processEventsHoldingSockets(flags);
         if (!windowHandle()->isExposed())
             QThread::msleep(2);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QEventLoop>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -39,6 +40,13 @@ public:
     private:
         QPointer<BusyIndicator> indicator_;
     };
+
+    // Handles the events ready now under `flags`, and never a socket
+    // notifier's, so that no network handler runs in the middle of the work.
+    // QEventLoop::ExcludeSocketNotifiers alone is not enough: the glib event
+    // dispatcher ignores it. A notifier held back here fires again once the
+    // loop turns freely, its descriptor being still ready.
+    static void processEventsHoldingSockets(QEventLoop::ProcessEventsFlags flags);
 
     // How many scopes hold the indicator now.
     int depth() const { return depth_; }

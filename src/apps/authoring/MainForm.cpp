@@ -1,16 +1,23 @@
 #include "apps/authoring/MainForm.h"
 
-#include "apps/authoring/EditorDialogs.h"
+#include "apps/authoring/EditorContext.h"
+#include "apps/authoring/MediaComponent.h"
+#include "apps/authoring/ObjectsComponent.h"
+#include "apps/authoring/PublishComponent.h"
 #include "apps/authoring/RecordingSession.h"
 #include "apps/authoring/StartupRules.h"
 #include "apps/authoring/pages/LessonDocument.h"
 #include "apps/authoring/pages/PageCommands.h"
 #include "apps/authoring/pages/PageDialogs.h"
 #include "apps/authoring/pages/PageListPanel.h"
+#include "apps/authoring/settings/SettingsComponent.h"
 #include "apps/authoring/settings/Watermark.h"
+#include "apps/authoring/shell/MenuBarBuilder.h"
 #include "apps/authoring/shell/ShellParts.h"
+#include "apps/authoring/shell/WindowShell.h"
 #include "apps/authoring/slides/PageSink.h"
 #include "apps/authoring/slides/SlideShowControl.h"
+#include "apps/authoring/slides/SlidesComponent.h"
 #include "apps/authoring/widgets/CanvasView.h"
 #include "apps/authoring/widgets/ColorBox.h"
 #include "apps/authoring/widgets/PageObjectWindows.h"
@@ -18,6 +25,7 @@
 #include "core/record/TickSource.h"
 #include "media/audio/QtAudioCapture.h"
 #include "ui/BusyIndicator.h"
+#include "ui/EditorDialogs.h"
 #include "ui/NoticePopup.h"
 #include "ui/QtPrompter.h"
 
@@ -44,8 +52,7 @@ QString TmainForm::closeQuestion()
 TmainForm::TmainForm(EditorEnvironment environment, QWidget* parent)
     : QMainWindow(parent), env_(std::move(environment)),
       ownPrompter_(env_.prompter ? nullptr : std::make_unique<QtPrompter>(this)),
-      prompter_(env_.prompter ? env_.prompter : ownPrompter_.get()), files_(*prompter_),
-      shell_(std::make_unique<ShellParts>())
+      prompter_(env_.prompter ? env_.prompter : ownPrompter_.get()), files_(*prompter_)
 {
     setObjectName(QStringLiteral("TmainForm"));
     setWindowTitle(authoring::windowTitle(env_.version));
@@ -53,11 +60,11 @@ TmainForm::TmainForm(EditorEnvironment environment, QWidget* parent)
     font.setPixelSize(12);
     setFont(font);
     if (!env_.dialogs)
-        ownDialogs_ = std::make_unique<QtEditorDialogs>(this);
+        ownDialogs_ = std::make_unique<QtEditorDialogs>(this, QStringLiteral("lsn"));
     dialogs_ = env_.dialogs ? env_.dialogs : ownDialogs_.get();
     notices_ = new NoticePopup(applicationTitle(), this);
     busy_ = new BusyIndicator(this);
-    checkSettingsFile();
+    SettingsComponent::checkSettingsFile(settings_.store(), *prompter_);
     // The password of a courseware opened last time is not this session's.
     settings_.clearPassword();
 
@@ -72,12 +79,13 @@ TmainForm::TmainForm(EditorEnvironment environment, QWidget* parent)
     createObjects();
     connectSession();
     createPages();
+    createSettings();
     createShell();
     // Pictures dropped anywhere on the window go where those dropped on the
     // canvas go.
-    shell_->insertPicture = [this](const QString& path) { dropFiles({path}); };
+    shell_->parts().insertPicture = [this](const QString& path) { dropFiles({path}); };
     createMenus();
-    restoreBars();
+    menus_->restoreBars();
     newDocument();
     if (settings_.store().flag(QStringLiteral("pColorDisplayTrue"), false))
         QTimer::singleShot(0, this, [this] { showColorBox(); });
@@ -164,8 +172,8 @@ void TmainForm::newDocument()
 {
     canvasProperty_.size = settings_.pageSize();
     canvasProperty_.colorIndex = settings_.pageColorIndex();
-    if (objectWindows_)
-        objectWindows_->reset();
+    if (PageObjectWindows* objects = objectWindows())
+        objects->reset();
     files_.reset();
     pageCommands_->resetDocument();
     session_->setTotalTimeMs(0);
@@ -198,6 +206,354 @@ QAction* TmainForm::makeAction(const QString& name, const QString& text, std::fu
     return action;
 }
 
+EditorContext TmainForm::componentContext()
+{
+    EditorContext context;
+    context.window = this;
+    context.prompter = prompter_;
+    context.dialogs = dialogs_;
+    context.settings = &settings_;
+    context.session = session_.get();
+    context.view = view_;
+    context.addCommand = [this](const QString& name, const QString& text,
+                                std::function<void()> slot) {
+        return makeAction(name, text, std::move(slot));
+    };
+    context.command = [this](const QString& name) { return action(name); };
+    context.commandsChanged = [this] { updateActions(); };
+    return context;
+}
+
+void TmainForm::createPublishActions()
+{
+    PublishComponent::Window window;
+    window.files = &files_;
+    window.document = [this]() -> LessonDocument& { return *document_; };
+    window.pageCommands = [this]() -> PageCommands& { return *pageCommands_; };
+    window.canvasProperty = &canvasProperty_;
+    window.busy = busy_;
+    window.progressPanel = [this] { return progressPanel(); };
+    window.save = [this] { return saveCourseware(); };
+    window.open = [this] { openClicked(); };
+    window.saveDocumentTo = [this](const QString& path) { return saveTo(path); };
+    window.dialogs = env_.publishDialogs;
+    window.programFolder = env_.programFolder;
+    publish_ = std::make_unique<PublishComponent>(componentContext(), std::move(window), this);
+    publish_->createActions();
+}
+
+void TmainForm::createMediaObjects()
+{
+    MediaComponent::Window window;
+    window.chooseTool = [this](ToolCode code, quint8 subKind) { chooseTool(code, subKind); };
+    window.pages = [this] { return pages(); };
+    window.makeCapture = env_.makeCapture;
+    window.pageColorIndex = [this] { return canvasProperty_.colorIndex; };
+    window.busy = busy_;
+    window.drawingActions = &drawingActions_;
+    media_ = std::make_unique<MediaComponent>(componentContext(), std::move(window), this);
+    media_->create();
+}
+
+PageObjectWindows* TmainForm::objectWindows() const
+{
+    return media_ ? media_->objectWindows() : nullptr;
+}
+
+TShapeBoxExForm* TmainForm::showShapeBox()
+{
+    return media_->showShapeBox();
+}
+
+TVoiceRecForm* TmainForm::showVoiceRecorder()
+{
+    return media_->showVoiceRecorder();
+}
+
+void TmainForm::insertMediaClicked()
+{
+    media_->insertMediaClicked();
+}
+
+void TmainForm::insertAttachmentClicked(const QString& filter)
+{
+    media_->insertAttachmentClicked(filter);
+}
+
+void TmainForm::insertMovieClicked()
+{
+    media_->insertMovieClicked();
+}
+
+void TmainForm::createObjects()
+{
+    ObjectsComponent::Window window;
+    window.chooseTool = [this](ToolCode code) { chooseTool(code); };
+    window.notices = notices_;
+    objects_ = std::make_unique<ObjectsComponent>(componentContext(), std::move(window), this);
+    objects_->createActions();
+    objects_->addTo(menuBar());
+    addToolBar(Qt::BottomToolBarArea, objects_->createToolBar(this));
+}
+
+QString TmainForm::pictureFilter()
+{
+    return ObjectsComponent::pictureFilter();
+}
+
+QString TmainForm::pagePictureFilter()
+{
+    return ObjectsComponent::pagePictureFilter();
+}
+
+bool TmainForm::isPictureFile(const QString& path)
+{
+    return ObjectsComponent::isPictureFile(path);
+}
+
+bool TmainForm::insertPictureFile(const QString& path, PictureMode mode)
+{
+    return objects_->insertPictureFile(path, mode);
+}
+
+void TmainForm::pasteFromClipboard(QPoint textAt)
+{
+    objects_->pasteFromClipboard(textAt);
+}
+
+void TmainForm::dropFiles(const QStringList& paths)
+{
+    objects_->dropFiles(paths);
+}
+
+void TmainForm::deleteSelectedObject()
+{
+    objects_->deleteSelectedObject();
+}
+
+void TmainForm::chooseEmoticon(const QString& file)
+{
+    objects_->chooseEmoticon(file);
+}
+
+void TmainForm::stampEmoticon(QPoint at)
+{
+    objects_->stampEmoticon(at);
+}
+
+EmoticonBox* TmainForm::emoticonBox() const
+{
+    return objects_->emoticonBox();
+}
+
+QMenu* TmainForm::objectMenu() const
+{
+    return objects_->objectMenu();
+}
+
+void TmainForm::createShell()
+{
+    WindowShell::Window window;
+    window.scroll = scroll_;
+    window.recordOrStop = [this] { recordOrStop(); };
+    window.record = [this] { record(); };
+    window.stop = [this] { stop(); };
+    window.save = [this] { return saveCourseware(); };
+    window.newDocument = [this] { newDocument(); };
+    window.pages = [this] { return pages(); };
+    shell_ = std::make_unique<WindowShell>(componentContext(), std::move(window), this);
+    shell_->create();
+}
+
+void TmainForm::createMenus()
+{
+    MenuBarBuilder::Window window;
+    window.shell = &shell_->parts();
+    window.recordItem = recordItem_;
+    window.newLesson = [this] { return newLesson(); };
+    window.saveAs = [this] { return saveCoursewareAs(); };
+    window.coursewarePause = [this] { coursewarePause(); };
+    window.quitNow = [this] { quitNow(); };
+    window.version = env_.version;
+    menus_ = std::make_unique<MenuBarBuilder>(componentContext(), std::move(window), this);
+    menus_->build();
+}
+
+void TmainForm::updateMenus()
+{
+    if (menus_)
+        menus_->updateMenus();
+}
+
+ShellParts& TmainForm::shell()
+{
+    return shell_->parts();
+}
+
+QString TmainForm::flvNotReadyText()
+{
+    return WindowShell::flvNotReadyText();
+}
+
+void TmainForm::dragEnterEvent(QDragEnterEvent* event)
+{
+    shell_->dragEnter(event);
+}
+
+void TmainForm::dropEvent(QDropEvent* event)
+{
+    shell_->drop(event);
+}
+
+NoticePopup& TmainForm::systemNotices()
+{
+    return shell_->systemNotices();
+}
+
+void TmainForm::showNotice(const QString& text, const QString& url)
+{
+    shell_->showNotice(text, url);
+}
+
+void TmainForm::coursewarePause()
+{
+    shell_->coursewarePause();
+}
+
+bool TmainForm::newLesson()
+{
+    return shell_->newLesson();
+}
+
+void TmainForm::quitNow()
+{
+    shell_->quitNow();
+}
+
+void TmainForm::createSettings()
+{
+    SettingsComponent::Window window;
+    window.optionsApplied = [this] {
+        updateRecordControl();
+        updateMenus();
+    };
+    settingsPart_ =
+        std::make_unique<SettingsComponent>(componentContext(), std::move(window), this);
+    settingsPart_->createActions();
+}
+
+void TmainForm::showOptions(bool recordOnly)
+{
+    settingsPart_->showOptions(recordOnly);
+}
+
+void TmainForm::applyOptions(const ConfigValues& values)
+{
+    settingsPart_->applyOptions(values);
+}
+
+void TmainForm::showWatermark()
+{
+    settingsPart_->showWatermark();
+}
+
+void TmainForm::applyWatermarkValues(const WatermarkValues& values)
+{
+    settingsPart_->applyWatermarkValues(values);
+}
+
+void TmainForm::createSlideShow()
+{
+    SlidesComponent::Window window;
+    window.scroll = scroll_;
+    window.document = [this]() -> LessonDocument& { return *document_; };
+    window.pageCommands = [this]() -> PageCommands& { return *pageCommands_; };
+    window.newDocument = [this] { newDocument(); };
+    window.pageSizeChanged = [this] { showPageSize(); };
+    slides_ = std::make_unique<SlidesComponent>(componentContext(), std::move(window), this);
+    slides_->createActions();
+}
+
+SlideShowControl& TmainForm::slideShow()
+{
+    return slides_->slideShow();
+}
+
+SlideControlBar* TmainForm::slideBar() const
+{
+    return slides_->slideBar();
+}
+
+bool TmainForm::newSlidePage(QString path)
+{
+    return slides_->newSlidePage(std::move(path));
+}
+
+void TmainForm::importDocument()
+{
+    slides_->importDocument();
+}
+
+PageSink& TmainForm::pageSink()
+{
+    return slides_->pageSink();
+}
+
+void TmainForm::setPageSink(PageSink* sink)
+{
+    slides_->setPageSink(sink);
+}
+
+QRect TmainForm::visiblePageArea() const
+{
+    return slides_->visiblePageArea();
+}
+
+void TmainForm::editDocumentProperties()
+{
+    publish_->editDocumentProperties();
+}
+
+void TmainForm::rememberDocumentPassword()
+{
+    publish_->rememberDocumentPassword();
+}
+
+bool TmainForm::compilePlatformCopy()
+{
+    return publish_->compilePlatformCopy();
+}
+
+void TmainForm::batchConvert()
+{
+    publish_->batchConvert();
+}
+
+bool TmainForm::compileExe()
+{
+    return publish_->compileExe();
+}
+
+bool TmainForm::playCourseware()
+{
+    return publish_->playCourseware();
+}
+
+bool TmainForm::handToPlayer(const QString& text)
+{
+    return publish_->handToPlayer(text);
+}
+
+PlayerLauncher& TmainForm::playerLauncher()
+{
+    return publish_->playerLauncher();
+}
+
+QProgressBar* TmainForm::progressPanel() const
+{
+    return statusPanels_.size() > 5 ? qobject_cast<QProgressBar*>(statusPanels_[5]) : nullptr;
+}
+
 QAction* TmainForm::action(const QString& name) const
 {
     const auto found = actions_.find(name);
@@ -220,7 +576,7 @@ bool TmainForm::eventFilter(QObject* watched, QEvent* event)
         if (widget && widget->window() == this && handleKey(static_cast<QKeyEvent*>(event)))
             return true;
     }
-    if (shellEvent(watched, event))
+    if (shell_ && shell_->wheel(watched, event))
         return true;
     return QMainWindow::eventFilter(watched, event);
 }
@@ -238,7 +594,7 @@ bool TmainForm::handleKey(QKeyEvent* event)
     QWidget* focus = QApplication::focusWidget();
     if (qobject_cast<QLineEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus))
         return false;
-    if (slideShowKey(event))
+    if (slides_->handleKey(event))
         return true;
     switch (event->key()) {
     case Qt::Key_1:
@@ -277,12 +633,12 @@ bool TmainForm::handleKey(QKeyEvent* event)
 void TmainForm::closeEvent(QCloseEvent* event)
 {
     // "退出" ends the program without the question.
-    if (!shell_->quitting && !prompter_->askYesNo(closeQuestion())) {
+    if (!shell_->parts().quitting && !prompter_->askYesNo(closeQuestion())) {
         event->ignore();
         return;
     }
-    if (shell_->tray)
-        shell_->tray->hide();
+    if (shell_->parts().tray)
+        shell_->parts().tray->hide();
     settings_.clearPassword();
     session_->stop();
     // Where the colour box stood, for the next start; "-1" when it was shut.

@@ -21,6 +21,7 @@ class QToolBar;
 class QToolButton;
 
 namespace lsn {
+class EditorDialogs;
 class AudioCapture;
 class BusyIndicator;
 class DrawCanvas;
@@ -41,8 +42,9 @@ class EmoticonBox;
 class PageObjectWindows;
 class TShapeBoxExForm;
 class TVoiceRecForm;
-class EditorDialogs;
 class PlayerLauncher;
+class MediaComponent;
+class ObjectsComponent;
 class PageSink;
 class PublishDialogs;
 class LessonDocument;
@@ -51,11 +53,16 @@ class PageDialogs;
 class PageListPanel;
 class RecordingSession;
 class SlideControlBar;
+class SettingsComponent;
 class SlideShowControl;
+class SlidesComponent;
 class TACMUpdateForm;
-struct PublishParts;
+class PublishComponent;
+struct EditorContext;
 struct ConfigValues;
 struct ShellParts;
+class MenuBarBuilder;
+class WindowShell;
 struct WatermarkValues;
 
 // What the window is given instead of reaching for the desktop itself, so
@@ -84,7 +91,11 @@ struct EditorEnvironment
 // The authoring program's main window: one page of the lesson on the
 // recording canvas, the tool bars around it, the record control and the
 // status bar. Its collaborators do the work: the recording session (canvas,
-// capture, timer) and the document files (open, save).
+// capture, timer) and the document files (open, save). Feature slices are
+// components that bring their own commands and state (PublishComponent,
+// SlidesComponent, ObjectsComponent, MediaComponent, SettingsComponent,
+// WindowShell, MenuBarBuilder): the window hands each an EditorContext, its
+// menus and tool bars, and forwards its public calls to them.
 class TmainForm : public QMainWindow
 {
     Q_OBJECT
@@ -141,7 +152,7 @@ public:
     PageListPanel* pageList() const { return pageList_; }
     QLineEdit* pageIndexBox() const { return pageIndexBox_; }
 
-    // Settings and the shell (settings/MainFormSettings.cpp, shell/).
+    // Settings (settings/SettingsComponent) and the shell (shell/).
     void showOptions(bool recordOnly = false); // actConfig "选项", "录制选项"
     void applyOptions(const ConfigValues& values);
     void showWatermark(); // actLogoFile "课件水印"
@@ -154,9 +165,9 @@ public:
     void showNotice(const QString& text, const QString& url = {});
     NoticePopup& systemNotices();
     void quitNow(); // "退出": no question
-    ShellParts& shell() { return *shell_; }
+    ShellParts& shell();
     static QString flvNotReadyText();
-    // Canvas objects (MainFormObjects.cpp).
+    // Canvas objects (ObjectsComponent).
     static QString pictureFilter();     // the insert-picture dialogs
     static QString pagePictureFilter(); // "插入小节图片(始终强制显示)"
     static bool isPictureFile(const QString& path);
@@ -172,11 +183,11 @@ public:
     // The emoticon tool stamps this picture at every click.
     void chooseEmoticon(const QString& file);
     void stampEmoticon(QPoint at);
-    EmoticonBox* emoticonBox() const { return emoticons_; }
-    QMenu* objectMenu() const { return objectMenu_; }
+    EmoticonBox* emoticonBox() const;
+    QMenu* objectMenu() const;
     // Objects over the page: basic shapes, media, attachments, links and
-    // the movie (MainFormMedia.cpp).
-    PageObjectWindows* objectWindows() const { return objectWindows_; }
+    // the movie (MediaComponent).
+    PageObjectWindows* objectWindows() const;
     TShapeBoxExForm* showShapeBox();
     TVoiceRecForm* showVoiceRecorder();
     void insertMediaClicked();
@@ -184,7 +195,7 @@ public:
     void insertMovieClicked();
 
 protected:
-    void dragEnterEvent(QDragEnterEvent* event) override; // shell/MainFormShell.cpp
+    void dragEnterEvent(QDragEnterEvent* event) override; // shell/WindowShell
     void dropEvent(QDropEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -197,6 +208,8 @@ private:
     void newDocument();
     void showPage();
     QAction* makeAction(const QString& name, const QString& text, std::function<void()> slot);
+    // What the window hands its components.
+    EditorContext componentContext();
     bool handleKey(QKeyEvent* event);
 
     // Tool bars and their rules (MainFormTools.cpp).
@@ -226,14 +239,8 @@ private:
     void showFileName();
     void showPageSize();
 
-    // Canvas objects (MainFormObjects.cpp).
+    // Canvas objects (ObjectsComponent).
     void createObjects();
-    void insertPictureClicked(PictureMode mode);
-    void insertPagePictureClicked();
-    void objectCommand(void (DrawCanvas::*command)());
-    void updateObjectActions();
-    void showEmoticonBox();
-    PictureOptions pictureOptions();
     // Pages (MainFormPages.cpp).
     void createPages();
     void createPageMenu();
@@ -283,6 +290,7 @@ private:
     QLineEdit* pageIndexBox_ = nullptr;
     QTimer* thumbnailTimer_ = nullptr;
     int nextThumbnail_ = 0;
+    bool thumbnailsHeld_ = false; // waiting for the busy work's end
     // The journals of the pages not on the canvas, by page number.
     std::map<int, std::unique_ptr<CanvasJournal>> pageJournals_;
 
@@ -308,13 +316,9 @@ private:
     };
     std::vector<ToolButton> toolButtons_;
 
-    // Objects over the page (MainFormMedia.cpp).
+    // Objects over the page (MediaComponent).
     void createMediaObjects();
-    void updateMediaActions();
-    PageObjectWindows* objectWindows_ = nullptr;
-    TShapeBoxExForm* shapeBox_ = nullptr;
-    TVoiceRecForm* voiceRecorder_ = nullptr;
-    std::unique_ptr<AudioCapture> recorderCapture_;
+    std::unique_ptr<MediaComponent> media_;
 
     // Page dubbing (MainFormDubbing.cpp).
 public:
@@ -333,7 +337,7 @@ private:
     void createDubbingActions();
     DubbingPage dubbingPage() const;
 
-    // Handing the lesson on (MainFormPublish.cpp).
+    // Handing the lesson on (PublishComponent).
 public:
     void editDocumentProperties(); // 课件属性: the document password
     bool compilePlatformCopy();    // 编译
@@ -351,48 +355,33 @@ public:
 
 private:
     void createPublishActions();
-    void addPublishItems(QMenu* fileMenu);
-    bool saveCopyTo(const QString& path);
-    std::shared_ptr<PublishParts> publish_;
-    // Slide-show pages and document import (MainFormSlides.cpp).
+    std::unique_ptr<PublishComponent> publish_;
+    // Slide-show pages and document import (slides/SlidesComponent).
 public:
-    SlideShowControl& slideShow() { return *slides_; }
-    SlideControlBar* slideBar() const { return slideBar_; }
+    SlideShowControl& slideShow();
+    SlideControlBar* slideBar() const;
     // "新建PowerPoint小节": the presentation at `path`, or one chosen.
     bool newSlidePage(QString path = {});
     void importDocument(); // "导入文档"
     // Where new pages go: the page list once there is one, else this
     // one-page window itself. The sink must outlive the window.
-    PageSink& pageSink() { return *pageSink_; }
+    PageSink& pageSink();
     void setPageSink(PageSink* sink);
     // The part of the page the drawing area shows, in page pixels.
     QRect visiblePageArea() const;
 
 private:
-    friend class WindowPageSink;
     void createSlideShow();
-    void addSlideMenuItems(QMenu* menu);
-    void slideShowStepped();
-    bool slideShowKey(QKeyEvent* event);
-    std::unique_ptr<SlideShowControl> slides_;
-    SlideControlBar* slideBar_ = nullptr;
-    std::unique_ptr<PageSink> ownPageSink_;
-    PageSink* pageSink_ = nullptr;
+    std::unique_ptr<SlidesComponent> slides_;
     // Settings and the shell.
-    void checkSettingsFile();
-    void createShell(); // shell/MainFormShell.cpp
-    void createMenus(); // shell/MainFormMenus.cpp
+    void createSettings();
+    std::unique_ptr<SettingsComponent> settingsPart_;
+    void createShell(); // shell/WindowShell
+    void createMenus(); // shell/MenuBarBuilder
     void updateMenus();
-    void restoreBars();
-    void recordScreen();
-    void cursorMovedTo(QPoint at);
-    bool shellEvent(QObject* watched, QEvent* event); // the wheel over the window
-    std::unique_ptr<ShellParts> shell_;
-    // Canvas objects.
-    QMenu* objectMenu_ = nullptr; // the canvas pop-up menu (PopupMenu1)
-    QMenu* insertMenu_ = nullptr; // the insert-picture menu (key 4)
-    EmoticonBox* emoticons_ = nullptr;
-    QString emoticonFile_;
+    std::unique_ptr<WindowShell> shell_;
+    std::unique_ptr<MenuBarBuilder> menus_;
+    std::unique_ptr<ObjectsComponent> objects_;
 };
 
 } // namespace lsn::authoring

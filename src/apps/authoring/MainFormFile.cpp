@@ -1,5 +1,4 @@
 // Opening and saving the courseware.
-#include "apps/authoring/EditorDialogs.h"
 #include "apps/authoring/MainForm.h"
 #include "apps/authoring/RecordingSession.h"
 #include "apps/authoring/pages/LessonDocument.h"
@@ -8,6 +7,7 @@
 #include "apps/authoring/widgets/CanvasView.h"
 #include "core/format/StreamZLibListV3.h"
 #include "ui/BusyIndicator.h"
+#include "ui/EditorDialogs.h"
 
 #include <QFileInfo>
 #include <QLabel>

@@ -8,7 +8,7 @@
 #include "apps/authoring/pages/PageDialogs.h"
 #include "apps/authoring/pages/PageListPanel.h"
 #include "apps/authoring/pages/PageResources.h"
-#include "apps/authoring/pages/ResourceEditorDialog.h"
+#include "apps/authoring/pages/ResourceEditorForm.h"
 #include "apps/authoring/settings/Watermark.h"
 #include "apps/authoring/widgets/CanvasView.h"
 #include "apps/authoring/widgets/PageObjectWindows.h"
@@ -59,14 +59,14 @@ void TmainForm::createPages()
     pageCommands_->entered = [this](int index) { pageEntered(index); };
     pageCommands_->shown = [this] { pageShown(); };
     pageCommands_->storingObjects = [this](TStreamZLibListV3& page) {
-        if (objectWindows_)
-            objectWindows_->storeObjectLists(page);
+        if (PageObjectWindows* objects = objectWindows())
+            objects->storeObjectLists(page);
     };
     pageCommands_->preparingNewPage = [this](TStreamZLibListV3& page) {
         applyWatermark(page, settings_);
     };
-    if (objectWindows_)
-        objectWindows_->openPage = [this](int index) { pageCommands_->switchTo(index); };
+    if (PageObjectWindows* objects = objectWindows())
+        objects->openPage = [this](int index) { pageCommands_->switchTo(index); };
     pageCommands_->discarded = [this] {
         journal_->saved();
         journal_ = std::make_unique<CanvasJournal>(journalFolder(), env_.version);
@@ -147,6 +147,20 @@ void TmainForm::createPages()
     thumbnailTimer_ = new QTimer(this);
     thumbnailTimer_->setInterval(0);
     connect(thumbnailTimer_, &QTimer::timeout, this, &TmainForm::nextThumbnail);
+    // Work on the window's thread lets the event loop turn to repaint; the
+    // thumbnails wait for its end instead of being drawn inside it.
+    connect(busy_, &BusyIndicator::shownForWork, this, [this] {
+        if (!thumbnailTimer_->isActive())
+            return;
+        thumbnailTimer_->stop();
+        thumbnailsHeld_ = true;
+    });
+    connect(busy_, &BusyIndicator::hiddenAfterWork, this, [this] {
+        if (!thumbnailsHeld_)
+            return;
+        thumbnailsHeld_ = false;
+        thumbnailTimer_->start();
+    });
     createPageMenu();
 }
 
@@ -229,8 +243,8 @@ void TmainForm::pageLeaving(int index)
 void TmainForm::pageEntered(int index)
 {
     // The media, attachments, links and movie of the page come back over it.
-    if (objectWindows_)
-        objectWindows_->restore(*document_->entry(index).page, index);
+    if (PageObjectWindows* objects = objectWindows())
+        objects->restore(*document_->entry(index).page, index);
     const auto found = pageJournals_.find(document_->entry(index).number);
     if (found == pageJournals_.end()) {
         journal_ = std::make_unique<CanvasJournal>(journalFolder(), env_.version);
@@ -280,7 +294,11 @@ void TmainForm::appendPages(const std::vector<std::shared_ptr<TStreamZLibListV3>
 void TmainForm::startThumbnails()
 {
     nextThumbnail_ = 0;
-    if (pageCommands_->thumbnailsOn())
+    if (!pageCommands_->thumbnailsOn())
+        return;
+    if (busy_->depth() > 0)
+        thumbnailsHeld_ = true; // the open still runs
+    else
         thumbnailTimer_->start();
 }
 

@@ -1,6 +1,7 @@
 // The record control and the status bar.
 #include "apps/authoring/MainForm.h"
 #include "apps/authoring/RecordingSession.h"
+#include "apps/authoring/shell/WindowShell.h"
 #include "apps/authoring/widgets/CanvasView.h"
 #include "core/format/StreamZLibListV3.h"
 #include "ui/DisplayTexts.h"
@@ -61,7 +62,7 @@ void TmainForm::recordOrStop()
 {
     const QString type = settings_.recordFileType();
     if (type == QLatin1String("FLV")) {
-        recordScreen();
+        shell_->recordScreen();
         return;
     }
     if (type != QLatin1String("LSN"))

@@ -2,7 +2,9 @@
 // file commands and the record control on top, the pens below them, the
 // lines and shapes on the left, the page's time at the bottom.
 #include "apps/authoring/MainForm.h"
+#include "apps/authoring/PublishComponent.h"
 #include "apps/authoring/ToolTable.h"
+#include "apps/authoring/slides/SlidesComponent.h"
 #include "apps/authoring/widgets/ColorBox.h"
 #include "core/record/DrawCanvas.h"
 
@@ -116,8 +118,8 @@ void TmainForm::createToolBars()
     fileMenu->addAction(action(QStringLiteral("actOpen")));
     fileMenu->addAction(action(QStringLiteral("actSave")));
     fileMenu->addAction(action(QStringLiteral("actSaveAs")));
-    addPublishItems(fileMenu);
-    addSlideMenuItems(fileMenu);
+    publish_->addTo(fileMenu, top);
+    slides_->addTo(fileMenu);
     fileMenu->addSeparator();
     fileMenu->addAction(QStringLiteral("退出"), this, &QWidget::close);
     menuBar()->insertMenu(recordMenu->menuAction(), fileMenu);

@@ -1,6 +1,8 @@
 // The tool commands, their enabled rules and the choice of tool, colour
 // and width.
 #include "apps/authoring/MainForm.h"
+#include "apps/authoring/MediaComponent.h"
+#include "apps/authoring/ObjectsComponent.h"
 #include "apps/authoring/RecordingSession.h"
 #include "apps/authoring/ToolTable.h"
 #include "apps/authoring/widgets/CanvasView.h"
@@ -144,8 +146,10 @@ void TmainForm::updateActions()
         item->setEnabled(drawable);
     action(QStringLiteral("actRecord"))->setEnabled(!session_->isRecording());
     action(QStringLiteral("actStop"))->setEnabled(session_->isRecording());
-    updateObjectActions();
-    updateMediaActions();
+    if (objects_)
+        objects_->updateActions();
+    if (media_)
+        media_->updateActions();
     updatePageActions();
     showTool();
     updateMenus();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "apps/authoring/EditorDialogs.h"
 #include "apps/authoring/MainForm.h"
 #include "apps/authoring/pages/PageDialogs.h"
 #include "core/events/EventRecord.h"
@@ -8,6 +7,7 @@
 #include "os/UserFoldersGuard.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempDir.h"
+#include "ui/EditorDialogs.h"
 
 #include <QPoint>
 #include <deque>
@@ -27,7 +27,7 @@ namespace lsn::test {
 void useNoSoundServer();
 
 // File dialogs answered from a script; an unscripted one is cancelled.
-class ScriptedDialogs : public authoring::EditorDialogs
+class ScriptedDialogs : public EditorDialogs
 {
 public:
     QString openFile(const QString& filter) override;

@@ -1,8 +1,8 @@
 // The page windows themselves, offscreen: what their buttons and fields
 // give back to the page commands.
-#include "apps/authoring/pages/PageCanvasDialog.h"
-#include "apps/authoring/pages/PageImportDialog.h"
-#include "apps/authoring/pages/PageNameDialog.h"
+#include "apps/authoring/pages/PageConfigForm.h"
+#include "apps/authoring/pages/PageMergeForm.h"
+#include "apps/authoring/pages/PageNameForm.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QComboBox>

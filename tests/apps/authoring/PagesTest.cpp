@@ -539,6 +539,30 @@ TEST_F(PagesTest, ThumbnailsAndReRecording)
     EXPECT_EQ(window->pageTimeText(), QStringLiteral("00:00:00"));
 }
 
+// The thumbnails of a lesson just opened are drawn while the window is
+// idle: a save's steps let the window repaint, but draw none of them.
+TEST_F(PagesTest, ThumbnailsWaitForTheSavesEnd)
+{
+    makePages({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    const QString path = dir.file(QStringLiteral("idle.lsn"));
+    dialogs.answers = {path};
+    ASSERT_TRUE(window->saveCourseware());
+    EditorFixture other;
+    ASSERT_TRUE(other.window->openCourseware(path));
+    const LessonDocument& document = other.window->document();
+    const auto drawn = [&document] {
+        int count = 0;
+        for (int i = 0; i < document.count(); ++i)
+            count += !document.entry(i).thumbnail.isNull();
+        return count;
+    };
+    const int afterOpen = drawn();
+    ASSERT_LT(afterOpen, 3);
+    ASSERT_TRUE(other.window->saveCourseware());
+    EXPECT_EQ(drawn(), afterOpen) << "drawn inside the save";
+    QTRY_COMPARE_WITH_TIMEOUT(drawn(), 3, 20000);
+}
+
 // "背景编辑": a picture file becomes the page's background stream, under
 // the drawing; a file that is no picture changes nothing.
 TEST_F(PagesTest, BackgroundPictureGoesUnderThePage)

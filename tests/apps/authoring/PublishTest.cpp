@@ -2,7 +2,8 @@
 // platform copy and its batch conversion, the self-playing program and the
 // hand-over to a real player.
 #include "EditorTestSupport.h"
-#include "apps/authoring/publish/BatchForm.h"
+#include "apps/authoring/publish/Batchlsn2lsnpForm.h"
+#include "apps/authoring/publish/BusyWork.h"
 #include "apps/authoring/publish/PlayerLauncher.h"
 #include "apps/authoring/publish/PropertiesForm.h"
 #include "apps/authoring/publish/PublishCommands.h"
@@ -31,6 +32,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QSocketNotifier>
 #include <QTest>
 #include <QtEndian>
 #include <csignal>
@@ -454,6 +456,32 @@ TEST_F(PublishTest, CompileOfAnEmptyUnsavedLessonOffersToOpenOne)
     EXPECT_EQ(window->fileName(), path);
     EXPECT_EQ(readFile(path), readFile(kDemo));
     EXPECT_EQ(shownTexts(), QStringList{PublishCommands::publishFailedText()});
+}
+
+// A step of long work repaints but runs no socket handler: a client's
+// request waits for the work's end, also when the work takes clicks.
+TEST_F(PublishTest, BusyWorkStepsLeaveSocketsForTheEnd)
+{
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    ASSERT_EQ(::write(fds[1], "x", 1), 1);
+    QSocketNotifier notifier(fds[0], QSocketNotifier::Read);
+    int handled = 0;
+    QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
+        ++handled;
+        notifier.setEnabled(false);
+    });
+    for (const bool takeClicks : {false, true}) {
+        authoring::BusyWork work(window->busyIndicator(), window->progressPanel(), 3, takeClicks);
+        work.step();
+        work.step();
+        EXPECT_EQ(work.done(), 2);
+        EXPECT_EQ(window->progressPanel()->value(), 2);
+    }
+    EXPECT_EQ(handled, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(handled, 1, 10000);
+    ::close(fds[0]);
+    ::close(fds[1]);
 }
 
 TEST_F(PublishTest, BatchConvertsNestedLessonsListsFailuresAndRestoresThePanel)

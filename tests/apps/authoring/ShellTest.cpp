@@ -3,7 +3,7 @@
 // quitting.
 #include "EditorTestSupport.h"
 #include "apps/authoring/RecordingSession.h"
-#include "apps/authoring/settings/TBitmapScanSizeForm.h"
+#include "apps/authoring/settings/BitmapScanSizeForm.h"
 #include "apps/authoring/shell/Ruler.h"
 #include "apps/authoring/shell/ShellParts.h"
 #include "apps/authoring/shell/StartupSteps.h"

@@ -1,8 +1,8 @@
 #include "apps/authoring/pages/PageDialogs.h"
 
-#include "apps/authoring/pages/PageCanvasDialog.h"
-#include "apps/authoring/pages/PageImportDialog.h"
-#include "apps/authoring/pages/PageNameDialog.h"
+#include "apps/authoring/pages/PageConfigForm.h"
+#include "apps/authoring/pages/PageMergeForm.h"
+#include "apps/authoring/pages/PageNameForm.h"
 
 #include <QFileDialog>
 

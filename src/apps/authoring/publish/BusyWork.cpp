@@ -1,6 +1,5 @@
 #include "apps/authoring/publish/BusyWork.h"
 
-#include <QCoreApplication>
 #include <QProgressBar>
 #include <algorithm>
 
@@ -30,8 +29,11 @@ void BusyWork::setDone(int done)
     done_ = std::clamp(done, 0, steps_);
     if (panel_)
         panel_->setValue(std::min(done_, panel_->maximum()));
-    QCoreApplication::processEvents(takeClicks_ ? QEventLoop::AllEvents
-                                                : QEventLoop::ExcludeUserInputEvents);
+    // Sockets wait for the work's end, as under the busy indicator: a
+    // client's handler run from inside an open or a save would find the
+    // document half read or half written.
+    BusyIndicator::processEventsHoldingSockets(takeClicks_ ? QEventLoop::AllEvents
+                                                           : QEventLoop::ExcludeUserInputEvents);
 }
 
 std::function<void()> BusyWork::stepCallback()

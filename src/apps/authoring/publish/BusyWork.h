@@ -13,8 +13,10 @@ namespace lsn::authoring {
 // while it lives the busy indicator turns and, for work counted in steps,
 // the status bar's progress panel runs from 0 to steps - 1. Each step lets
 // the window repaint; clicks wait for the work's end unless `takeClicks`
-// (a modal window's "取消", say, which blocks the others itself). The panel
-// goes back to 0 when the work ends, however it ends.
+// (a modal window's "取消", say, which blocks the others itself), and
+// socket notifiers always do. Idle work the window holds while the busy
+// indicator shows (the page thumbnails) does not run inside a step. The
+// panel goes back to 0 when the work ends, however it ends.
 //
 //   BusyWork work(busy_, progressPanel(), pageCount);
 //   opener.progress = work.stepCallback();

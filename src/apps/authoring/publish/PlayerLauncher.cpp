@@ -1,9 +1,9 @@
 #include "apps/authoring/publish/PlayerLauncher.h"
 
-#include "apps/authoring/EditorDialogs.h"
 #include "core/prompt/Prompter.h"
 #include "os/CommandChannel.h"
 #include "os/SettingsStore.h"
+#include "ui/EditorDialogs.h"
 
 #include <QDir>
 #include <QFileInfo>

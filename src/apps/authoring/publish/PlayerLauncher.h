@@ -4,13 +4,12 @@
 #include <functional>
 
 namespace lsn {
+class EditorDialogs;
 class Prompter;
 class SettingsStore;
 } // namespace lsn
 
 namespace lsn::authoring {
-
-class EditorDialogs;
 
 // Finds the player program and hands it a lesson or a command text: to the
 // player already running for this user over its command channel, else to a

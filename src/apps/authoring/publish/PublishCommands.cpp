@@ -1,11 +1,11 @@
 #include "apps/authoring/publish/PublishCommands.h"
 
-#include "apps/authoring/EditorDialogs.h"
 #include "apps/authoring/publish/PlayerLauncher.h"
 #include "core/format/PlatformCopy.h"
 #include "core/format/SelfPlayingExe.h"
 #include "core/prompt/Prompter.h"
 #include "ui/BusyIndicator.h"
+#include "ui/EditorDialogs.h"
 
 #include <QDir>
 #include <QFileInfo>

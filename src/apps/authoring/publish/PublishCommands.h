@@ -6,13 +6,13 @@
 class QProgressBar;
 
 namespace lsn {
+class EditorDialogs;
 class BusyIndicator;
 class Prompter;
 } // namespace lsn
 
 namespace lsn::authoring {
 
-class EditorDialogs;
 class PlayerLauncher;
 
 // What the export commands need from the window that holds the lesson.

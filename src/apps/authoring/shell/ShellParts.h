@@ -5,7 +5,6 @@
 #include <QStringList>
 #include <QUrl>
 #include <functional>
-#include <map>
 
 class QAction;
 class QMenu;
@@ -24,9 +23,8 @@ class Ruler;
 // case: jpg, jpeg, bmp, ico, emf, wmf), local files only, in drop order.
 QStringList droppedPictures(const QList<QUrl>& urls);
 
-// The parts of the editor window around the page that are not tools: the
-// tray icon and its menu, the rulers, the system notices and the switches
-// of the bars.
+// What WindowShell keeps of the editor window around the page: the tray
+// icon and its menu, the rulers and the system notices.
 struct ShellParts
 {
     QSystemTrayIcon* tray = nullptr; // null where the desktop has no tray
@@ -37,8 +35,6 @@ struct ShellParts
     QWidget* rulerCorner = nullptr;
     NoticePopup* systemNotices = nullptr; // "系统消息"
     bool quitting = false;                // "退出": no question
-    // The view menu's switches by their settings key (ShowToolFilebar, ...).
-    std::map<QString, QAction*> barSwitches;
     // Inserts a dropped picture file as a selected picture object on the
     // page; set by the page objects. Until it is, drops are refused.
     std::function<void(const QString& path)> insertPicture;

@@ -1,7 +1,8 @@
 #include "apps/authoring/slides/DocumentImportJob.h"
 
+#include "core/jobs/BackgroundJob.h"
+
 #include <QDir>
-#include <QPointer>
 
 namespace lsn::authoring {
 
@@ -13,9 +14,16 @@ DocumentImportJob::DocumentImportJob(DocumentImport import, QObject* parent)
 
 DocumentImportJob::~DocumentImportJob()
 {
+    // The converter's processes end with the import; the job waits for it.
     cancelled_ = true;
-    if (thread_.joinable())
-        thread_.join();
+    job_.reset();
+}
+
+void DocumentImportJob::cancel()
+{
+    cancelled_ = true;
+    if (job_)
+        job_->cancel();
 }
 
 bool DocumentImportJob::start(const QString& document, const QString& folder,
@@ -23,8 +31,7 @@ bool DocumentImportJob::start(const QString& document, const QString& folder,
 {
     if (running_)
         return false;
-    if (thread_.joinable())
-        thread_.join();
+    job_.reset();
     running_ = true;
     cancelled_ = false;
     pictures_.clear();
@@ -33,33 +40,35 @@ bool DocumentImportJob::start(const QString& document, const QString& folder,
         QMetaObject::invokeMethod(
             this, [this, stage] { emit stageChanged(int(stage)); }, Qt::QueuedConnection);
     });
-    thread_ = std::thread([this, document, folder, options] {
+    struct Outcome
+    {
+        DocumentImportResult result;
         QStringList pictures;
-        const DocumentImportResult result =
+    };
+    auto outcome = std::make_shared<Outcome>();
+    job_ = std::make_unique<BackgroundJob>([this, outcome, document, folder,
+                                            options](JobControl& control) {
+        outcome->result =
             import_.run(document, options, [&](int index, int total, const QImage& picture) {
                 const QString file = QDir(folder).filePath(QStringLiteral("%1.png").arg(index + 1));
                 // A page that cannot be drawn is left out of the list.
                 if (!picture.isNull() && picture.save(file, "PNG", 1))
-                    pictures << file;
+                    outcome->pictures << file;
+                // Each page is said, not merged into the job's latest progress.
                 QMetaObject::invokeMethod(
                     this, [this, index, total] { emit pageDone(index + 1, total); },
                     Qt::QueuedConnection);
-                return !cancelled_;
+                return !control.cancelled() && !cancelled_;
             });
-        QMetaObject::invokeMethod(
-            this, [this, result, pictures] { done(result, pictures); }, Qt::QueuedConnection);
     });
+    connect(job_.get(), &BackgroundJob::finished, this, [this, outcome] {
+        running_ = false;
+        result_ = outcome->result;
+        pictures_ = outcome->pictures;
+        emit finished();
+    });
+    job_->start();
     return true;
-}
-
-void DocumentImportJob::done(const DocumentImportResult& result, const QStringList& pictures)
-{
-    if (thread_.joinable())
-        thread_.join();
-    running_ = false;
-    result_ = result;
-    pictures_ = pictures;
-    emit finished();
 }
 
 } // namespace lsn::authoring

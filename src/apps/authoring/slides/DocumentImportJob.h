@@ -5,13 +5,18 @@
 #include <QObject>
 #include <QStringList>
 #include <atomic>
-#include <thread>
+#include <memory>
+
+namespace lsn {
+class BackgroundJob;
+}
 
 namespace lsn::authoring {
 
-// One document import running on a thread of its own, so the window stays
+// One document import running as a background job, so the window stays
 // responsive: the document's pages become picture files (N.png, from 1) in
-// `folder`. Signals arrive on the thread that owns the job.
+// `folder`. Signals arrive on the thread that owns the job; every page's
+// pageDone comes, none merged with the next.
 class DocumentImportJob : public QObject
 {
     Q_OBJECT
@@ -25,7 +30,7 @@ public:
     // False when one is running already.
     bool start(const QString& document, const QString& folder,
                const DocumentImportOptions& options);
-    void cancel() { cancelled_ = true; }
+    void cancel();
     bool running() const { return running_; }
 
     const QStringList& pictures() const { return pictures_; }
@@ -37,11 +42,9 @@ signals:
     void finished();
 
 private:
-    void done(const DocumentImportResult& result, const QStringList& pictures);
-
     DocumentImport import_;
-    std::thread thread_;
     std::atomic<bool> cancelled_{false};
+    std::unique_ptr<BackgroundJob> job_; // goes before the import it runs
     bool running_ = false;
     QStringList pictures_;
     DocumentImportResult result_;

@@ -1,11 +1,11 @@
 #include "apps/authoring/slides/ImportExForm.h"
 
-#include "apps/authoring/EditorDialogs.h"
 #include "apps/authoring/slides/DocumentImportJob.h"
 #include "apps/authoring/slides/PictureImport.h"
 #include "core/prompt/Prompter.h"
 #include "media/documents/DocumentKind.h"
 #include "os/SettingsStore.h"
+#include "ui/EditorDialogs.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

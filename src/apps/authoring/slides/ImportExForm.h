@@ -16,6 +16,7 @@ class QProgressBar;
 class QPushButton;
 
 namespace lsn {
+class EditorDialogs;
 class Prompter;
 class SettingsStore;
 } // namespace lsn
@@ -23,7 +24,6 @@ class SettingsStore;
 namespace lsn::authoring {
 
 class DocumentImportJob;
-class EditorDialogs;
 class PageSink;
 
 // "导入文档": a document (Word, PowerPoint, Excel, Visio, OpenDocument or

@@ -1,4 +1,4 @@
-#include "apps/authoring/pages/ResourceEditorDialog.h"
+#include "apps/authoring/pages/ResourceEditorForm.h"
 
 #include "apps/authoring/pages/LessonDocument.h"
 

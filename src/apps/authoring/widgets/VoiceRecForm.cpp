@@ -1,4 +1,4 @@
-#include "apps/authoring/widgets/VoiceRecorder.h"
+#include "apps/authoring/widgets/VoiceRecForm.h"
 
 #include "apps/authoring/widgets/MediaWindow.h"
 #include "core/audio/AudioCapture.h"

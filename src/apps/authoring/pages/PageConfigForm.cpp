@@ -1,4 +1,4 @@
-#include "apps/authoring/pages/PageCanvasDialog.h"
+#include "apps/authoring/pages/PageConfigForm.h"
 
 #include "apps/authoring/pages/PageCommands.h"
 #include "apps/authoring/widgets/ColorBox.h"

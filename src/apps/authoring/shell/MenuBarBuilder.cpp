@@ -1,13 +1,9 @@
 // The editor window's menu bar and the enabled rules of its own items.
-//
-// Items whose command lives elsewhere take the window's action of that name
-// when one exists by the time the menus are built; otherwise a disabled
-// placeholder of that name stands in, so the menu is whole and the command
-// can take it over.
-#include "apps/authoring/MainForm.h"
+#include "apps/authoring/shell/MenuBarBuilder.h"
+
+#include "apps/authoring/AuthoringSettings.h"
 #include "apps/authoring/RecordingSession.h"
 #include "apps/authoring/StartupRules.h"
-#include "apps/authoring/settings/TBitmapScanSizeForm.h"
 #include "apps/authoring/shell/Ruler.h"
 #include "apps/authoring/shell/ShellParts.h"
 #include "core/format/StreamZLibListV3.h"
@@ -16,6 +12,7 @@
 
 #include <QAction>
 #include <QDesktopServices>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -66,19 +63,26 @@ const BarSwitch kBarSwitches[] = {
 
 } // namespace
 
-void TmainForm::createMenus()
+MenuBarBuilder::MenuBarBuilder(EditorContext context, Window window, QObject* parent)
+    : QObject(parent), context_(std::move(context)), window_(std::move(window))
+{}
+
+void MenuBarBuilder::build()
 {
-    QMenuBar* bar = menuBar();
+    QMainWindow* main = context_.window;
+    const auto& action = context_.command;
+    const auto& makeAction = context_.addCommand;
+    QMenuBar* bar = main->menuBar();
     bar->clear();
     // A command built elsewhere, or a disabled stand-in until it is.
-    auto foreign = [this](const QString& name, const QString& text) {
+    auto foreign = [&action, &makeAction](const QString& name, const QString& text) {
         if (QAction* existing = action(name))
             return existing;
         QAction* item = makeAction(name, text, [] {});
         item->setEnabled(false);
         return item;
     };
-    auto own = [this](const QString& name, const QString& text, std::function<void()> slot) {
+    auto own = [&makeAction](const QString& name, const QString& text, std::function<void()> slot) {
         return makeAction(name, text, std::move(slot));
     };
     // Items in the order given; "" is a separator.
@@ -91,7 +95,8 @@ void TmainForm::createMenus()
                 menu->addSeparator();
         }
     };
-    auto link = [this](QMenu* menu, const QString& name, const QString& text, const QUrl& url) {
+    auto link = [&makeAction](QMenu* menu, const QString& name, const QString& text,
+                              const QUrl& url) {
         QAction* item = makeAction(name, text, [url] { QDesktopServices::openUrl(url); });
         item->setEnabled(url.isValid() && !url.isEmpty());
         menu->addAction(item);
@@ -100,10 +105,11 @@ void TmainForm::createMenus()
     QMenu* file = bar->addMenu(QStringLiteral("文件(&F)"));
     file->setObjectName(QStringLiteral("MenuFile"));
     // New lesson, with the question about the unsaved one.
-    file->addAction(own(QStringLiteral("actNew"), QStringLiteral("新建"), [this] { newLesson(); }));
+    file->addAction(
+        own(QStringLiteral("actNew"), QStringLiteral("新建"), [this] { window_.newLesson(); }));
     file->addAction(own(QStringLiteral("actNewFileAsSave"), QStringLiteral("新建并保存"), [this] {
-        if (newLesson())
-            saveCoursewareAs();
+        if (window_.newLesson())
+            window_.saveAs();
     }));
     file->addAction(action(QStringLiteral("actOpen")));
     file->addAction(action(QStringLiteral("actSave")));
@@ -119,7 +125,8 @@ void TmainForm::createMenus()
     file->addAction(foreign(QStringLiteral("N28"), QStringLiteral("批量转换")));
     file->addAction(foreign(QStringLiteral("actPlay"), QStringLiteral("播放")));
     file->addSeparator();
-    QAction* quit = own(QStringLiteral("ItemExit"), QStringLiteral("退出"), [this] { quitNow(); });
+    QAction* quit =
+        own(QStringLiteral("ItemExit"), QStringLiteral("退出"), [this] { window_.quitNow(); });
     file->addAction(quit);
 
     QMenu* edit = bar->addMenu(QStringLiteral("编辑(&E)"));
@@ -138,15 +145,14 @@ void TmainForm::createMenus()
 
     QMenu* record = bar->addMenu(QStringLiteral("录制(&R)"));
     record->setObjectName(QStringLiteral("MenuRecord"));
-    record->addAction(recordItem_);
+    record->addAction(window_.recordItem);
     record->addAction(foreign(QStringLiteral("actReRecord"), QStringLiteral("小节重录")));
     record->addAction(own(QStringLiteral("actmCoursewarePause"), QStringLiteral("听课置停"),
-                          [this] { coursewarePause(); }));
+                          [this] { window_.coursewarePause(); }));
     record->addSeparator();
     QMenu* options = record->addMenu(QStringLiteral("录制选项"));
     options->setObjectName(QStringLiteral("pmRecordOption"));
-    options->addAction(own(QStringLiteral("actRecordOption"), QStringLiteral("录制选项"),
-                           [this] { showOptions(true); }));
+    options->addAction(action(QStringLiteral("actRecordOption")));
     // Screen demonstration recording and page dubbing.
     record->addAction(foreign(QStringLiteral("ButtonScreenDemo"), QStringLiteral("屏幕演示")));
     record->addAction(foreign(QStringLiteral("actUpdateACM"), QStringLiteral("小节配音")));
@@ -201,15 +207,8 @@ void TmainForm::createMenus()
 
     QMenu* tools = bar->addMenu(QStringLiteral("工具(&T)"));
     tools->setObjectName(QStringLiteral("MenuTools"));
-    tools->addAction(
-        own(QStringLiteral("actConfig"), QStringLiteral("选项"), [this] { showOptions(false); }));
-    tools->addAction(own(QStringLiteral("actLogoFile"), QStringLiteral("课件水印"),
-                         [this] { showWatermark(); }));
-    tools->addAction(own(QStringLiteral("actBitmapScanSize"), QStringLiteral("图片尺寸"), [this] {
-        TBitmapScanSizeForm form(PictureSizeValues::read(settings_), this);
-        if (form.exec() == QDialog::Accepted)
-            form.values().write(settings_);
-    }));
+    for (const char* name : {"actConfig", "actLogoFile", "actBitmapScanSize"})
+        tools->addAction(action(QLatin1String(name)));
 
     QMenu* view = bar->addMenu(QStringLiteral("视图(&V)"));
     view->setObjectName(QStringLiteral("MenuView"));
@@ -218,10 +217,10 @@ void TmainForm::createMenus()
         QAction* item = own(QStringLiteral("view") + key, QString::fromUtf8(entry.text), [] {});
         item->setCheckable(true);
         connect(item, &QAction::toggled, this, [this, key](bool on) {
-            settings_.setFlag(key, on);
+            context_.settings->setFlag(key, on);
             restoreBars();
         });
-        shell_->barSwitches[key] = item;
+        barSwitches_[key] = item;
         view->addAction(item);
     }
 
@@ -246,47 +245,49 @@ void TmainForm::createMenus()
          onHost(QStringLiteral(LSN_DOWNLOAD_HOST), QStringLiteral("lumoWintab.zip")));
     help->addSeparator();
     help->addAction(own(QStringLiteral("ItemAbout"), QStringLiteral("关于"), [this] {
-        AboutBox box(applicationTitle(), env_.version, this);
+        AboutBox box(applicationTitle(), window_.version, context_.window);
         box.exec();
     }));
 
     // Where the desktop has no tray, its menu is here.
-    if (!shell_->tray)
-        bar->addMenu(shell_->trayMenu);
+    if (!window_.shell->tray)
+        bar->addMenu(window_.shell->trayMenu);
     updateMenus();
 }
 
-// The enabled rules of the window's own items.
-void TmainForm::updateMenus()
+void MenuBarBuilder::updateMenus()
 {
-    if (!shell_ || !shell_->trayRecord)
+    if (!window_.shell->trayRecord)
         return;
-    const bool recording = session_->isRecording();
-    const bool recorded = canvas().hasSound() || canvas().eventStream().size() > 0;
+    const auto& action = context_.command;
+    const bool recording = context_.session->isRecording();
+    const DrawCanvas& canvas = context_.session->canvas();
+    const bool recorded = canvas.hasSound() || canvas.eventStream().size() > 0;
     if (QAction* item = action(QStringLiteral("actReRecord")))
         item->setEnabled(!recording && recorded);
     if (QAction* item = action(QStringLiteral("actmCoursewarePause")))
         item->setEnabled(recording);
-    shell_->trayRecord->setText(recording ? QStringLiteral("停止录制")
-                                          : QStringLiteral("开始录制"));
+    window_.shell->trayRecord->setText(recording ? QStringLiteral("停止录制")
+                                                 : QStringLiteral("开始录制"));
 }
 
-// Bars and rulers as the settings have them; the switches follow.
-void TmainForm::restoreBars()
+void MenuBarBuilder::restoreBars()
 {
+    QMainWindow* main = context_.window;
+    ShellParts& shell = *window_.shell;
     for (const BarSwitch& entry : kBarSwitches) {
         const QString key = QLatin1String(entry.key);
-        const bool shown = settings_.flag(key);
+        const bool shown = context_.settings->flag(key);
         const QString widget = QLatin1String(entry.widget);
         if (widget.isEmpty())
-            statusBar()->setVisible(shown);
+            main->statusBar()->setVisible(shown);
         else if (widget == QLatin1String("rulers")) {
-            shell_->rulerTop->setVisible(shown);
-            shell_->rulerLeft->setVisible(shown);
-            shell_->rulerCorner->setVisible(shown);
-        } else if (QWidget* found = findChild<QWidget*>(widget))
+            shell.rulerTop->setVisible(shown);
+            shell.rulerLeft->setVisible(shown);
+            shell.rulerCorner->setVisible(shown);
+        } else if (QWidget* found = main->findChild<QWidget*>(widget))
             found->setVisible(shown);
-        if (QAction* item = shell_->barSwitches[key]) {
+        if (QAction* item = barSwitches_[key]) {
             const QSignalBlocker quiet(item);
             item->setChecked(shown);
         }

@@ -1,4 +1,4 @@
-#include "apps/authoring/pages/PageImportDialog.h"
+#include "apps/authoring/pages/PageMergeForm.h"
 
 #include <QDialogButtonBox>
 #include <QListWidget>

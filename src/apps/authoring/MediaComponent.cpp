@@ -1,21 +1,24 @@
 // Objects over the page: the basic-shape tool and its shape box, media,
 // attachments, links, the movie and the voice recorder.
-#include "apps/authoring/EditorDialogs.h"
-#include "apps/authoring/MainForm.h"
+#include "apps/authoring/MediaComponent.h"
+
+#include "apps/authoring/AuthoringSettings.h"
 #include "apps/authoring/RecordingSession.h"
 #include "apps/authoring/pages/LessonDocument.h"
 #include "apps/authoring/widgets/CanvasView.h"
 #include "apps/authoring/widgets/ObjectPanels.h"
 #include "apps/authoring/widgets/PageObjectWindows.h"
-#include "apps/authoring/widgets/ShapeBox.h"
-#include "apps/authoring/widgets/VoiceRecorder.h"
+#include "apps/authoring/widgets/ShapeBoxExForm.h"
+#include "apps/authoring/widgets/VoiceRecForm.h"
 #include "core/events/Palette.h"
 #include "core/format/StreamZLibListV3.h"
 #include "core/record/DrawCanvas.h"
 #include "media/audio/QtAudioCapture.h"
 #include "ui/BusyIndicator.h"
+#include "ui/EditorDialogs.h"
 
 #include <QAction>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -33,12 +36,25 @@ constexpr QPoint kVoiceClipAt{50, 70};
 
 } // namespace
 
-void TmainForm::createMediaObjects()
+MediaComponent::MediaComponent(EditorContext context, Window window, QObject* parent)
+    : QObject(parent), context_(std::move(context)), window_(std::move(window))
+{}
+
+MediaComponent::~MediaComponent() = default;
+
+void MediaComponent::create()
 {
-    objectWindows_ = new PageObjectWindows(canvas(), view_, *prompter_, this);
+    QMainWindow* main = context_.window;
+    const auto& makeAction = context_.addCommand;
+    const auto& action = context_.command;
+    const auto chooseTool = [this](ToolCode code, quint8 subKind = 0) {
+        window_.chooseTool(code, subKind);
+    };
+    objectWindows_ =
+        new PageObjectWindows(context_.session->canvas(), context_.view, *context_.prompter, main);
     objectWindows_->pageNames = [this] {
         QStringList names;
-        for (const auto& page : pages())
+        for (const auto& page : window_.pages())
             names << (page ? page->Entry.title() : QString());
         return names;
     };
@@ -46,20 +62,20 @@ void TmainForm::createMediaObjects()
     // select yet.
     objectWindows_->openPage = [](int /*pageIndex*/) {};
     objectWindows_->chooseTool = [this](ToolCode code) {
-        chooseTool(code);
-        updateActions();
+        window_.chooseTool(code, 0);
+        context_.commandsChanged();
     };
-    objectWindows_->askWebLink = [this]() -> std::optional<std::pair<QString, QString>> {
-        LinkDialog dialog(this);
+    objectWindows_->askWebLink = [main]() -> std::optional<std::pair<QString, QString>> {
+        LinkDialog dialog(main);
         if (dialog.exec() != QDialog::Accepted || dialog.url().isEmpty())
             return std::nullopt;
         return std::make_pair(dialog.url(), dialog.caption());
     };
-    objectWindows_->changed = [this] { view_->refresh(); };
+    objectWindows_->changed = [this] { context_.view->refresh(); };
 
     QAction* shape = makeAction(QStringLiteral("actShape"), QStringLiteral("基本图形"),
                                 [this] { showShapeBox(); });
-    drawingActions_.push_back(shape);
+    window_.drawingActions->push_back(shape);
     makeAction(QStringLiteral("actBatchInsertMP3"), QStringLiteral("批量插入MP3音频"),
                [this] { insertMediaClicked(); });
     makeAction(QStringLiteral("actsbVoiceRec"), QStringLiteral("插入我的录音"),
@@ -69,19 +85,19 @@ void TmainForm::createMediaObjects()
     makeAction(QStringLiteral("ItemInsertMedia"), QStringLiteral("插入多媒体"),
                [this] { insertAttachmentClicked(kMediaFilter); });
     makeAction(QStringLiteral("actWebLink"), QStringLiteral("插入WEB超链接"),
-               [this] { chooseTool(ToolCode::Link, 1); });
+               [chooseTool] { chooseTool(ToolCode::Link, 1); });
     makeAction(QStringLiteral("actPageLink"), QStringLiteral("插入小节链接"),
-               [this] { chooseTool(ToolCode::Link, 2); });
+               [chooseTool] { chooseTool(ToolCode::Link, 2); });
     makeAction(QStringLiteral("actsbFLASH"), QStringLiteral("插入Flash动画"),
                [this] { insertMovieClicked(); });
     makeAction(QStringLiteral("actsbAlignSelect"), QStringLiteral("对齐选择"),
-               [this] { chooseTool(ToolCode::AlignSelect); });
+               [chooseTool] { chooseTool(ToolCode::AlignSelect); });
     makeAction(QStringLiteral("actClearMedia"), QStringLiteral("清除小节多媒体"), [this] {
         objectWindows_->clearMedia();
-        updateActions();
+        context_.commandsChanged();
     });
 
-    QMenu* insert = menuBar()->addMenu(QStringLiteral("插入"));
+    QMenu* insert = main->menuBar()->addMenu(QStringLiteral("插入"));
     insert->setObjectName(QStringLiteral("menuInsertObjects"));
     for (const char* name :
          {"actShape", "actBatchInsertMP3", "actsbVoiceRec", "actsbFileObj", "ItemInsertMedia",
@@ -89,43 +105,47 @@ void TmainForm::createMediaObjects()
         insert->addAction(action(QLatin1String(name)));
     insert->addSeparator();
     insert->addAction(action(QStringLiteral("actClearMedia")));
-    if (auto* shapes = findChild<QToolBar*>(QStringLiteral("panelToolbarTop3")))
+    if (auto* shapes = main->findChild<QToolBar*>(QStringLiteral("panelToolbarTop3")))
         shapes->addAction(shape);
-    if (auto* bottom = findChild<QToolBar*>(QStringLiteral("panelToolbarBottom2"))) {
+    if (auto* bottom = main->findChild<QToolBar*>(QStringLiteral("panelToolbarBottom2"))) {
         bottom->addAction(action(QStringLiteral("actBatchInsertMP3")));
         bottom->addAction(action(QStringLiteral("actsbFileObj")));
     }
-    updateActions();
+    context_.commandsChanged();
 }
 
-void TmainForm::updateMediaActions()
+void MediaComponent::updateActions()
 {
     if (!objectWindows_)
         return;
+    const auto& action = context_.command;
+    BusyIndicator* busy = window_.busy;
     // One movie per page; the window is busy while it stores or opens.
     action(QStringLiteral("actsbFLASH"))
-        ->setEnabled(!objectWindows_->movieShown() && !(busy_ && busy_->isVisible()));
+        ->setEnabled(!objectWindows_->movieShown() && !(busy && busy->isVisible()));
     // The recorder takes the microphone, which a recording holds.
-    action(QStringLiteral("actsbVoiceRec"))->setEnabled(!session_->isRecording());
+    action(QStringLiteral("actsbVoiceRec"))->setEnabled(!context_.session->isRecording());
 }
 
-TShapeBoxExForm* TmainForm::showShapeBox()
+TShapeBoxExForm* MediaComponent::showShapeBox()
 {
     if (!shapeBox_) {
+        const DrawCanvas& canvas = context_.session->canvas();
         const QColor page = QColor::fromRgb(Palette::pageRgb(
-            canvas().page() ? canvas().page()->Entry.colorIndex() : canvasProperty_.colorIndex));
-        shapeBox_ = new TShapeBoxExForm(settings_.store(), page, this);
+            canvas.page() ? canvas.page()->Entry.colorIndex() : window_.pageColorIndex()));
+        shapeBox_ = new TShapeBoxExForm(context_.settings->store(), page, context_.window);
         connect(shapeBox_, &TShapeBoxExForm::shapeChosen, this, [this](const ShapeStyle& style) {
             objectWindows_->setShapeStyle(style);
-            chooseTool(ToolCode::BasicShape);
-            view_->setCursor(Qt::CrossCursor);
+            window_.chooseTool(ToolCode::BasicShape, 0);
+            context_.view->setCursor(Qt::CrossCursor);
             shapeBox_->hide();
         });
     }
     // Next to the command's button when it has one on screen.
-    QPoint at = mapToGlobal(QPoint(60, 120));
-    if (auto* shapes = findChild<QToolBar*>(QStringLiteral("panelToolbarTop3"))) {
-        if (QWidget* button = shapes->widgetForAction(action(QStringLiteral("actShape"))))
+    QMainWindow* main = context_.window;
+    QPoint at = main->mapToGlobal(QPoint(60, 120));
+    if (auto* shapes = main->findChild<QToolBar*>(QStringLiteral("panelToolbarTop3"))) {
+        if (QWidget* button = shapes->widgetForAction(context_.command(QStringLiteral("actShape"))))
             at = button->mapToGlobal(QPoint(button->width(), 0));
     }
     shapeBox_->move(at);
@@ -134,17 +154,18 @@ TShapeBoxExForm* TmainForm::showShapeBox()
     return shapeBox_;
 }
 
-TVoiceRecForm* TmainForm::showVoiceRecorder()
+TVoiceRecForm* MediaComponent::showVoiceRecorder()
 {
-    if (session_->isRecording())
+    if (context_.session->isRecording())
         return nullptr;
     if (voiceRecorder_)
         return voiceRecorder_;
     if (!recorderCapture_) {
-        recorderCapture_ = env_.makeCapture ? env_.makeCapture(*prompter_)
-                                            : std::make_unique<QtAudioCapture>(*prompter_);
+        Prompter& prompter = *context_.prompter;
+        recorderCapture_ = window_.makeCapture ? window_.makeCapture(prompter)
+                                               : std::make_unique<QtAudioCapture>(prompter);
     }
-    voiceRecorder_ = new TVoiceRecForm(*recorderCapture_, objectWindows_->folder, this);
+    voiceRecorder_ = new TVoiceRecForm(*recorderCapture_, objectWindows_->folder, context_.window);
     voiceRecorder_->setAttribute(Qt::WA_DeleteOnClose);
     connect(voiceRecorder_, &QDialog::accepted, this, [this] {
         if (voiceRecorder_ && !voiceRecorder_->clipPath().isEmpty())
@@ -155,31 +176,31 @@ TVoiceRecForm* TmainForm::showVoiceRecorder()
     return voiceRecorder_;
 }
 
-void TmainForm::insertMediaClicked()
+void MediaComponent::insertMediaClicked()
 {
-    const QStringList files = dialogs_->openFiles(kAudioFilter);
+    const QStringList files = context_.dialogs->openFiles(kAudioFilter);
     if (!files.isEmpty())
         objectWindows_->insertMediaFiles(files);
 }
 
-void TmainForm::insertAttachmentClicked(const QString& filter)
+void MediaComponent::insertAttachmentClicked(const QString& filter)
 {
-    const QStringList files = dialogs_->openFiles(filter);
+    const QStringList files = context_.dialogs->openFiles(filter);
     if (files.isEmpty())
         return;
-    const BusyIndicator::Scope busy(busy_);
+    const BusyIndicator::Scope busy(window_.busy);
     objectWindows_->insertAttachments(files);
 }
 
-void TmainForm::insertMovieClicked()
+void MediaComponent::insertMovieClicked()
 {
     if (objectWindows_->movieShown())
         return;
-    const QString file = dialogs_->openFile(kMovieFilter);
+    const QString file = context_.dialogs->openFile(kMovieFilter);
     if (file.isEmpty())
         return;
     objectWindows_->insertMovie(file);
-    updateActions();
+    context_.commandsChanged();
 }
 
 } // namespace lsn::authoring

@@ -1,4 +1,4 @@
-#include "apps/authoring/publish/BatchForm.h"
+#include "apps/authoring/publish/Batchlsn2lsnpForm.h"
 
 #include "apps/authoring/publish/BusyWork.h"
 #include "apps/authoring/publish/PublishDialogs.h"

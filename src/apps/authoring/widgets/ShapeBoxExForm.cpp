@@ -1,4 +1,4 @@
-#include "apps/authoring/widgets/ShapeBox.h"
+#include "apps/authoring/widgets/ShapeBoxExForm.h"
 
 #include "os/SettingsStore.h"
 

@@ -1,8 +1,8 @@
-#include "apps/authoring/EditorDialogs.h"
+#include "ui/EditorDialogs.h"
 
 #include <QFileDialog>
 
-namespace lsn::authoring {
+namespace lsn {
 
 QStringList EditorDialogs::openFiles(const QString& filter)
 {
@@ -20,7 +20,7 @@ QString QtEditorDialogs::openFile(const QString& filter)
     QFileDialog dialog(parent_, QString(), QString(), filter);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setDefaultSuffix(QStringLiteral("lsn"));
+    dialog.setDefaultSuffix(defaultSuffix_);
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
@@ -28,9 +28,9 @@ QString QtEditorDialogs::saveFile(const QString& proposedName, const QString& fi
 {
     QFileDialog dialog(parent_, QString(), QString(), filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("lsn"));
+    dialog.setDefaultSuffix(defaultSuffix_);
     dialog.selectFile(proposedName);
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
-} // namespace lsn::authoring
+} // namespace lsn

@@ -1,4 +1,4 @@
-#include "apps/authoring/settings/TBitmapScanSizeForm.h"
+#include "apps/authoring/settings/BitmapScanSizeForm.h"
 
 #include "apps/authoring/AuthoringSettings.h"
 

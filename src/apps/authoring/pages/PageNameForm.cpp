@@ -1,4 +1,4 @@
-#include "apps/authoring/pages/PageNameDialog.h"
+#include "apps/authoring/pages/PageNameForm.h"
 
 #include "apps/authoring/pages/LessonDocument.h"
 #include "apps/authoring/pages/PageCommands.h"

@@ -1,4 +1,4 @@
-#include "apps/authoring/settings/TConfigForm.h"
+#include "apps/authoring/settings/ConfigForm.h"
 
 #include "core/events/Palette.h"
 

@@ -1,4 +1,4 @@
-#include "apps/authoring/settings/TLogoConfigForm.h"
+#include "apps/authoring/settings/LogoConfigForm.h"
 
 #include "apps/authoring/settings/SettingsKeys.h"
 

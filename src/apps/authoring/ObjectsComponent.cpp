@@ -1,13 +1,15 @@
 // The window's side of canvas objects: the insert-picture commands, paste,
 // dropped files, the layer commands of the bottom tool bar and of the
 // canvas pop-up menu, the select command and the emoticon stamp.
-#include "apps/authoring/EditorDialogs.h"
-#include "apps/authoring/MainForm.h"
+#include "apps/authoring/ObjectsComponent.h"
+
+#include "apps/authoring/AuthoringSettings.h"
 #include "apps/authoring/RecordingSession.h"
 #include "apps/authoring/widgets/CanvasView.h"
 #include "apps/authoring/widgets/EmoticonBox.h"
 #include "core/prompt/Prompter.h"
 #include "core/record/DrawCanvas.h"
+#include "ui/EditorDialogs.h"
 #include "ui/NoticePopup.h"
 
 #include <QAction>
@@ -18,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -37,7 +40,7 @@ const QStringList kPictureSuffixes = {
 class DropFilter : public QObject
 {
 public:
-    DropFilter(TmainForm& window, QObject* parent) : QObject(parent), window_(window) {}
+    DropFilter(ObjectsComponent& objects, QObject* parent) : QObject(parent), objects_(objects) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -55,14 +58,14 @@ protected:
                 if (url.isLocalFile())
                     paths << url.toLocalFile();
             drop->acceptProposedAction();
-            window_.dropFiles(paths);
+            objects_.dropFiles(paths);
             return true;
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    TmainForm& window_;
+    ObjectsComponent& objects_;
 };
 
 bool clipboardOffersSomething()
@@ -73,26 +76,48 @@ bool clipboardOffersSomething()
 
 } // namespace
 
-QString TmainForm::pictureFilter()
+QString ObjectsComponent::pictureFilter()
 {
     return QStringLiteral("图像文件 (*.gif *.jpg *.jpeg *.bmp *.ico *.emf *.wmf)");
 }
 
-QString TmainForm::pagePictureFilter()
+QString ObjectsComponent::pagePictureFilter()
 {
     return QStringLiteral("位图文件(*.bmp);;All (*.gif *.jpg *.jpeg *.bmp *.ico *.emf *.wmf)");
 }
 
-bool TmainForm::isPictureFile(const QString& path)
+bool ObjectsComponent::isPictureFile(const QString& path)
 {
     return kPictureSuffixes.contains(QFileInfo(path).suffix().toLower());
 }
 
-void TmainForm::createObjects()
+ObjectsComponent::ObjectsComponent(EditorContext context, Window window, QObject* parent)
+    : QObject(parent), context_(std::move(context)), window_(std::move(window))
+{}
+
+DrawCanvas& ObjectsComponent::canvas()
 {
-    auto item = [this](const QString& name, const QString& text, std::function<void()> slot) {
-        return makeAction(name, text, std::move(slot));
-    };
+    return context_.session->canvas();
+}
+
+void ObjectsComponent::refreshed()
+{
+    context_.view->refresh();
+    context_.commandsChanged();
+}
+
+namespace {
+
+const QStringList kLayerCommands = {
+    QStringLiteral("actBringtoFront"), QStringLiteral("actSendtoBack"),
+    QStringLiteral("actDeleteLayer"), QStringLiteral("actImageFullScreen"),
+    QStringLiteral("actImageAutoSize")};
+
+} // namespace
+
+void ObjectsComponent::createActions()
+{
+    const auto& item = context_.addCommand;
     item(QStringLiteral("N50"), QStringLiteral("插入图片"),
          [this] { insertPictureClicked(PictureMode::Compressed); });
     item(QStringLiteral("N68"), QStringLiteral("插入图片(无压缩高质量)"),
@@ -102,14 +127,13 @@ void TmainForm::createObjects()
     item(QStringLiteral("N73"), QStringLiteral("插入小节图片(始终强制显示)"),
          [this] { insertPagePictureClicked(); });
     item(QStringLiteral("actBitmapPaste"), QStringLiteral("图像粘贴"),
-         [this] { pasteFromClipboard(); });
+         [this] { pasteFromClipboard(QPoint(9, 35)); });
     item(QStringLiteral("actEmoticon"), QStringLiteral("表情"), [this] { showEmoticonBox(); });
     item(QStringLiteral("actsbDesign"), QStringLiteral("选择对象(快捷键 3)"), [this] {
         canvas().commitPendingEdits();
         canvas().restoreDrawingHandlers();
         canvas().chooseSelectTool();
-        view_->refresh();
-        updateActions();
+        refreshed();
     });
     item(QStringLiteral("actBringtoFront"), QStringLiteral("置于顶部"),
          [this] { objectCommand(&DrawCanvas::bringSelectedToFront); });
@@ -122,54 +146,58 @@ void TmainForm::createObjects()
     item(QStringLiteral("actImageAutoSize"), QStringLiteral("自动尺寸"),
          [this] { objectCommand(&DrawCanvas::naturalSizeOfSelected); });
 
-    const QStringList layerCommands = {
-        QStringLiteral("actBringtoFront"), QStringLiteral("actSendtoBack"),
-        QStringLiteral("actDeleteLayer"), QStringLiteral("actImageFullScreen"),
-        QStringLiteral("actImageAutoSize")};
-
     // Ctrl+V pastes like the command, text into a box at (20, 20); the
     // text box takes its own Ctrl+V while it is open.
     QAction* pasteKey = item(QStringLiteral("actPasteKey"), QStringLiteral("粘贴"),
                              [this] { pasteFromClipboard(QPoint(20, 20)); });
     pasteKey->setShortcut(QKeySequence::Paste);
-
-    QMenu* insert = menuBar()->addMenu(QStringLiteral("插入"));
-    insertMenu_ = insert;
-    item(QStringLiteral("actInsertMenu"), QStringLiteral("插入图片菜单"),
-         [this] { insertMenu_->popup(QCursor::pos()); });
-    insert->setObjectName(QStringLiteral("MenuInsertPictures"));
-    for (const char* name : {"N50", "N68", "N87", "N73"})
-        insert->addAction(action(QLatin1String(name)));
-    insert->addSeparator();
-    insert->addAction(action(QStringLiteral("actBitmapPaste")));
-    insert->addAction(action(QStringLiteral("actEmoticon")));
-
-    objectMenu_ = new QMenu(this);
-    objectMenu_->setObjectName(QStringLiteral("PopupMenu1"));
-    for (const QString& name : layerCommands)
-        objectMenu_->addAction(action(name));
-
-    auto* bar = new QToolBar(QStringLiteral("对象"), this);
-    bar->setObjectName(QStringLiteral("panelToolbarObjects"));
-    bar->addAction(action(QStringLiteral("actsbDesign")));
-    for (const QString& name : layerCommands)
-        bar->addAction(action(name));
-    addToolBar(Qt::BottomToolBarArea, bar);
-
-    view_->setAcceptDrops(true);
-    view_->installEventFilter(new DropFilter(*this, view_));
-    connect(view_, &CanvasView::objectMenuRequested, this, [this](QPoint at) {
-        updateObjectActions();
-        objectMenu_->popup(at);
+    item(QStringLiteral("actInsertMenu"), QStringLiteral("插入图片菜单"), [this] {
+        if (insertMenu_)
+            insertMenu_->popup(QCursor::pos());
     });
-    connect(view_, &CanvasView::stampRequested, this, &TmainForm::stampEmoticon);
-    connect(QApplication::clipboard(), &QClipboard::dataChanged, this,
-            &TmainForm::updateObjectActions);
+
+    objectMenu_ = new QMenu(context_.window);
+    objectMenu_->setObjectName(QStringLiteral("PopupMenu1"));
+    for (const QString& name : kLayerCommands)
+        objectMenu_->addAction(context_.command(name));
 }
 
-PictureOptions TmainForm::pictureOptions()
+void ObjectsComponent::addTo(QMenuBar* menuBar)
 {
-    SettingsStore& store = settings_.store();
+    QMenu* insert = menuBar->addMenu(QStringLiteral("插入"));
+    insertMenu_ = insert;
+    insert->setObjectName(QStringLiteral("MenuInsertPictures"));
+    for (const char* name : {"N50", "N68", "N87", "N73"})
+        insert->addAction(context_.command(QLatin1String(name)));
+    insert->addSeparator();
+    insert->addAction(context_.command(QStringLiteral("actBitmapPaste")));
+    insert->addAction(context_.command(QStringLiteral("actEmoticon")));
+
+    CanvasView* view = context_.view;
+    view->setAcceptDrops(true);
+    view->installEventFilter(new DropFilter(*this, view));
+    connect(view, &CanvasView::objectMenuRequested, this, [this](QPoint at) {
+        updateActions();
+        objectMenu_->popup(at);
+    });
+    connect(view, &CanvasView::stampRequested, this, &ObjectsComponent::stampEmoticon);
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this,
+            &ObjectsComponent::updateActions);
+}
+
+QToolBar* ObjectsComponent::createToolBar(QWidget* parent)
+{
+    auto* bar = new QToolBar(QStringLiteral("对象"), parent);
+    bar->setObjectName(QStringLiteral("panelToolbarObjects"));
+    bar->addAction(context_.command(QStringLiteral("actsbDesign")));
+    for (const QString& name : kLayerCommands)
+        bar->addAction(context_.command(name));
+    return bar;
+}
+
+PictureOptions ObjectsComponent::pictureOptions()
+{
+    SettingsStore& store = context_.settings->store();
     PictureOptions options;
     options.limitWidth =
         store.value(QStringLiteral("ImagePrinterMode"), QStringLiteral("W")) == QLatin1String("W");
@@ -179,44 +207,42 @@ PictureOptions TmainForm::pictureOptions()
     return options;
 }
 
-bool TmainForm::insertPictureFile(const QString& path, PictureMode mode)
+bool ObjectsComponent::insertPictureFile(const QString& path, PictureMode mode)
 {
     canvas().setPictureOptions(pictureOptions());
     const PictureInsert inserted = canvas().insertPictureFile(path, mode);
-    view_->refresh();
-    updateActions();
+    refreshed();
     if (!inserted) {
-        prompter_->showMessage(pictureProblemText(inserted.problem, QFileInfo(path).fileName()),
-                               MessageIcon::Warning);
+        context_.prompter->showMessage(
+            pictureProblemText(inserted.problem, QFileInfo(path).fileName()), MessageIcon::Warning);
         return false;
     }
     return true;
 }
 
-void TmainForm::insertPictureClicked(PictureMode mode)
+void ObjectsComponent::insertPictureClicked(PictureMode mode)
 {
-    const QString path = dialogs_->openFile(pictureFilter());
+    const QString path = context_.dialogs->openFile(pictureFilter());
     if (!path.isEmpty())
         insertPictureFile(path, mode);
 }
 
-void TmainForm::insertPagePictureClicked()
+void ObjectsComponent::insertPagePictureClicked()
 {
-    const QString path = dialogs_->openFile(pagePictureFilter());
+    const QString path = context_.dialogs->openFile(pagePictureFilter());
     if (path.isEmpty())
         return;
     canvas().setPictureOptions(pictureOptions());
     const PictureInsert inserted = canvas().insertPagePicture(path);
-    view_->refresh();
-    updateActions();
+    refreshed();
     if (!inserted)
-        prompter_->showMessage(pictureProblemText(inserted.problem, QFileInfo(path).fileName()),
-                               MessageIcon::Warning);
+        context_.prompter->showMessage(
+            pictureProblemText(inserted.problem, QFileInfo(path).fileName()), MessageIcon::Warning);
 }
 
 // A picture goes through a file of its own, as a picture file would; text
 // opens the text box at (9, 35) holding it.
-void TmainForm::pasteFromClipboard(QPoint textAt)
+void ObjectsComponent::pasteFromClipboard(QPoint textAt)
 {
     const QMimeData* mime = QApplication::clipboard()->mimeData();
     if (!mime)
@@ -226,7 +252,7 @@ void TmainForm::pasteFromClipboard(QPoint textAt)
         QTemporaryDir temp;
         const QString path = temp.filePath(QStringLiteral("paste.bmp"));
         if (image.isNull() || !temp.isValid() || !image.save(path, "BMP")) {
-            prompter_->showMessage(
+            context_.prompter->showMessage(
                 pictureProblemText(PictureProblem::Undecodable, QStringLiteral("粘贴")),
                 MessageIcon::Warning);
             return;
@@ -244,38 +270,37 @@ void TmainForm::pasteFromClipboard(QPoint textAt)
     }
     if (mime->hasText() && !mime->text().isEmpty()) {
         DrawCanvas& c = canvas();
-        chooseTool(ToolCode::Text);
+        window_.chooseTool(ToolCode::Text);
         c.mousePress(textAt, PointerButton::Left);
         c.mouseRelease(textAt, PointerButton::Left);
-        c.setTextBoxText(mime->text().left(1024));
-        view_->refresh();
-        updateActions();
+        c.setTextBoxText(data->text().left(1024));
+        refreshed();
     }
 }
 
-void TmainForm::dropFiles(const QStringList& paths)
+void ObjectsComponent::dropFiles(const QStringList& paths)
 {
     for (const QString& path : paths)
         if (isPictureFile(path))
             insertPictureFile(path, PictureMode::Compressed);
 }
 
-void TmainForm::objectCommand(void (DrawCanvas::*command)())
+void ObjectsComponent::objectCommand(void (DrawCanvas::*command)())
 {
     if (!canvas().selectedObject())
         return;
     (canvas().*command)();
-    view_->refresh();
-    updateActions();
+    refreshed();
 }
 
-void TmainForm::deleteSelectedObject()
+void ObjectsComponent::deleteSelectedObject()
 {
     objectCommand(&DrawCanvas::deleteSelected);
 }
 
-void TmainForm::updateObjectActions()
+void ObjectsComponent::updateActions()
 {
+    const auto& action = context_.command;
     QAction* select = action(QStringLiteral("actsbDesign"));
     if (!select)
         return; // not built yet
@@ -289,36 +314,35 @@ void TmainForm::updateObjectActions()
     action(QStringLiteral("actBitmapPaste"))->setEnabled(clipboardOffersSomething());
 }
 
-void TmainForm::showEmoticonBox()
+void ObjectsComponent::showEmoticonBox()
 {
     if (!emoticons_) {
         const QString folder =
             QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
             QStringLiteral("/emoticons");
-        emoticons_ = new EmoticonBox(folder, this);
-        connect(emoticons_, &EmoticonBox::chosen, this, &TmainForm::chooseEmoticon);
+        emoticons_ = new EmoticonBox(folder, context_.window);
+        connect(emoticons_, &EmoticonBox::chosen, this, &ObjectsComponent::chooseEmoticon);
     }
     emoticons_->show();
     emoticons_->raise();
 }
 
-void TmainForm::chooseEmoticon(const QString& file)
+void ObjectsComponent::chooseEmoticon(const QString& file)
 {
     emoticonFile_ = file;
-    chooseTool(ToolCode::Emoticon);
+    window_.chooseTool(ToolCode::Emoticon);
 }
 
-void TmainForm::stampEmoticon(QPoint at)
+void ObjectsComponent::stampEmoticon(QPoint at)
 {
     QFile file(emoticonFile_);
     const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     const PictureInsert inserted = canvas().insertPictureBytes(bytes, QRect(at, QSize()));
     // The tool stays for the next click.
     canvas().tools().toolCode = ToolCode::Emoticon;
-    view_->refresh();
-    updateActions();
+    refreshed();
     if (!inserted)
-        notices_->showNotice(
+        window_.notices->showNotice(
             pictureProblemText(inserted.problem, QFileInfo(emoticonFile_).fileName()));
 }
 
