@@ -273,7 +273,7 @@ void ObjectsComponent::pasteFromClipboard(QPoint textAt)
         window_.chooseTool(ToolCode::Text);
         c.mousePress(textAt, PointerButton::Left);
         c.mouseRelease(textAt, PointerButton::Left);
-        c.setTextBoxText(data->text().left(1024));
+        c.setTextBoxText(mime->text().left(1024));
         refreshed();
     }
 }
