@@ -20,3 +20,12 @@ if(LSN_SANITIZE_THREAD)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread -Wl,--as-needed)
 endif()
+
+# Sanitizer builds are for finding faults, not for a debugger: line tables
+# (-g1) are what their reports need, and they halve the time the debug
+# information takes to make and link. The tests' own code in them is built
+# unoptimised (tests/CMakeLists.txt): it is a small part of what runs and the
+# larger part of what compiles.
+if(LSN_SANITIZE OR LSN_SANITIZE_THREAD)
+  add_compile_options(-g1)
+endif()
