@@ -14,6 +14,7 @@
 #include "core/record/DrawCanvas.h"
 #include "os/UserFolders.h"
 #include "support/CoursewareBuilder.h"
+#include "support/WaitUntil.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -544,6 +545,11 @@ TEST_F(PagesTest, ThumbnailsAndReRecording)
 TEST_F(PagesTest, ThumbnailsWaitForTheSavesEnd)
 {
     makePages({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    // Pages without a drawing get no thumbnail: each gets a stroke.
+    for (int i = 0; i < 3; ++i) {
+        window->pageCommands().switchTo(i);
+        draw({{10, 10}, {200, 150}});
+    }
     const QString path = dir.file(QStringLiteral("idle.lsn"));
     dialogs.answers = {path};
     ASSERT_TRUE(window->saveCourseware());
@@ -560,7 +566,7 @@ TEST_F(PagesTest, ThumbnailsWaitForTheSavesEnd)
     ASSERT_LT(afterOpen, 3);
     ASSERT_TRUE(other.window->saveCourseware());
     EXPECT_EQ(drawn(), afterOpen) << "drawn inside the save";
-    QTRY_COMPARE_WITH_TIMEOUT(drawn(), 3, 20000);
+    EXPECT_TRUE(waitUntil([&] { return drawn() == 3; })) << drawn() << " drawn";
 }
 
 // "背景编辑": a picture file becomes the page's background stream, under

@@ -19,6 +19,7 @@
 #include "core/record/DrawCanvas.h"
 #include "os/CommandChannel.h"
 #include "os/ProtectedSecrets.h"
+#include "support/WaitUntil.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -479,7 +480,7 @@ TEST_F(PublishTest, BusyWorkStepsLeaveSocketsForTheEnd)
         EXPECT_EQ(window->progressPanel()->value(), 2);
     }
     EXPECT_EQ(handled, 0);
-    QTRY_COMPARE_WITH_TIMEOUT(handled, 1, 10000);
+    EXPECT_TRUE(waitUntil([&] { return handled == 1; }));
     ::close(fds[0]);
     ::close(fds[1]);
 }

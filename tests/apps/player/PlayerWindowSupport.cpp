@@ -76,19 +76,6 @@ void pump(int ms)
     }
 }
 
-bool waitUntil(const std::function<bool()>& done, int patienceMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > patienceMs)
-            return done();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
-}
-
 PlayerFixture::PlayerFixture(bool listen, OutputFactory makeOutput)
 {
     program = dir.file(QStringLiteral("lsnPlay"));

@@ -5,6 +5,7 @@
 #include "os/UserFoldersGuard.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
 
 #include <QStringList>
 #include <deque>
@@ -39,9 +40,6 @@ QByteArray penEvents(int records, int stepMs);
 // output that keeps time).
 QByteArray voice(int seconds);
 
-// Processes events until `done` holds or `patienceMs` passed; the result
-// of `done` at the end. The patience only keeps a broken build from hanging.
-bool waitUntil(const std::function<bool()>& done, int patienceMs = 20000);
 void pump(int ms);
 
 // A player window over private folders, a scripted prompter and file
