@@ -53,7 +53,9 @@ bool isMp4(const QString& path)
 TEST(PlayerVideo, ExportsTheLessonOrTheSectionWhilePlaying)
 {
     PlayerFixture f;
-    f.window->openCourseware(lesson(f.dir, 2));
+    // Sections long enough that the lesson still plays when both exports
+    // are done, also on a slow machine.
+    f.window->openCourseware(lesson(f.dir, 12));
     ASSERT_TRUE(f.window->isPlaying());
 
     const QString whole = f.dir.file(QStringLiteral("整课.mp4"));
