@@ -24,7 +24,7 @@ TEST(BackgroundJobTest, DeliversProgressAndTheEndOnTheOwnersThread)
 {
     const auto owner = QThread::currentThread();
     std::atomic<QThread*> workedOn{nullptr};
-    int result = 0;
+    std::atomic<int> result{0}; // read after the end, which came through Qt's queue
     BackgroundJob job([&](JobControl& control) {
         workedOn = QThread::currentThread();
         for (int i = 1; i <= 100; ++i)
@@ -85,6 +85,9 @@ TEST(BackgroundJobTest, CancelAndDestructionStopTheWork)
         job.cancel();
         EXPECT_TRUE(job.isCancelled());
         runUntil([&] { return finished; });
+        // Under the lock: the end reached this thread through Qt's event
+        // queue, whose locking the thread sanitizer does not see.
+        const std::lock_guard lock(mutex);
         EXPECT_TRUE(sawCancel);
     }
 
