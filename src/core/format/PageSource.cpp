@@ -35,12 +35,15 @@ std::shared_ptr<TStreamZLibListV3> PageSource::entry(int index) const
     return courseware_->Pages[static_cast<size_t>(index)];
 }
 
+qint64 PageSource::blobEnd(int index) const
+{
+    const PageEntry& entry = courseware_->Pages[static_cast<size_t>(index)]->Entry;
+    return qint64(entry.blobOffset()) + qint64(entry.blobSize());
+}
+
 bool PageSource::beyondDevice(int index) const
 {
-    if (!device_)
-        return false;
-    const PageEntry& entry = courseware_->Pages[static_cast<size_t>(index)]->Entry;
-    return qint64(entry.blobOffset()) + qint64(entry.blobSize()) > available_;
+    return device_ && blobEnd(index) > available_;
 }
 
 bool PageSource::decode(TStreamZLibListV3& page)
@@ -121,8 +124,7 @@ void PageSource::announceArrivals(qint64 before)
     for (int i = 0; i < count(); ++i) {
         if (read_[static_cast<size_t>(i)].read)
             continue;
-        const PageEntry& entry = courseware_->Pages[static_cast<size_t>(i)]->Entry;
-        const qint64 end = qint64(entry.blobOffset()) + qint64(entry.blobSize());
+        const qint64 end = blobEnd(i);
         if (end > before && (end <= available_ || !arriving_))
             emit pageArrived(i);
     }

@@ -98,6 +98,8 @@ private:
         QString blobError;
     };
 
+    // Where the page's blob ends in the file (its offset plus its size).
+    qint64 blobEnd(int index) const;
     bool beyondDevice(int index) const;
     void announceArrivals(qint64 before);
 
