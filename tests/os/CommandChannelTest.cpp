@@ -2,9 +2,9 @@
 
 #include "os/CommandFramer.h"
 #include "os/UserFoldersGuard.h"
+#include "support/WaitUntil.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QLocalSocket>
@@ -19,6 +19,8 @@
 
 namespace lsn {
 namespace {
+
+using test::waitUntil;
 
 const QString kTitle = QStringLiteral("Lumo课件播放器");
 
@@ -56,15 +58,6 @@ TEST(CommandFramer, CutsTextsAtZerosWithinTheBound)
         EXPECT_EQ(texts, c.expected) << c.name;
         EXPECT_EQ(framer.overflowed(), c.overflowed) << c.name;
     }
-}
-
-bool waitUntil(const std::function<bool()>& done)
-{
-    // Only a guard against hanging; the events arrive at once.
-    QDeadlineTimer deadline(30000);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
 }
 
 class CommandChannelTest : public ::testing::Test
