@@ -99,7 +99,7 @@ NotePlayStats NotePlayer::play(Layer* target, QByteArrayView stream, const Optio
     // A run of pen segments is laid by the ink workers, a batch at a time;
     // the queue holds the surface's lock while segments are queued.
     InkQueue::Deferral batch(*ink_);
-    while (reader.next(record)) {
+    while (!options.stop.stop_requested() && reader.next(record)) {
         ++kinds[record.kind];
         const auto size = noteBodySize(record.kind);
         if (!size) {

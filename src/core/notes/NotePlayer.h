@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <stop_token>
 
 class QPainter;
 
@@ -64,6 +65,8 @@ public:
         std::function<void(quint16 delayMs)> wait;
         // Unless silent, the records that are kept are appended here.
         QByteArray* store = nullptr;
+        // Ends the replay early (the program is closing).
+        std::stop_token stop;
     };
 
     // Receives the records skipped because drawing them failed.

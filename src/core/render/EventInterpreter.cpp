@@ -155,10 +155,10 @@ qint64 EventInterpreter::fastForward(qint64 end)
     const InkQueue::Deferral deferral(*ink_);
     deferSlides_ = true;
     qint64 applied = 0;
-    while (!atEnd() && position() < end) {
+    while (!atEnd() && position() < end && !stopRequested()) {
         // Pen points, most of a page, are read straight from the stream.
         qint64 at = position();
-        while (at < end) {
+        while (at < end && !stopRequested()) {
             const std::optional<PenPoint> p = penPointAt(*stream_, at);
             if (!p)
                 break;
@@ -204,7 +204,7 @@ void EventInterpreter::renderAll(const MemoryStream& stream)
         EventRecord record;
         const Flags flags{true, true, true};
         qint64 at = 0;
-        while (at < stream.size()) {
+        while (at < stream.size() && !stopRequested()) {
             // Pen points, most of a page, are read straight from the stream.
             if (const std::optional<PenPoint> p = penPointAt(stream, at)) {
                 applyPenGuarded(*p, at, qFromLittleEndian<qint16>(stream.data() + at + 2), flags);

@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 class QPainter;
 
@@ -112,6 +113,10 @@ public:
     // it before the interpreter is used from another thread.
     void setDiagnostics(DiagnosticsCallback callback) { diagnostics_ = std::move(callback); }
     const DiagnosticsCallback& diagnostics() const { return diagnostics_; }
+    // Ends fastForward and renderAll early once a stop is requested (the
+    // program is closing, the work was cancelled); what was drawn stays.
+    void setStopToken(std::stop_token stop) { stop_ = std::move(stop); }
+    bool stopRequested() const { return stop_.stop_requested(); }
     // Opens the presentations of slide-show pages (must outlive the
     // interpreter). With one, the timed setup of a slide-show page shows its
     // slides as the page's background and slide steps turn them; without,
@@ -274,6 +279,7 @@ private:
     bool readStopped_ = false;                   // an unknown kind or a cut record ended reading
     EventRecord record_;
     DiagnosticsCallback diagnostics_;
+    std::stop_token stop_;
 
     PageLayers layers_;
     QRgb erasePixel_ = 0;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 // One page drawn to a picture without a window: for the command-line
 // renderer, tests and benchmarks.
@@ -34,6 +35,9 @@ struct PageRenderOptions
     std::function<void(PageSurface& surface, const PageLayers& layers)> finish;
     // Instant mode: the records replayed instead of the page's own event stream.
     const MemoryStream* events = nullptr;
+    // Ends the drawing early (the program is closing); the picture then
+    // shows what was drawn so far.
+    std::stop_token stop;
 };
 
 // The page as the player shows it once the records are applied: in timed
