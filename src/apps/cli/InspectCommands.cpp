@@ -1,5 +1,6 @@
 #include "apps/cli/Cli.h"
 #include "apps/cli/CoursewareInspection.h"
+#include "apps/cli/TerminalText.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -88,7 +89,7 @@ void printTable(const CoursewareInspection& info, QTextStream& out)
                    .arg(page.audioBytes, 9)
                    .arg(page.resourceIds.size(), 3)
                    .arg(page.eventBytes, 8)
-            << page.title << '\n'
+            << terminalText(page.title) << '\n'
             << QString(80, ' ') << countsText(page.eventCounts) << '\n';
     }
 }
@@ -108,8 +109,7 @@ int infoCommand(const Arguments& args, Context& context)
             return context.fail(QStringLiteral("%1: %2").arg(path, *page.fault));
     }
     if (args.isSet("json"))
-        context.out
-            << QJsonDocument(coursewareJson(*result.courseware)).toJson(QJsonDocument::Indented);
+        context.out << terminalJson(QJsonDocument(coursewareJson(*result.courseware)));
     else
         printTable(*result.courseware, context.out);
     return kExitOk;
@@ -120,7 +120,7 @@ int verifyCommand(const Arguments& args, Context& context)
     const QString& path = args.positional.first();
     const InspectionResult result = inspectCourseware(path, true);
     if (!result.courseware) {
-        context.err << "lsn: " << result.error << '\n';
+        context.err << "lsn: " << terminalText(result.error) << '\n';
         return QFile::exists(path) ? kExitFault : kExitBadInput;
     }
     int index = 0;
@@ -128,18 +128,20 @@ int verifyCommand(const Arguments& args, Context& context)
     for (const PageInspection& page : result.courseware->pages) {
         ++index;
         if (page.fault) {
-            context.err << "lsn: " << path << ": " << *page.fault << '\n';
+            context.err << "lsn: " << terminalText(path) << ": " << terminalText(*page.fault)
+                        << '\n';
             return kExitFault;
         }
         // What the player would skip while playing the page.
         for (const QString& line : page.diagnostics) {
-            context.err << "lsn: " << path << ": page " << index << ": " << line << '\n';
+            context.err << "lsn: " << terminalText(path) << ": page " << index << ": "
+                        << terminalText(line) << '\n';
             faulty = true;
         }
     }
     if (faulty)
         return kExitFault;
-    context.out << path << ": ok, " << result.courseware->pageCount << " pages\n";
+    context.out << terminalText(path) << ": ok, " << result.courseware->pageCount << " pages\n";
     return kExitOk;
 }
 

@@ -1,5 +1,7 @@
 #include "apps/cli/TerminalText.h"
 
+#include <QJsonDocument>
+
 namespace lsn::cli {
 
 namespace {
@@ -8,6 +10,11 @@ bool reordersOrBreaksLines(char16_t c)
 {
     return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x2028 ||
            c == 0x2029 || c == 0x200E || c == 0x200F || c == 0x061C;
+}
+
+bool leftByJsonWriter(char16_t c)
+{
+    return c == 0x7F || (c >= 0x80 && c <= 0x9F) || reordersOrBreaksLines(c);
 }
 
 void appendHex(QString& into, const char* prefix, unsigned value, int digits)
@@ -42,8 +49,24 @@ QString terminalText(QStringView text)
         }
         if (c < 0x20 || c == 0x7F)
             appendHex(escaped, "\\x", c, 2);
-        else if ((c >= 0x80 && c <= 0x9F) || reordersOrBreaksLines(c))
+        else if (leftByJsonWriter(c))
             appendHex(escaped, "\\u", c, 4);
+        else
+            escaped += qc;
+    }
+    return escaped;
+}
+
+QString terminalJson(const QJsonDocument& document)
+{
+    const QString json = QString::fromUtf8(document.toJson(QJsonDocument::Indented));
+    QString escaped;
+    escaped.reserve(json.size());
+    // Outside strings JSON holds only ASCII punctuation, digits and spaces:
+    // each character escaped here is inside a string.
+    for (const QChar qc : json) {
+        if (leftByJsonWriter(qc.unicode()))
+            appendHex(escaped, "\\u", qc.unicode(), 4);
         else
             escaped += qc;
     }

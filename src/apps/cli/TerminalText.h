@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringView>
 
+class QJsonDocument;
+
 namespace lsn::cli {
 
 // A string from a file (a courseware path kept in a journal, a page title, a
@@ -15,5 +17,11 @@ namespace lsn::cli {
 // \uHHHH; a backslash \\, so that an escape is never ambiguous. Everything
 // else, Chinese included, is kept as it is.
 QString terminalText(QStringView text);
+
+// A JSON document, indented, as text for a terminal. The JSON writer escapes
+// the C0 controls in strings but leaves DEL, the C1 controls and the
+// reordering characters as they are; those are written as \uHHHH, which any
+// JSON reader takes back as the same string.
+QString terminalJson(const QJsonDocument& document);
 
 } // namespace lsn::cli

@@ -70,6 +70,35 @@ TEST(LsnTool, InfoJsonDescribesEveryPage)
     EXPECT_TRUE(table.out.contains(QStringLiteral("第 2 节")));
 }
 
+// A title is the lesson's own text: shown on a terminal its control
+// characters are escapes, and the JSON gives it back exactly.
+TEST(LsnTool, TitlesAndNamesReachTheTerminalEscaped)
+{
+    test::TempDir dir;
+    const QString title = QStringLiteral("第\x1b]0;t\x07\n\x1b[2J\x7f节");
+    test::CoursewareBuilder builder;
+    builder.page(title);
+    const QString path = dir.file(QStringLiteral("a\x1b[31m.lsn"));
+    test::writeFile(path, builder.bytes());
+
+    const CliRun table = runLsn({"info", path});
+    EXPECT_EQ(table.code, 0) << table.err.toStdString();
+    EXPECT_TRUE(table.out.contains(QStringLiteral("第\\x1b]0;t\\x07\\n\\x1b[2J\\x7f节")))
+        << table.out.toStdString();
+    const CliRun json = runLsn({"info", "--json", path});
+    EXPECT_EQ(json.code, 0) << json.err.toStdString();
+    const QJsonObject page =
+        QJsonDocument::fromJson(json.out.toUtf8()).object()["pages"].toArray()[0].toObject();
+    EXPECT_EQ(page["title"].toString(), title);
+    const CliRun verify = runLsn({"verify", path});
+    EXPECT_EQ(verify.code, 0) << verify.err.toStdString();
+    EXPECT_TRUE(verify.out.contains(QStringLiteral("a\\x1b[31m.lsn: ok")))
+        << verify.out.toStdString();
+    for (const CliRun& run : {table, json, verify})
+        EXPECT_TRUE(test::terminalSafe(run.out) && test::terminalSafe(run.err))
+            << run.out.toStdString() << run.err.toStdString();
+}
+
 TEST(LsnTool, BadInputGivesExitTwoWithOneLine)
 {
     test::TempDir dir;

@@ -141,11 +141,7 @@ TEST(RecoverCommand, ListsJournalStringsWithTheirControlBytesEscaped)
     const CliRun run = runLsn({"recover", "--list"});
     qunsetenv("LSN_STATE_DIR");
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
-    for (const QChar qc : run.out) {
-        const char16_t c = qc.unicode();
-        EXPECT_TRUE(c == u'\n' || (c >= 0x20 && c != 0x7F && (c < 0x80 || c > 0x9F)))
-            << "control " << int(c) << " in " << run.out.toStdString();
-    }
+    EXPECT_TRUE(test::terminalSafe(run.out)) << run.out.toStdString();
     EXPECT_EQ(run.out.count(QStringLiteral(
                   "courseware /课件/a\\nfake line\\x1b]0;title\\x07\\x1b[2J\\u009b.lsn")),
               2)
