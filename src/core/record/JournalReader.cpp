@@ -190,7 +190,7 @@ JournalTail readChunkHead(QIODevice& file, qint64 left, qint64 eventsHeld, qint6
 }
 
 // Reads `size` bytes onto the end of `into`, taking them into `crc` piece
-// by piece as they arrive; `into` grows by no more than that.
+// by piece as they arrive: no copy of the chunk is made beside the stream.
 bool streamInto(QIODevice& file, QByteArray& into, qint64 size, quint32& crc)
 {
     constexpr qint64 kPiece = qint64(1) << 20;
