@@ -20,7 +20,8 @@ QString stateText(const JournalOutline& journal)
         return QStringLiteral("damaged: ") + journal.error;
     if (journal.tail != JournalTail::Whole)
         return QStringLiteral("damaged tail: %1 bytes dropped").arg(journal.droppedBytes);
-    return QStringLiteral("ok");
+    // Listing reads the headers only: the CRCs are first checked on recovery.
+    return QStringLiteral("ok by its lengths (recovery checks the CRCs)");
 }
 
 int listJournals(Context& context)

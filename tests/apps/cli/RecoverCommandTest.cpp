@@ -118,7 +118,7 @@ TEST(RecoverCommand, ListsTheJournalsOfTheStateFolder)
     EXPECT_EQ(lines[at + 1], QStringLiteral("  page 320 x 200, 2 s of voice, %1 bytes of records")
                                  .arg(readJournal(journal).events.size()));
     EXPECT_TRUE(lines[at + 2].contains(QStringLiteral("courseware /课件/第一课.lsn")));
-    EXPECT_EQ(lines[at + 3], "  ok");
+    EXPECT_EQ(lines[at + 3], "  ok by its lengths (recovery checks the CRCs)");
     EXPECT_TRUE(run.out.contains("unreadable: the journal is cut inside its header"));
 }
 
