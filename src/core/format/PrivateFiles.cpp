@@ -1,0 +1,121 @@
+#include "core/format/PrivateFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace lsn {
+
+namespace {
+
+constexpr mode_t kOwnerFolder = S_IRWXU;
+constexpr mode_t kOwnerFile = S_IRUSR | S_IWUSR;
+constexpr mode_t kOthersBits = S_IRWXG | S_IRWXO;
+
+QString lastError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// Tightens what `fstat`/`stat` gave; true when nothing is left open to others.
+bool tighten(const QByteArray& name, const struct stat& st)
+{
+    if ((st.st_mode & kOthersBits) == 0)
+        return true;
+    const mode_t wanted = S_ISDIR(st.st_mode) ? (st.st_mode & S_IRWXU) : kOwnerFile;
+    return ::chmod(name.constData(), wanted) == 0;
+}
+
+bool writeAll(int fd, const QByteArray& bytes)
+{
+    const char* at = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, at, static_cast<size_t>(left));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        at += written;
+        left -= written;
+    }
+    return true;
+}
+
+} // namespace
+
+bool RestrictToOwner(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st;
+    return ::stat(name.constData(), &st) == 0 && tighten(name, st);
+}
+
+bool MakePrivateFolder(const QString& folder)
+{
+    if (folder.isEmpty())
+        return false;
+    const QString absolute = QDir::cleanPath(QDir(folder).absolutePath());
+    // Each missing folder on the way is made private as it is made; those
+    // that exist are left as they are, all but the last.
+    QString path;
+    const QStringList parts = absolute.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString& part : parts) {
+        path += QLatin1Char('/') + part;
+        const QByteArray name = QFile::encodeName(path);
+        struct stat st;
+        if (::stat(name.constData(), &st) == 0)
+            continue;
+        if (::mkdir(name.constData(), kOwnerFolder) != 0 && errno != EEXIST)
+            return false;
+    }
+    const QByteArray name = QFile::encodeName(absolute);
+    struct stat st;
+    return ::stat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode) && tighten(name, st);
+}
+
+bool WritePrivateFile(const QString& path, const QByteArray& bytes, QString* error, bool durable)
+{
+    const auto failed = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (path.isEmpty())
+        return failed(QStringLiteral("no file name"));
+    QFileInfo target(path);
+    // A link stays a link: the file it points to is replaced.
+    if (target.isSymLink() && !target.canonicalFilePath().isEmpty())
+        target = QFileInfo(target.canonicalFilePath());
+    const QByteArray finalName = QFile::encodeName(target.absoluteFilePath());
+    QByteArray temporary = finalName + ".XXXXXX";
+    // mkostemp makes the file 0600 whatever the umask lets through; the
+    // fchmod only matters under a umask that takes the owner's bits away.
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return failed(QStringLiteral("%1: %2").arg(path, lastError()));
+    bool ok =
+        ::fchmod(fd, kOwnerFile) == 0 && writeAll(fd, bytes) && (!durable || ::fsync(fd) == 0);
+    QString why = ok ? QString() : lastError();
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        why = lastError();
+    }
+    if (ok && ::rename(temporary.constData(), finalName.constData()) != 0) {
+        ok = false;
+        why = lastError();
+    }
+    if (!ok) {
+        ::unlink(temporary.constData());
+        return failed(QStringLiteral("%1: %2").arg(path, why));
+    }
+    return true;
+}
+
+} // namespace lsn
