@@ -94,7 +94,7 @@ TEST(LsnTool, BadInputGivesExitTwoWithOneLine)
         {"empty file", QByteArray(), {}},
         {"truncated header", good.left(20), {}},
         {"page count beyond the table", good.left(44 + 76), {}},
-        {"blob beyond the file", blobPastEnd, oneOfTwo},
+        {"blob beyond the file", blobPastEnd, QStringLiteral("(0 of 2 pages readable)")},
         {"unknown blob record kind", badBlobKind, oneOfTwo},
         {"zlib that does not expand", badZlib, oneOfTwo},
         {"title that is not GBK", badTitle, {}},
