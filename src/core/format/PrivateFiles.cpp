@@ -12,25 +12,25 @@ namespace lsn {
 
 namespace {
 
-constexpr mode_t kOwnerFolder = S_IRWXU;
-constexpr mode_t kOwnerFile = S_IRUSR | S_IWUSR;
-constexpr mode_t kOthersBits = S_IRWXG | S_IRWXO;
+constexpr mode_t kPrivateFolderMode = S_IRWXU;
+constexpr mode_t kPrivateFileMode = S_IRUSR | S_IWUSR;
+constexpr mode_t kOthersModeBits = S_IRWXG | S_IRWXO;
 
-QString lastError()
+QString privateFileError()
 {
     return qt_error_string(errno);
 }
 
 // Tightens what `fstat`/`stat` gave; true when nothing is left open to others.
-bool tighten(const QByteArray& name, const struct stat& st)
+bool tightenToOwner(const QByteArray& name, const struct stat& st)
 {
-    if ((st.st_mode & kOthersBits) == 0)
+    if ((st.st_mode & kOthersModeBits) == 0)
         return true;
-    const mode_t wanted = S_ISDIR(st.st_mode) ? (st.st_mode & S_IRWXU) : kOwnerFile;
+    const mode_t wanted = S_ISDIR(st.st_mode) ? (st.st_mode & S_IRWXU) : kPrivateFileMode;
     return ::chmod(name.constData(), wanted) == 0;
 }
 
-bool writeAll(int fd, const QByteArray& bytes)
+bool writeWhole(int fd, const QByteArray& bytes)
 {
     const char* at = bytes.constData();
     qsizetype left = bytes.size();
@@ -53,7 +53,7 @@ bool RestrictToOwner(const QString& path)
 {
     const QByteArray name = QFile::encodeName(path);
     struct stat st;
-    return ::stat(name.constData(), &st) == 0 && tighten(name, st);
+    return ::stat(name.constData(), &st) == 0 && tightenToOwner(name, st);
 }
 
 bool MakePrivateFolder(const QString& folder)
@@ -71,12 +71,12 @@ bool MakePrivateFolder(const QString& folder)
         struct stat st;
         if (::stat(name.constData(), &st) == 0)
             continue;
-        if (::mkdir(name.constData(), kOwnerFolder) != 0 && errno != EEXIST)
+        if (::mkdir(name.constData(), kPrivateFolderMode) != 0 && errno != EEXIST)
             return false;
     }
     const QByteArray name = QFile::encodeName(absolute);
     struct stat st;
-    return ::stat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode) && tighten(name, st);
+    return ::stat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode) && tightenToOwner(name, st);
 }
 
 bool WritePrivateFile(const QString& path, const QByteArray& bytes, QString* error, bool durable)
@@ -98,17 +98,17 @@ bool WritePrivateFile(const QString& path, const QByteArray& bytes, QString* err
     // fchmod only matters under a umask that takes the owner's bits away.
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
-        return failed(QStringLiteral("%1: %2").arg(path, lastError()));
-    bool ok =
-        ::fchmod(fd, kOwnerFile) == 0 && writeAll(fd, bytes) && (!durable || ::fsync(fd) == 0);
-    QString why = ok ? QString() : lastError();
+        return failed(QStringLiteral("%1: %2").arg(path, privateFileError()));
+    bool ok = ::fchmod(fd, kPrivateFileMode) == 0 && writeWhole(fd, bytes) &&
+              (!durable || ::fsync(fd) == 0);
+    QString why = ok ? QString() : privateFileError();
     if (::close(fd) != 0 && ok) {
         ok = false;
-        why = lastError();
+        why = privateFileError();
     }
     if (ok && ::rename(temporary.constData(), finalName.constData()) != 0) {
         ok = false;
-        why = lastError();
+        why = privateFileError();
     }
     if (!ok) {
         ::unlink(temporary.constData());

@@ -12,21 +12,23 @@
 #include <QImage>
 #include <functional>
 #include <gtest/gtest.h>
+#include <string>
 #include <sys/stat.h>
 
 using namespace lsn;
 
 namespace {
 
-int modeOf(const QString& path)
+// In octal, as ls and chmod say it; "missing" when there is no such file.
+std::string permissionBits(const QString& path)
 {
     struct stat st;
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return -1;
-    return static_cast<int>(st.st_mode & 07777);
+        return "missing";
+    return QString::number(st.st_mode & 07777, 8).toStdString();
 }
 
-void setMode(const QString& path, int mode)
+void setPermissionBits(const QString& path, int mode)
 {
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0) << path.toStdString();
 }
@@ -83,19 +85,19 @@ TEST(PrivateFiles, WhatTheProgramsKeepIsTheOwnersAlone)
         const Kept fresh = c.write();
         ASSERT_FALSE(fresh.files.isEmpty());
         for (const QString& file : fresh.files)
-            EXPECT_EQ(modeOf(file), 0600) << file.toStdString();
+            EXPECT_EQ(permissionBits(file), "600") << file.toStdString();
         for (const QString& folder : fresh.folders)
-            EXPECT_EQ(modeOf(folder), 0700) << folder.toStdString();
+            EXPECT_EQ(permissionBits(folder), "700") << folder.toStdString();
 
         for (const QString& file : fresh.files)
-            setMode(file, 0644);
+            setPermissionBits(file, 0644);
         for (const QString& folder : fresh.folders)
-            setMode(folder, 0755);
+            setPermissionBits(folder, 0755);
         const Kept again = c.write();
         for (const QString& file : again.files)
-            EXPECT_EQ(modeOf(file), 0600) << "tightened " << file.toStdString();
+            EXPECT_EQ(permissionBits(file), "600") << "tightened " << file.toStdString();
         for (const QString& folder : again.folders)
-            EXPECT_EQ(modeOf(folder), 0700) << "tightened " << folder.toStdString();
+            EXPECT_EQ(permissionBits(folder), "700") << "tightened " << folder.toStdString();
     }
 }
 

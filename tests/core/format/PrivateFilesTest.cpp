@@ -7,18 +7,20 @@
 #include <QFileInfo>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace lsn {
 namespace {
 
-int modeOf(const QString& path)
+// In octal, as ls and chmod say it; "missing" when there is no such file.
+std::string permissionBits(const QString& path)
 {
     struct stat st;
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return -1;
-    return static_cast<int>(st.st_mode & 07777);
+        return "missing";
+    return QString::number(st.st_mode & 07777, 8).toStdString();
 }
 
 // Sets the process's umask for one test and puts the old one back.
@@ -55,7 +57,7 @@ TEST(PrivateFiles, WritesTheOwnersFileWhateverTheUmaskAndTheOldMode)
         const UmaskScope mask(c.umask);
         QString error;
         ASSERT_TRUE(WritePrivateFile(path, "new bytes", &error)) << error.toStdString();
-        EXPECT_EQ(modeOf(path), 0600);
+        EXPECT_EQ(permissionBits(path), "600");
         EXPECT_EQ(test::readFile(path), QByteArray("new bytes"));
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
                   QStringList{QStringLiteral("settings.ini")});
@@ -72,7 +74,7 @@ TEST(PrivateFiles, ALinkKeepsPointingAtTheFileItReplaces)
     ASSERT_TRUE(WritePrivateFile(link, "new"));
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(test::readFile(real), QByteArray("new"));
-    EXPECT_EQ(modeOf(real), 0600);
+    EXPECT_EQ(permissionBits(real), "600");
 }
 
 // A disk that fills part way (here a file-size limit) and a folder that is
@@ -114,18 +116,18 @@ TEST(PrivateFiles, FoldersAreMadeAndTightenedToTheOwner)
         const UmaskScope mask(0);
         ASSERT_TRUE(MakePrivateFolder(shared + QStringLiteral("/lsn/previews")));
     }
-    EXPECT_EQ(modeOf(shared), 0755);
-    EXPECT_EQ(modeOf(shared + QStringLiteral("/lsn")), 0700);
-    EXPECT_EQ(modeOf(shared + QStringLiteral("/lsn/previews")), 0700);
+    EXPECT_EQ(permissionBits(shared), "755");
+    EXPECT_EQ(permissionBits(shared + QStringLiteral("/lsn")), "700");
+    EXPECT_EQ(permissionBits(shared + QStringLiteral("/lsn/previews")), "700");
 
     ASSERT_TRUE(MakePrivateFolder(shared));
-    EXPECT_EQ(modeOf(shared), 0700);
+    EXPECT_EQ(permissionBits(shared), "700");
 
     test::writeFile(dir.file("file"), "x");
     EXPECT_FALSE(MakePrivateFolder(dir.file("file")));
     ASSERT_EQ(::chmod(QFile::encodeName(dir.file("file")).constData(), 0664), 0);
     EXPECT_TRUE(RestrictToOwner(dir.file("file")));
-    EXPECT_EQ(modeOf(dir.file("file")), 0600);
+    EXPECT_EQ(permissionBits(dir.file("file")), "600");
     EXPECT_FALSE(RestrictToOwner(dir.file("nothing")));
 }
 
