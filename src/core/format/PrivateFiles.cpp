@@ -94,13 +94,16 @@ bool WritePrivateFile(const QString& path, const QByteArray& bytes, QString* err
         target = QFileInfo(target.canonicalFilePath());
     const QByteArray finalName = QFile::encodeName(target.absoluteFilePath());
     QByteArray temporary = finalName + ".XXXXXX";
-    // mkostemp makes the file 0600 whatever the umask lets through; the
-    // fchmod only matters under a umask that takes the owner's bits away.
+    // mkostemp makes the file 0600 at most, whatever the umask lets
+    // through; the fchmod gives back owner bits a umask took away. A file
+    // system without modes refuses it, and has nothing to keep private.
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return failed(QStringLiteral("%1: %2").arg(path, privateFileError()));
-    bool ok = ::fchmod(fd, kPrivateFileMode) == 0 && writeWhole(fd, bytes) &&
-              (!durable || ::fsync(fd) == 0);
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && (st.st_mode & 07777) != kPrivateFileMode)
+        (void)::fchmod(fd, kPrivateFileMode);
+    bool ok = writeWhole(fd, bytes) && (!durable || ::fsync(fd) == 0);
     QString why = ok ? QString() : privateFileError();
     if (::close(fd) != 0 && ok) {
         ok = false;

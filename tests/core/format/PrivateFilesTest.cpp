@@ -45,8 +45,8 @@ TEST(PrivateFiles, WritesTheOwnersFileWhateverTheUmaskAndTheOldMode)
         int oldMode; // -1: no file before
     };
     for (const Case& c : {Case{"fresh, umask 022", 022, -1}, Case{"fresh, umask 000", 0, -1},
-                          Case{"fresh, umask 077", 077, -1}, Case{"was 0644", 022, 0644},
-                          Case{"was 0666, umask 000", 0, 0666}}) {
+                          Case{"fresh, umask 077", 077, -1}, Case{"fresh, umask 277", 0277, -1},
+                          Case{"was 0644", 022, 0644}, Case{"was 0666, umask 000", 0, 0666}}) {
         SCOPED_TRACE(c.name);
         test::TempDir dir;
         const QString path = dir.file("settings.ini");
