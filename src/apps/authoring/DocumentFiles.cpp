@@ -80,11 +80,13 @@ std::vector<std::shared_ptr<TStreamZLibListV3>> DocumentFiles::open(const QStrin
         if (pageProgress)
             pageProgress(done, total);
     });
-    if (!whole)
-        prompter_.showMessage(
-            pages.empty() ? QStringLiteral("Lumo文件打开失败，格式不正确。")
-                          : droppedPagesText(static_cast<int>(pages.size()), source.count()),
-            MessageIcon::Error);
+    // Nothing readable is a failed open; a shortened lesson opened, with a
+    // warning of what it lost.
+    if (!whole && pages.empty())
+        prompter_.showMessage(QStringLiteral("Lumo文件打开失败，格式不正确。"), MessageIcon::Error);
+    else if (!whole)
+        prompter_.showMessage(droppedPagesText(static_cast<int>(pages.size()), source.count()),
+                              MessageIcon::Warning);
     lastOpenPartial_ = !whole;
     if (pages.empty())
         return {};

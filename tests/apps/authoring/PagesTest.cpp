@@ -419,6 +419,7 @@ TEST_F(PagesTest, OpenKeepsThePagesBeforeADamagedOne)
     EXPECT_TRUE(window->openCourseware(path));
     EXPECT_EQ(names(), (QStringList{"一", "二"}));
     EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("课件已损坏：3 页中只打开了前 2 页。")});
+    EXPECT_EQ(prompter.messages[0].icon, MessageIcon::Warning) << "the lesson did open";
     EXPECT_TRUE(window->fileName().isEmpty());
     EXPECT_EQ(doc().current(), 0);
 
