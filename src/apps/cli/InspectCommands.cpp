@@ -94,6 +94,19 @@ void printTable(const CoursewareInspection& info, QTextStream& out)
     }
 }
 
+// A page's fault, and how much of the file is left when pages are lost.
+QString faultLine(const QString& path, const CoursewareInspection& info, const QString& fault)
+{
+    const int readable = info.readablePages();
+    const auto total = info.pages.size();
+    if (readable >= total)
+        return QStringLiteral("%1: %2").arg(path, fault);
+    return QStringLiteral("%1: %2 (%3 of %4 pages readable)")
+        .arg(path, fault)
+        .arg(readable)
+        .arg(total);
+}
+
 } // namespace
 
 int infoCommand(const Arguments& args, Context& context)
@@ -106,7 +119,7 @@ int infoCommand(const Arguments& args, Context& context)
         return context.fail(result.error);
     for (const PageInspection& page : result.courseware->pages) {
         if (page.fault)
-            return context.fail(QStringLiteral("%1: %2").arg(path, *page.fault));
+            return context.fail(faultLine(path, *result.courseware, *page.fault));
     }
     if (args.isSet("json"))
         context.out << terminalJson(QJsonDocument(coursewareJson(*result.courseware)));
@@ -128,7 +141,7 @@ int verifyCommand(const Arguments& args, Context& context)
     for (const PageInspection& page : result.courseware->pages) {
         ++index;
         if (page.fault) {
-            context.err << "lsn: " << terminalText(path) << ": " << terminalText(*page.fault)
+            context.err << "lsn: " << terminalText(faultLine(path, *result.courseware, *page.fault))
                         << '\n';
             return kExitFault;
         }

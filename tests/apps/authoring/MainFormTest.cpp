@@ -408,9 +408,12 @@ TEST_F(MainFormTest, MouseDrawingRecordedSavesAndOpensAgain)
     EXPECT_EQ(saved.Pages[0]->Entry.duration(), 1);
     EXPECT_EQ(saved.Header.canvasWidth(), 900);
 
-    // A second Ctrl+S writes to the same file without asking.
+    // A second Ctrl+S writes to the same file without asking; 另存为 starts
+    // at the lesson, in its folder.
     QTest::keySequence(window.get(), QKeySequence::Save);
     EXPECT_EQ(dialogs.proposedNames.size(), 1);
+    EXPECT_FALSE(window->saveCoursewareAs());
+    EXPECT_EQ(dialogs.proposedNames.value(1), path);
 
     const QImage drawn = view()->image();
     EditorFixture other;

@@ -112,24 +112,33 @@ TEST(LsnTool, BadInputGivesExitTwoWithOneLine)
     QByteArray badTitle = good;
     badTitle[44] = static_cast<char>(0xFF);
 
+    // A page lost says how many of the file's pages are left.
+    const QString oneOfTwo = QStringLiteral("(1 of 2 pages readable)");
     const struct
     {
         const char* name;
         QByteArray bytes;
+        QString lost;
     } cases[] = {
-        {"empty file", QByteArray()},
-        {"truncated header", good.left(20)},
-        {"page count beyond the table", good.left(44 + 76)},
-        {"blob beyond the file", blobPastEnd},
-        {"unknown blob record kind", badBlobKind},
-        {"zlib that does not expand", badZlib},
-        {"title that is not GBK", badTitle},
+        {"empty file", QByteArray(), {}},
+        {"truncated header", good.left(20), {}},
+        {"page count beyond the table", good.left(44 + 76), {}},
+        {"blob beyond the file", blobPastEnd, QStringLiteral("(0 of 2 pages readable)")},
+        {"unknown blob record kind", badBlobKind, oneOfTwo},
+        {"zlib that does not expand", badZlib, oneOfTwo},
+        {"title that is not GBK", badTitle, {}},
     };
     for (const auto& c : cases) {
         test::writeFile(dir.file("bad.lsn"), c.bytes);
         const CliRun info = runLsn({"info", "--json", dir.file("bad.lsn")});
         EXPECT_EQ(info.code, 2) << c.name;
         EXPECT_EQ(info.err.count('\n'), 1) << c.name << ": " << info.err.toStdString();
+        EXPECT_EQ(info.err.contains(QStringLiteral("pages readable")), !c.lost.isEmpty())
+            << c.name << ": " << info.err.toStdString();
+        if (!c.lost.isEmpty()) {
+            EXPECT_TRUE(info.err.trimmed().endsWith(c.lost))
+                << c.name << ": " << info.err.toStdString();
+        }
         EXPECT_TRUE(info.out.isEmpty()) << c.name;
         const CliRun verify = runLsn({"verify", dir.file("bad.lsn")});
         EXPECT_EQ(verify.code, 1) << c.name;
