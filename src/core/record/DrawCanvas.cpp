@@ -15,6 +15,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <vector>
 
@@ -24,6 +25,9 @@ namespace {
 // A second mark is written when a packet arrives this long after the
 // previous record.
 constexpr quint32 kSecondMarkGapMs = 999;
+// How far two readings of one second's end may lie apart and still be the
+// same moment (whole milliseconds on two clocks).
+constexpr qint32 kMarkJitterMs = 5;
 
 qint16 toInt16(double v)
 {
@@ -191,6 +195,7 @@ void DrawCanvas::startRecording()
         setPageTime(0);
     }
     lastTick_ = ticks_.nowMs();
+    lastMarkAt_.reset();
     stopped_ = false;
     captureResult_ =
         capture_ ? capture_->open([this](const QByteArray& packet) { audioPacketArrived(packet); })
@@ -260,10 +265,25 @@ void DrawCanvas::audioPacketArrived(const QByteArray& packet)
     MemoryStream& audio = audioStream();
     audio.setPosition(audio.size());
     audio.write(packet);
-    const quint32 now = ticks_.nowMs();
-    const quint32 elapsed = now - lastTick_;
-    if (elapsed >= kSecondMarkGapMs) {
-        lastTick_ = now;
+    // The second ended when its last sound was captured, which may be a
+    // little before the packet got here; the mark goes there, so the delays
+    // after it count from the second's real end.
+    const std::optional<quint32> age = capture_ ? capture_->deliveredAgeMs() : std::nullopt;
+    quint32 completedAt = ticks_.nowMs() - age.value_or(0);
+    // Nothing recorded since the previous second's mark: a whole second of
+    // sound lies between the two ends. Where the two readings of the clock
+    // differ by no more than their rounding (and the capture's estimate
+    // settling), the sound's own count is the better one, so a silence
+    // marks every one of its seconds.
+    if (age && lastMarkAt_ && *lastMarkAt_ == lastTick_) {
+        const quint32 secondLater = lastTick_ + 1000;
+        if (std::abs(static_cast<qint32>(completedAt - secondLater)) <= kMarkJitterMs)
+            completedAt = secondLater;
+    }
+    const auto elapsed = static_cast<qint32>(completedAt - lastTick_);
+    if (elapsed >= static_cast<qint32>(kSecondMarkGapMs)) {
+        lastTick_ = completedAt;
+        lastMarkAt_ = completedAt;
         SecondMark mark;
         mark.delay = static_cast<quint16>(elapsed);
         makeRecord(mark, false);

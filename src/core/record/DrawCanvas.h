@@ -359,6 +359,7 @@ private:
     quint32 lastTick_ = 0;
     qint64 pageTimeMs_ = 0;
     int captureResult_ = 0;
+    std::optional<quint32> lastMarkAt_; // the tick of the latest second mark
 
     ToolState tools_;
     GestureState gesture_;

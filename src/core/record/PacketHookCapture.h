@@ -29,6 +29,7 @@ public:
     }
     void close() override { inner_.close(); }
     bool isOpen() const override { return inner_.isOpen(); }
+    std::optional<quint32> deliveredAgeMs() const override { return inner_.deliveredAgeMs(); }
 
 private:
     AudioCapture& inner_;

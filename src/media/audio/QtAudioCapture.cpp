@@ -5,6 +5,7 @@
 
 #include <QAudioSource>
 #include <QMediaDevices>
+#include <algorithm>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -31,6 +32,7 @@ int QtAudioCapture::open(PacketHandler onPacket)
         return fail(audioerror::kFormatRefused);
 
     source_ = new QAudioSource(device, *format, this);
+    source_->setBufferSize(format->bytesForDuration(kBufferMs * 1000));
     input_ = source_->start();
     if (input_ == nullptr || source_->error() != QAudio::NoError ||
         source_->state() == QAudio::StoppedState) {
@@ -43,6 +45,11 @@ int QtAudioCapture::open(PacketHandler onPacket)
         converter_.emplace(shape, kVoicePcm);
     packetizer_.reset();
     oddByte_.clear();
+    samplesRead_ = 0;
+    packetsDelivered_ = 0;
+    captureStartUs_.reset();
+    deliveredAgeMs_.reset();
+    clock_.start();
     onPacket_ = std::move(onPacket);
     closing_ = false;
     connect(input_, &QIODevice::readyRead, this, &QtAudioCapture::readAvailable);
@@ -84,14 +91,24 @@ void QtAudioCapture::readAvailable()
         return;
     std::memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(qint16));
 
+    // The last sample read was captured now at the latest.
+    const qint64 nowUs = clock_.nsecsElapsed() / 1000;
+    samplesRead_ += static_cast<qint64>(samples.size());
+    const qint64 startUs = nowUs - samplesRead_ * 1'000'000 / AudioPacket::kSampleRate;
+    captureStartUs_ = captureStartUs_ ? std::min(*captureStartUs_, startUs) : startUs;
+
     inSignal_ = true;
     const PacketHandler handler = onPacket_;
     for (const QByteArray& packet : packetizer_.push(samples)) {
         if (closing_)
             break;
+        ++packetsDelivered_;
+        const qint64 endUs = *captureStartUs_ + packetsDelivered_ * 1'000'000;
+        deliveredAgeMs_ = static_cast<quint32>(std::max<qint64>(0, (nowUs - endUs) / 1000));
         if (handler)
             handler(packet);
     }
+    deliveredAgeMs_.reset();
     inSignal_ = false;
 }
 
