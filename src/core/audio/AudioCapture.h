@@ -40,6 +40,11 @@ public:
     // the recorder can place the end of the second where it really was.
     // Nothing when the capture cannot tell.
     virtual std::optional<quint32> deliveredAgeMs() const { return std::nullopt; }
+
+    // The input device the next open() records from, by the sound server's
+    // id for it; empty, or a device that is no longer there: the system's
+    // default input.
+    virtual void chooseDevice(const QByteArray& id) { (void)id; }
 };
 
 } // namespace lsn

@@ -24,7 +24,7 @@ QtAudioCapture::~QtAudioCapture()
 int QtAudioCapture::open(PacketHandler onPacket)
 {
     close();
-    const QAudioDevice device = QMediaDevices::defaultAudioInput();
+    const QAudioDevice device = inputDevice(deviceId_);
     if (device.isNull())
         return fail(audioerror::kNoDevice);
     const std::optional<QAudioFormat> format = deviceFormatFor(device);
@@ -33,7 +33,19 @@ int QtAudioCapture::open(PacketHandler onPacket)
 
     source_ = new QAudioSource(device, *format, this);
     source_->setBufferSize(format->bytesForDuration(kBufferMs * 1000));
-    input_ = source_->start();
+    {
+        // The sound server's library lets a latency preference of the
+        // session replace the buffer a stream asks for. Playback may take
+        // it; capture may not: every stroke drawn between the end of a
+        // second and its arrival is stamped with the second before, so the
+        // buffer asked for stands.
+        const QByteArray preference = qgetenv("PULSE_LATENCY_MSEC");
+        if (!preference.isNull())
+            qunsetenv("PULSE_LATENCY_MSEC");
+        input_ = source_->start();
+        if (!preference.isNull())
+            qputenv("PULSE_LATENCY_MSEC", preference);
+    }
     if (input_ == nullptr || source_->error() != QAudio::NoError ||
         source_->state() == QAudio::StoppedState) {
         releaseSource();
@@ -55,6 +67,15 @@ int QtAudioCapture::open(PacketHandler onPacket)
     connect(input_, &QIODevice::readyRead, this, &QtAudioCapture::readAvailable);
     connect(source_, &QAudioSource::stateChanged, this, &QtAudioCapture::stateChanged);
     return audioerror::kOk;
+}
+
+QAudioDevice QtAudioCapture::inputDevice(const QByteArray& id)
+{
+    if (!id.isEmpty())
+        for (const QAudioDevice& device : QMediaDevices::audioInputs())
+            if (device.id() == id)
+                return device;
+    return QMediaDevices::defaultAudioInput();
 }
 
 void QtAudioCapture::close()

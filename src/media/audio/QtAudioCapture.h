@@ -6,6 +6,7 @@
 #include "core/prompt/Prompter.h"
 
 #include <QAudio>
+#include <QAudioDevice>
 #include <QElapsedTimer>
 #include <QObject>
 #include <optional>
@@ -35,6 +36,10 @@ public:
     void close() override;
     bool isOpen() const override { return source_ != nullptr; }
     std::optional<quint32> deliveredAgeMs() const override { return deliveredAgeMs_; }
+    void chooseDevice(const QByteArray& id) override { deviceId_ = id; }
+
+    // The input device with that id, else the system's default input.
+    static QAudioDevice inputDevice(const QByteArray& id);
 
     // The buffer asked of the device, in milliseconds of sound.
     static constexpr int kBufferMs = 20;
@@ -47,6 +52,7 @@ private:
 
     Prompter& prompter_;
     PacketHandler onPacket_;
+    QByteArray deviceId_;
     QAudioSource* source_ = nullptr; // child of this
     QIODevice* input_ = nullptr;     // owned by source_
     std::optional<PcmConverter> converter_;
