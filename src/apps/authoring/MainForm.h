@@ -58,6 +58,7 @@ class SlideShowControl;
 class SlidesComponent;
 class TACMUpdateForm;
 class PublishComponent;
+class CaptureNotices;
 struct EditorContext;
 struct ConfigValues;
 struct ShellParts;
@@ -273,6 +274,7 @@ private:
     Prompter* prompter_ = nullptr;
     EditorDialogs* dialogs_ = nullptr;
     TickSource* ticks_ = nullptr;
+    std::unique_ptr<CaptureNotices> captureNotices_; // what the capture says, without blocking
     std::unique_ptr<AudioCapture> capture_;
     // Hands each voice packet to the canvas, then journals it.
     std::unique_ptr<AudioCapture> journalledCapture_;

@@ -78,6 +78,7 @@ void TmainForm::record()
     if (session_->isRecording())
         return;
     canvas().commitPendingEdits();
+    capture_->chooseDevice(settings_.value(QStringLiteral("LSNAudioCaptureSource")).toUtf8());
     session_->start();
     switch (canvas().tools().penKind) {
     case PenKind::FountainPen:
