@@ -204,6 +204,7 @@ protected:
 private:
     // Construction (MainForm.cpp).
     void createSession();
+    void chooseMicrophone(); // the capture opens the microphone the settings name
     void createWidgets();
     void createStatusBar();
     void newDocument();
