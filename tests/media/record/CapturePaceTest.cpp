@@ -1,4 +1,5 @@
 #include "PulseTestServer.h"
+#include "apps/authoring/settings/ConfigForm.h"
 #include "core/audio/VoiceFormat.h"
 #include "core/events/EventReader.h"
 #include "core/record/DrawCanvas.h"
@@ -7,6 +8,8 @@
 #include "support/ScriptedPrompter.h"
 #include "support/WaitUntil.h"
 
+#include <QComboBox>
+#include <QProgressBar>
 #include <gtest/gtest.h>
 
 namespace lsn {
@@ -70,6 +73,23 @@ TEST_F(UnpacedMicrophone, EveryPacketOfASilentRecordingBringsItsSecondMark)
         if (record.kind == 10)
             markSeconds.push_back(record.time);
     EXPECT_EQ(markSeconds, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+}
+
+// "录制选项" offers the sound server's microphones, and its meter shows how
+// loud the chosen one is: this one hears the server's tone.
+TEST_F(UnpacedMicrophone, TheRecordOptionsMeterHearsTheChosenMicrophone)
+{
+    authoring::TConfigForm form(authoring::ConfigValues{},
+                                authoring::TConfigForm::Pages::RecordOnly);
+    auto* list = form.findChild<QComboBox*>(QStringLiteral("cbVoiceSource"));
+    auto* meter = form.findChild<QProgressBar*>(QStringLiteral("pbVoiceLevel"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(meter, nullptr);
+    const int loopmic = list->findData(QStringLiteral("loopmic"));
+    ASSERT_GT(loopmic, 0) << "the server's source is listed";
+    list->setCurrentIndex(loopmic);
+    EXPECT_TRUE(test::waitUntil([&] { return meter->value() >= 3; }, 30000));
+    EXPECT_EQ(form.values().voiceSource, QStringLiteral("loopmic"));
 }
 
 } // namespace
