@@ -15,7 +15,6 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 #include <vector>
 
@@ -25,9 +24,6 @@ namespace {
 // A second mark is written when a packet arrives this long after the
 // previous record.
 constexpr quint32 kSecondMarkGapMs = 999;
-// How far two readings of one second's end may lie apart and still be the
-// same moment (whole milliseconds on two clocks).
-constexpr qint32 kMarkJitterMs = 5;
 
 qint16 toInt16(double v)
 {
@@ -195,7 +191,7 @@ void DrawCanvas::startRecording()
         setPageTime(0);
     }
     lastTick_ = ticks_.nowMs();
-    lastMarkAt_.reset();
+    lastMarkAt_ = lastTick_; // a second counts from here like from a mark
     stopped_ = false;
     captureResult_ =
         capture_ ? capture_->open([this](const QByteArray& packet) { audioPacketArrived(packet); })
@@ -269,19 +265,14 @@ void DrawCanvas::audioPacketArrived(const QByteArray& packet)
     // little before the packet got here; the mark goes there, so the delays
     // after it count from the second's real end.
     const std::optional<quint32> age = capture_ ? capture_->deliveredAgeMs() : std::nullopt;
-    quint32 completedAt = ticks_.nowMs() - age.value_or(0);
-    // Nothing recorded since the previous second's mark: a whole second of
-    // sound lies between the two ends. Where the two readings of the clock
-    // differ by no more than their rounding (and the capture's estimate
-    // settling), the sound's own count is the better one, so a silence
-    // marks every one of its seconds.
-    if (age && lastMarkAt_ && *lastMarkAt_ == lastTick_) {
-        const quint32 secondLater = lastTick_ + 1000;
-        if (std::abs(static_cast<qint32>(completedAt - secondLater)) <= kMarkJitterMs)
-            completedAt = secondLater;
-    }
+    const quint32 completedAt = ticks_.nowMs() - age.value_or(0);
     const auto elapsed = static_cast<qint32>(completedAt - lastTick_);
-    if (elapsed >= static_cast<qint32>(kSecondMarkGapMs)) {
+    // With the second's end known, nothing recorded since the previous mark
+    // (or the start) means a whole second of sound went by without a
+    // record, however the clock readings of the two ends round or the
+    // capture's estimate settles: a silence marks every one of its seconds.
+    const bool silentSecond = age && lastMarkAt_ && *lastMarkAt_ == lastTick_ && elapsed > 0;
+    if (elapsed >= static_cast<qint32>(kSecondMarkGapMs) || silentSecond) {
         lastTick_ = completedAt;
         lastMarkAt_ = completedAt;
         SecondMark mark;
