@@ -75,8 +75,9 @@ TEST_F(ToneRecording, TenAndAHalfSecondsKeepTenPacketsOfToneAndTheirSecondMarks)
         ASSERT_EQ(record.kind, 10);
         EXPECT_GT(record.time, previous);
         EXPECT_LE(record.time, 9);
-        if (previous >= 0)
+        if (previous >= 0) {
             EXPECT_NEAR(record.as<SecondMark>()->delay, 1000, 30) << record.time;
+        }
         previous = record.time;
     }
 
