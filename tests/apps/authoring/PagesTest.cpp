@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QBuffer>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
@@ -297,6 +298,36 @@ TEST_F(PagesTest, SwitchingWhileRecordingKeepsEachPagesTime)
     EXPECT_EQ(other.window->session().totalTimeMs(), seconds * 1000);
 }
 
+// "新建小节" puts the new page on the canvas, stopped or recording: what is
+// drawn next lands on it, and the page left keeps what it had. The batch
+// tab leaves the current page where it is.
+TEST_F(PagesTest, NewPageBecomesTheCurrentPage)
+{
+    for (const bool recording : {false, true}) {
+        SCOPED_TRACE(recording ? "recording" : "stopped");
+        if (recording)
+            window->record();
+        const int before = doc().count();
+        const auto left = canvas().page();
+        const QByteArray leftEvents = left->EventStream->bytes();
+        pageDialogs.names = {named(QStringLiteral("new"))};
+        act("actPageNew")->trigger();
+        ASSERT_EQ(doc().count(), before + 1);
+        EXPECT_EQ(doc().current(), before);
+        EXPECT_EQ(window->pageList()->selectedRow(), before);
+        EXPECT_EQ(canvas().page(), doc().entry(before).page);
+        EXPECT_EQ(window->session().isRecording(), recording);
+        draw({{30, 30}, {90, 70}});
+        EXPECT_EQ(left->EventStream->bytes(), leftEvents);
+        EXPECT_GT(doc().entry(before).page->EventStream->size(), 0);
+        window->stop();
+    }
+    pageDialogs.names = {batchOf(2)};
+    act("actPageBatchCreate")->trigger();
+    EXPECT_EQ(doc().count(), 5);
+    EXPECT_EQ(doc().current(), 2);
+}
+
 // The page-number box: N beyond the count is the last page; 0, negative
 // numbers and text change nothing. Previous/next follow their rules.
 TEST_F(PagesTest, PageNumberBoxAndPreviousNext)
@@ -480,6 +511,7 @@ TEST_F(PagesTest, EveryPagesJournalGoesWithTheSave)
     const QString longTitle = QStringLiteral("A title of forty characters, kept whole.");
     pageDialogs.names = {named(QStringLiteral("B"))};
     act("actPageNew")->trigger();
+    window->pageCommands().switchTo(0);
     doc().entry(0).page->Entry.setTitle(longTitle);
     window->record();
     draw({{10, 10}, {40, 40}});
@@ -503,6 +535,47 @@ TEST_F(PagesTest, EveryPagesJournalGoesWithTheSave)
     ASSERT_TRUE(other.window->openCourseware(path));
     EXPECT_EQ(other.window->document().entry(0).name, longTitle);
     EXPECT_EQ(savedTitles(path), (QStringList{longTitle, "B"}));
+}
+
+// A page made and entered while recording keeps the journal of the page
+// left behind only until the save: after the save and the window's end no
+// journal is left to offer, for a new lesson as for one opened from disk.
+TEST_F(PagesTest, NoJournalOutlivesTheSaveOfPagesMadeWhileRecording)
+{
+    const auto journals = [] {
+        return QDir(stateDirectory()).entryList({QStringLiteral("*.lsnj")}, QDir::Files);
+    };
+    const auto recordAcrossANewPage = [&](EditorFixture& editor) {
+        auto& w = *editor.window;
+        QTest::keyClick(w.canvasView(), Qt::Key_R);
+        ASSERT_TRUE(w.session().isRecording());
+        drag(w.canvasView(), {{10, 10}, {40, 40}});
+        w.canvas().audioPacketArrived(QByteArray(1625, 'a'));
+        w.session().tick();
+        editor.pageDialogs.names = {named(QStringLiteral("new"))};
+        w.action(QStringLiteral("actPageNew"))->trigger();
+        w.pageCommands().switchTo(w.document().count() - 1);
+        drag(w.canvasView(), {{50, 50}, {90, 90}});
+        w.canvas().audioPacketArrived(QByteArray(1625, 'b'));
+        w.session().tick();
+        QTest::keyClick(w.canvasView(), Qt::Key_S);
+        ASSERT_FALSE(w.session().isRecording());
+        ASSERT_FALSE(journals().isEmpty());
+        w.action(QStringLiteral("actSave"))->trigger();
+    };
+
+    const QString path = dir.file(QStringLiteral("made.lsn"));
+    dialogs.answers = {path};
+    recordAcrossANewPage(*this);
+    ASSERT_TRUE(QFileInfo::exists(path));
+    window.reset();
+    EXPECT_EQ(journals(), QStringList());
+
+    EditorFixture opened;
+    ASSERT_TRUE(opened.window->openCourseware(path));
+    recordAcrossANewPage(opened);
+    opened.window.reset();
+    EXPECT_EQ(journals(), QStringList());
 }
 
 // Thumbnails are refreshed on switching unless AutoScaleImage is "0";

@@ -139,7 +139,12 @@ bool PageCommands::newPage()
     const QString proposal = LessonDocument::proposedName(document_.count() + 1);
     // A cancelled dialog still makes the page, with the proposed name.
     const QString name = askName(QStringLiteral("新建"), proposal).value_or(proposal);
-    return createPage(name) >= 0;
+    const int index = createPage(name);
+    if (index < 0)
+        return false;
+    // The teacher draws on the page just made; a recording follows it.
+    switchTo(index);
+    return true;
 }
 
 bool PageCommands::batchCreate()

@@ -72,7 +72,7 @@ public:
     int appendPage(std::shared_ptr<TStreamZLibListV3> page, const QString& name);
 
     // The commands. Each returns whether it changed the document.
-    bool newPage();     // "新建小节"
+    bool newPage();     // "新建小节": the new page becomes the current one
     bool batchCreate(); // "批量新建小节"
     bool deletePage();  // "删除小节"
     bool moveUp();      // "上移"
