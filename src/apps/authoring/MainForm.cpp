@@ -86,6 +86,7 @@ TmainForm::TmainForm(EditorEnvironment environment, QWidget* parent)
     shell_->parts().insertPicture = [this](const QString& path) { dropFiles({path}); };
     createMenus();
     menus_->restoreBars();
+    watchEdits();
     newDocument();
     if (settings_.store().flag(QStringLiteral("pColorDisplayTrue"), false))
         QTimer::singleShot(0, this, [this] { showColorBox(); });
@@ -178,6 +179,7 @@ void TmainForm::newDocument()
     pageCommands_->resetDocument();
     session_->setTotalTimeMs(0);
     showPage();
+    editsSettled();
 }
 
 void TmainForm::showPage()
@@ -360,7 +362,7 @@ void TmainForm::createShell()
     window.stop = [this] { stop(); };
     window.save = [this] { return saveCourseware(); };
     window.newDocument = [this] { newDocument(); };
-    window.pages = [this] { return pages(); };
+    window.settleUnsaved = [this] { return settleUnsavedWork(); };
     shell_ = std::make_unique<WindowShell>(componentContext(), std::move(window), this);
     shell_->create();
 }
@@ -632,8 +634,14 @@ bool TmainForm::handleKey(QKeyEvent* event)
 
 void TmainForm::closeEvent(QCloseEvent* event)
 {
-    // "退出" ends the program without the question.
-    if (!shell_->parts().quitting && !prompter_->askYesNo(closeQuestion())) {
+    // Unsaved work is offered to be saved, whichever way the window goes;
+    // with nothing unsaved "退出" ends the program without the question.
+    const bool unsaved = isModified();
+    if ((unsaved && !settleUnsavedWork()) ||
+        (!unsaved && !shell_->parts().quitting && !prompter_->askYesNo(closeQuestion()))) {
+        shell_->parts().quitting = false;
+        if (shell_->parts().tray)
+            shell_->parts().tray->show();
         event->ignore();
         return;
     }

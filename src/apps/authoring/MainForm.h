@@ -121,6 +121,17 @@ public:
     bool saveCoursewareAs();
     QString fileName() const { return files_.fileName(); }
 
+    // Unsaved work (MainFormUnsaved.cpp).
+    static QString saveChangesQuestion(); // "课件已修改，是否保存？"
+    // Whether the lesson holds work its file does not: pages made, removed,
+    // moved or renamed, or a page's records, voice, background or canvas
+    // changed since the lesson was opened, saved or made.
+    bool isModified();
+    // Before the lesson goes (closing, quitting, opening, "新建"): unsaved
+    // work is offered to be saved (是), thrown away with its journals (否)
+    // or kept (取消). False when the lesson stays.
+    bool settleUnsavedWork();
+
     // Recording.
     void recordOrStop(); // the record control
     void record();
@@ -158,8 +169,8 @@ public:
     void showWatermark(); // actLogoFile "课件水印"
     void applyWatermarkValues(const WatermarkValues& values);
     void coursewarePause(); // actmCoursewarePause "听课置停"
-    // actNew "新建": a new lesson of one empty page, after asking when the
-    // open one holds a recording. False when the teacher kept it.
+    // actNew "新建": a new lesson of one empty page, after offering to save
+    // unsaved work. False when the teacher kept the open one.
     bool newLesson();
     // A notice "系统消息" with an optional link; at most four stacked.
     void showNotice(const QString& text, const QString& url = {});
@@ -258,6 +269,15 @@ private:
     // Files (MainFormFile.cpp).
     bool saveTo(const QString& path);
 
+    // Unsaved work (MainFormUnsaved.cpp).
+    void watchEdits();
+    void takePageBaseline();
+    bool pageEdited() const;
+    void checkEdits();
+    void setModified(bool modified);
+    void editsSettled();
+    void showTitle();
+
     // The recording journal (MainFormJournal.cpp).
     QString journalFolder() const;
     void createJournal();
@@ -281,6 +301,18 @@ private:
     QString restoredJournal_; // the journal a restored recording came from
     DocumentFiles files_;
     CanvasProperty canvasProperty_;
+    // What the file holds of the canvas's page, to tell an edit by.
+    struct PageBaseline
+    {
+        QByteArray events;
+        QByteArray audio;
+        QByteArray background;
+        QSize size;
+        int colorIndex = -1;
+    };
+    PageBaseline baseline_;
+    bool modified_ = false;
+    QTimer* editTimer_ = nullptr;
 
     // Pages.
     std::unique_ptr<LessonDocument> document_;

@@ -72,6 +72,9 @@ bool TmainForm::offerJournalRestore()
     adoptPages({restored->page});
     canvas().tools().toolCode = ToolCode::DefaultMouse;
     showPage();
+    // Nothing of it is in a file yet.
+    editsSettled();
+    setModified(true);
     qobject_cast<QLabel*>(statusPanels_[0])->setText(QStringLiteral("状态：恢复完毕"));
     return true;
 }
