@@ -171,6 +171,10 @@ void TmainForm::createStatusBar()
 // A new courseware: one empty page of the default size and colour.
 void TmainForm::newDocument()
 {
+    // The page numbers start again: no journal of the lesson before may be
+    // taken for a new page's.
+    pageJournals_.clear();
+    lessonJournals_.clear();
     canvasProperty_.size = settings_.pageSize();
     canvasProperty_.colorIndex = settings_.pageColorIndex();
     if (PageObjectWindows* objects = objectWindows())

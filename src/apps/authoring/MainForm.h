@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 class QAction;
@@ -282,6 +283,7 @@ private:
     QString journalFolder() const;
     void createJournal();
     void journalRecordingChanged(bool recording);
+    void journalPage();
     void journalSync();
     void journalSaved();
 
@@ -325,6 +327,8 @@ private:
     bool thumbnailsHeld_ = false; // waiting for the busy work's end
     // The journals of the pages not on the canvas, by page number.
     std::map<int, std::unique_ptr<CanvasJournal>> pageJournals_;
+    // Every journal made for a page of this lesson, until its save.
+    std::set<QString> lessonJournals_;
 
     // Widgets.
     CanvasView* view_ = nullptr;

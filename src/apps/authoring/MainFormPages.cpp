@@ -260,6 +260,7 @@ void TmainForm::adoptPages(const std::vector<std::shared_ptr<TStreamZLibListV3>>
 {
     session_->stop();
     pageJournals_.clear();
+    lessonJournals_.clear();
     {
         // The list is built once at the end, not once per page.
         const QSignalBlocker quiet(document_.get());

@@ -91,8 +91,7 @@ void TmainForm::checkEdits()
         setModified(true);
     if (session_->isRecording() || (!edited && !journal_->isOpen()))
         return;
-    if (!journal_->recordingStarted(canvas(), files_.fileName()))
-        qWarning().noquote() << "edit journal:" << journal_->errorString();
+    journalPage();
 }
 
 bool TmainForm::isModified()

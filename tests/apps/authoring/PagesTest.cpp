@@ -9,6 +9,7 @@
 #include "apps/authoring/pages/PageResources.h"
 #include "apps/authoring/widgets/CanvasView.h"
 #include "apps/authoring/widgets/PageObjectWindows.h"
+#include "core/audio/AudioCapture.h"
 #include "core/format/StreamZLibListV3.h"
 #include "core/format/StreamZLibListV3ListV3.h"
 #include "core/record/DrawCanvas.h"
@@ -26,6 +27,7 @@
 #include <QTest>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace lsn::test {
 namespace {
@@ -72,6 +74,31 @@ int inkedPixels(const QImage& image)
             inked += qGray(image.pixel(x, y)) < 200;
     return inked;
 }
+
+// A sound device that lets the event loop run while it closes, as a real
+// one may: whatever input waits is handled right then (`whileClosing`).
+class YieldingCapture : public AudioCapture
+{
+public:
+    int open(PacketHandler) override
+    {
+        open_ = true;
+        return 0;
+    }
+    void close() override
+    {
+        if (!std::exchange(open_, false))
+            return;
+        if (auto handle = std::exchange(whileClosing, nullptr))
+            handle();
+    }
+    bool isOpen() const override { return open_; }
+
+    std::function<void()> whileClosing;
+
+private:
+    bool open_ = false;
+};
 
 class PagesTest : public ::testing::Test, public EditorFixture
 {
@@ -569,13 +596,64 @@ TEST_F(PagesTest, NoJournalOutlivesTheSaveOfPagesMadeWhileRecording)
     recordAcrossANewPage(*this);
     ASSERT_TRUE(QFileInfo::exists(path));
     window.reset();
-    EXPECT_EQ(journals(), QStringList());
+    EXPECT_TRUE(journals().isEmpty()) << journals().join(QLatin1Char(' ')).toStdString();
 
     EditorFixture opened;
     ASSERT_TRUE(opened.window->openCourseware(path));
     recordAcrossANewPage(opened);
     opened.window.reset();
-    EXPECT_EQ(journals(), QStringList());
+    EXPECT_TRUE(journals().isEmpty()) << journals().join(QLatin1Char(' ')).toStdString();
+}
+
+// A click on the page list is a press and a release; when the release comes
+// while the sound device closes for the switch, the page left is handed back
+// once, its journal kept, and the save takes every journal away.
+TEST_F(PagesTest, ClickArrivingWhileTheDeviceClosesSwitchesOnce)
+{
+    const auto journals = [] {
+        return QDir(stateDirectory()).entryList({QStringLiteral("*.lsnj")}, QDir::Files);
+    };
+    YieldingCapture* capture = nullptr;
+    authoring::EditorEnvironment environment;
+    environment.prompter = &prompter;
+    environment.dialogs = &dialogs;
+    environment.pageDialogs = &pageDialogs;
+    environment.ticks = &clock;
+    environment.version = QStringLiteral("0.1.0");
+    environment.makeCapture = [&capture](Prompter&) {
+        auto made = std::make_unique<YieldingCapture>();
+        capture = made.get();
+        return std::unique_ptr<AudioCapture>(std::move(made));
+    };
+    window = std::make_unique<authoring::TmainForm>(std::move(environment));
+    window->resize(1100, 800);
+    window->show();
+    ASSERT_NE(capture, nullptr);
+
+    makePages({QStringLiteral("A"), QStringLiteral("B")});
+    window->pageCommands().switchTo(0);
+    window->record();
+    draw({{10, 10}, {40, 40}});
+    canvas().audioPacketArrived(QByteArray(1625, 'a'));
+    window->session().tick();
+    const auto pageA = doc().entry(0).page;
+    const QByteArray eventsA = pageA->EventStream->bytes();
+
+    capture->whileClosing = [&] { clickPage(1); };
+    clickPage(1);
+    ASSERT_EQ(doc().current(), 1);
+    EXPECT_EQ(canvas().page(), doc().entry(1).page);
+    EXPECT_TRUE(window->session().isRecording());
+    draw({{50, 50}, {90, 90}});
+    canvas().audioPacketArrived(QByteArray(1625, 'b'));
+    window->session().tick();
+    window->stop();
+    EXPECT_EQ(pageA->EventStream->bytes(), eventsA);
+    EXPECT_EQ(journals().size(), 2);
+
+    dialogs.answers = {dir.file(QStringLiteral("clicked.lsn"))};
+    ASSERT_TRUE(window->saveCourseware());
+    EXPECT_TRUE(journals().isEmpty()) << journals().join(QLatin1Char(' ')).toStdString();
 }
 
 // Thumbnails are refreshed on switching unless AutoScaleImage is "0";

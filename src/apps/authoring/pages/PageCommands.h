@@ -122,6 +122,7 @@ public:
 private:
     std::shared_ptr<TStreamZLibListV3> emptyPage(QSize size, int colorIndex) const;
     bool stopped() const;
+    void takePendingSwitch();
     std::optional<QString> askName(const QString& purpose, const QString& name);
 
     LessonDocument& document_;
@@ -129,6 +130,8 @@ private:
     Prompter& prompter_;
     PageDialogs& dialogs_;
     AuthoringSettings& settings_;
+    bool switching_ = false; // a page is being handed over to the canvas
+    int pendingSwitch_ = -1; // the page asked for meanwhile
 };
 
 // Before a page is handed back by the canvas or stored: whatever the page's
