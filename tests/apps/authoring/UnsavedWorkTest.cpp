@@ -4,6 +4,7 @@
 #include "EditorTestSupport.h"
 #include "apps/authoring/RecordingSession.h"
 #include "apps/authoring/pages/LessonDocument.h"
+#include "apps/authoring/pages/PageCommands.h"
 #include "apps/authoring/shell/ShellParts.h"
 #include "apps/authoring/widgets/CanvasView.h"
 #include "core/format/StreamZLibListV3.h"
@@ -15,6 +16,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -87,6 +89,30 @@ TEST_F(UnsavedWorkTest, TitleShowsTheFileAndTheModifiedMark)
     ASSERT_TRUE(other.window->openCourseware(dir.file(QStringLiteral("lesson.lsn"))));
     EXPECT_FALSE(other.window->isModified());
     EXPECT_EQ(other.window->windowTitle(), QStringLiteral("lesson.lsn — ") + program());
+}
+
+// Looking through an opened lesson changes nothing: pages with pictures
+// and strokes are handed back on every switch exactly as the file has them.
+TEST_F(UnsavedWorkTest, SwitchingThroughAnOpenedLessonLeavesItSaved)
+{
+    QImage picture(QSize(40, 30), QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const QString picturePath = dir.file(QStringLiteral("red.png"));
+    ASSERT_TRUE(picture.save(picturePath));
+    stroke();
+    ASSERT_TRUE(window->insertPictureFile(picturePath, PictureMode::Compressed));
+    act("actPageNew")->trigger();
+    stroke();
+    const QString path = dir.file(QStringLiteral("looked.lsn"));
+    dialogs.answers = {path};
+    ASSERT_TRUE(window->saveCourseware());
+
+    EditorFixture other;
+    ASSERT_TRUE(other.window->openCourseware(path));
+    for (const int page : {1, 0, 1})
+        other.window->pageCommands().switchTo(page);
+    EXPECT_FALSE(other.window->isModified());
+    EXPECT_TRUE(journals().isEmpty());
 }
 
 // Each way the lesson goes asks about unsaved work: 取消 keeps it, 否 throws
