@@ -653,6 +653,10 @@ void TmainForm::closeEvent(QCloseEvent* event)
         shell_->parts().tray->hide();
     settings_.clearPassword();
     session_->stop();
+    // What the file holds needs no journal (a recording started and
+    // stopped without a record has one): none is left to offer next time.
+    if (!isModified())
+        journalSaved();
     // Where the colour box stood, for the next start; "-1" when it was shut.
     const bool boxOpen = colorBox_ && colorBox_->isVisible();
     settings_.store().setValue(QStringLiteral("CBF_t"),

@@ -60,6 +60,8 @@ void TmainForm::watchEdits()
 // The canvas's page as it stands is what the file holds of it.
 void TmainForm::takePageBaseline()
 {
+    if (!canvas().page())
+        return;
     const TStreamZLibListV3& page = *canvas().page();
     baseline_.events = copyOf(page.EventStream);
     baseline_.audio = copyOf(page.AudioStream);
@@ -135,7 +137,12 @@ bool TmainForm::settleUnsavedWork()
 {
     if (!isModified())
         return true;
-    switch (prompter_->askYesNoCancel(saveChangesQuestion())) {
+    const Prompter::Answer answer = prompter_->askYesNoCancel(saveChangesQuestion());
+    // The lesson goes: a recording ends here rather than going on after the
+    // save with a journal of its own.
+    if (answer != Prompter::Answer::Cancel)
+        stop();
+    switch (answer) {
     case Prompter::Answer::Yes:
         return saveCourseware();
     case Prompter::Answer::No:

@@ -116,8 +116,8 @@ TEST_F(UnsavedWorkTest, SwitchingThroughAnOpenedLessonLeavesItSaved)
 }
 
 // Each way the lesson goes asks about unsaved work: 取消 keeps it, 否 throws
-// it away with its journal, 是 saves it first. With nothing unsaved no
-// question about saving is asked.
+// it away with its journal, 是 saves it first; a recording ends with the
+// answer. With nothing unsaved no question about saving is asked.
 TEST_F(UnsavedWorkTest, EveryWayOutAsksOnlyWhenWorkIsUnsaved)
 {
     const QString other = dir.file(QStringLiteral("other.lsn"));
@@ -149,13 +149,21 @@ TEST_F(UnsavedWorkTest, EveryWayOutAsksOnlyWhenWorkIsUnsaved)
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
-        for (const Answer answer : {Answer::Cancel, Answer::No, Answer::Yes}) {
+        for (const auto& [answer, recording] :
+             std::vector<std::pair<Answer, bool>>{{Answer::Cancel, false},
+                                                  {Answer::No, false},
+                                                  {Answer::Yes, false},
+                                                  {Answer::No, true},
+                                                  {Answer::Yes, true}}) {
+            SCOPED_TRACE(recording ? "recording" : "stopped");
             EditorFixture f;
             const QString path = f.dir.file(QStringLiteral("work.lsn"));
+            if (recording)
+                f.window->record();
             f.window->action(QStringLiteral("actsbLine"))->trigger();
             drag(f.window->canvasView(), {{20, 20}, {80, 60}});
             ASSERT_TRUE(f.window->isModified());
-            ASSERT_EQ(journals().size(), 1) << "a stroke without recording is journalled";
+            ASSERT_EQ(journals().size(), 1) << "the stroke is journalled";
             f.prompter.yesNoCancelAnswers = {answer};
             f.prompter.yesNoAnswers = {true}; // "退出软件吗？", should it come
             f.dialogs.answers = {path};
@@ -167,6 +175,7 @@ TEST_F(UnsavedWorkTest, EveryWayOutAsksOnlyWhenWorkIsUnsaved)
                 EXPECT_EQ(savedPages(path), 1);
             }
             EXPECT_EQ(journals().size(), answer == Answer::Cancel ? 1 : 0);
+            EXPECT_FALSE(f.window->session().isRecording() && answer != Answer::Cancel);
             if (answer == Answer::Cancel) {
                 EXPECT_TRUE(f.window->isModified());
             }
