@@ -6,18 +6,14 @@
 #include "apps/authoring/RecordingSession.h"
 #include "apps/authoring/StartupRules.h"
 #include "apps/authoring/pages/LessonDocument.h"
-#include "apps/authoring/shell/ShellParts.h"
 #include "apps/authoring/widgets/CanvasView.h"
 #include "core/format/MemoryStream.h"
 #include "core/format/StreamZLibListV3.h"
 #include "core/prompt/Prompter.h"
 #include "core/record/DrawCanvas.h"
-#include "core/record/JournalRestore.h"
 
 #include <QFileInfo>
-#include <QSystemTrayIcon>
 #include <QTimer>
-#include <QtDebug>
 #include <cstring>
 
 namespace lsn::authoring {
