@@ -28,6 +28,12 @@ bool ScriptedPrompter::askYesNo(const QString& text, const QString&)
     return popFront(yesNoAnswers, false);
 }
 
+Prompter::Answer ScriptedPrompter::askYesNoCancel(const QString& text, const QString&)
+{
+    questions << text;
+    return popFront(yesNoCancelAnswers, Answer::Cancel);
+}
+
 std::optional<QString> ScriptedPrompter::askPassword(const PasswordRequest& request)
 {
     passwordRequests.push_back(request);

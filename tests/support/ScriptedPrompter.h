@@ -22,10 +22,12 @@ public:
 
     void showMessage(const QString& text, MessageIcon icon, const QString& caption) override;
     bool askYesNo(const QString& text, const QString& caption) override;
+    Answer askYesNoCancel(const QString& text, const QString& caption) override;
     std::optional<QString> askPassword(const PasswordRequest& request) override;
     std::optional<QString> askText(const TextRequest& request) override;
 
     std::deque<bool> yesNoAnswers;
+    std::deque<Answer> yesNoCancelAnswers; // also listed in `questions`
     std::deque<std::optional<QString>> passwordAnswers;
     std::deque<std::optional<QString>> textAnswers;
 

@@ -87,6 +87,7 @@ TmainForm::TmainForm(EditorEnvironment environment, QWidget* parent)
     shell_->parts().insertPicture = [this](const QString& path) { dropFiles({path}); };
     createMenus();
     menus_->restoreBars();
+    watchEdits();
     newDocument();
     if (settings_.store().flag(QStringLiteral("pColorDisplayTrue"), false))
         QTimer::singleShot(0, this, [this] { showColorBox(); });
@@ -172,6 +173,10 @@ void TmainForm::createStatusBar()
 // A new courseware: one empty page of the default size and colour.
 void TmainForm::newDocument()
 {
+    // The page numbers start again: no journal of the lesson before may be
+    // taken for a new page's.
+    pageJournals_.clear();
+    lessonJournals_.clear();
     canvasProperty_.size = settings_.pageSize();
     canvasProperty_.colorIndex = settings_.pageColorIndex();
     if (PageObjectWindows* objects = objectWindows())
@@ -180,6 +185,7 @@ void TmainForm::newDocument()
     pageCommands_->resetDocument();
     session_->setTotalTimeMs(0);
     showPage();
+    editsSettled();
 }
 
 void TmainForm::showPage()
@@ -362,7 +368,7 @@ void TmainForm::createShell()
     window.stop = [this] { stop(); };
     window.save = [this] { return saveCourseware(); };
     window.newDocument = [this] { newDocument(); };
-    window.pages = [this] { return pages(); };
+    window.settleUnsaved = [this] { return settleUnsavedWork(); };
     shell_ = std::make_unique<WindowShell>(componentContext(), std::move(window), this);
     shell_->create();
 }
@@ -634,8 +640,14 @@ bool TmainForm::handleKey(QKeyEvent* event)
 
 void TmainForm::closeEvent(QCloseEvent* event)
 {
-    // "退出" ends the program without the question.
-    if (!shell_->parts().quitting && !prompter_->askYesNo(closeQuestion())) {
+    // Unsaved work is offered to be saved, whichever way the window goes;
+    // with nothing unsaved "退出" ends the program without the question.
+    const bool unsaved = isModified();
+    if ((unsaved && !settleUnsavedWork()) ||
+        (!unsaved && !shell_->parts().quitting && !prompter_->askYesNo(closeQuestion()))) {
+        shell_->parts().quitting = false;
+        if (shell_->parts().tray)
+            shell_->parts().tray->show();
         event->ignore();
         return;
     }
@@ -643,6 +655,10 @@ void TmainForm::closeEvent(QCloseEvent* event)
         shell_->parts().tray->hide();
     settings_.clearPassword();
     session_->stop();
+    // What the file holds needs no journal (a recording started and
+    // stopped without a record has one): none is left to offer next time.
+    if (!isModified())
+        journalSaved();
     // Where the colour box stood, for the next start; "-1" when it was shut.
     const bool boxOpen = colorBox_ && colorBox_->isVisible();
     settings_.store().setValue(QStringLiteral("CBF_t"),

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 class QAction;
@@ -122,6 +123,17 @@ public:
     bool saveCoursewareAs();
     QString fileName() const { return files_.fileName(); }
 
+    // Unsaved work (MainFormUnsaved.cpp).
+    static QString saveChangesQuestion(); // "课件已修改，是否保存？"
+    // Whether the lesson holds work its file does not: pages made, removed,
+    // moved or renamed, or a page's records, voice, background or canvas
+    // changed since the lesson was opened, saved or made.
+    bool isModified();
+    // Before the lesson goes (closing, quitting, opening, "新建"): unsaved
+    // work is offered to be saved (是), thrown away with its journals (否)
+    // or kept (取消). False when the lesson stays.
+    bool settleUnsavedWork();
+
     // Recording.
     void recordOrStop(); // the record control
     void record();
@@ -159,8 +171,8 @@ public:
     void showWatermark(); // actLogoFile "课件水印"
     void applyWatermarkValues(const WatermarkValues& values);
     void coursewarePause(); // actmCoursewarePause "听课置停"
-    // actNew "新建": a new lesson of one empty page, after asking when the
-    // open one holds a recording. False when the teacher kept it.
+    // actNew "新建": a new lesson of one empty page, after offering to save
+    // unsaved work. False when the teacher kept the open one.
     bool newLesson();
     // A notice "系统消息" with an optional link; at most four stacked.
     void showNotice(const QString& text, const QString& url = {});
@@ -260,10 +272,20 @@ private:
     // Files (MainFormFile.cpp).
     bool saveTo(const QString& path);
 
+    // Unsaved work (MainFormUnsaved.cpp).
+    void watchEdits();
+    void takePageBaseline();
+    bool pageEdited() const;
+    void checkEdits();
+    void setModified(bool modified);
+    void editsSettled();
+    void showTitle();
+
     // The recording journal (MainFormJournal.cpp).
     QString journalFolder() const;
     void createJournal();
     void journalRecordingChanged(bool recording);
+    void journalPage();
     void journalSync();
     void journalSaved();
 
@@ -284,6 +306,18 @@ private:
     QString restoredJournal_; // the journal a restored recording came from
     DocumentFiles files_;
     CanvasProperty canvasProperty_;
+    // What the file holds of the canvas's page, to tell an edit by.
+    struct PageBaseline
+    {
+        QByteArray events;
+        QByteArray audio;
+        QByteArray background;
+        QSize size;
+        int colorIndex = -1;
+    };
+    PageBaseline baseline_;
+    bool modified_ = false;
+    QTimer* editTimer_ = nullptr;
 
     // Pages.
     std::unique_ptr<LessonDocument> document_;
@@ -296,6 +330,8 @@ private:
     bool thumbnailsHeld_ = false; // waiting for the busy work's end
     // The journals of the pages not on the canvas, by page number.
     std::map<int, std::unique_ptr<CanvasJournal>> pageJournals_;
+    // Every journal made for a page of this lesson, until its save.
+    std::set<QString> lessonJournals_;
 
     // Widgets.
     CanvasView* view_ = nullptr;

@@ -62,8 +62,7 @@ void TmainForm::dubCurrentPage()
     // A new voice lives only in memory until the lesson is saved: it is
     // journalled like a recording, so a crash before the save keeps it.
     if (result == QDialog::Accepted && journal_) {
-        if (!journal_->recordingStarted(canvas(), fileName()))
-            qWarning().noquote() << "recording journal:" << journal_->errorString();
+        journalPage();
         journalSync();
     }
     output->close();

@@ -25,6 +25,7 @@ void TmainForm::startupOpen(const QString& path)
     // A name that does not exist yet is where the new lesson will be saved.
     files_.adoptFileName(QFileInfo(path).absoluteFilePath());
     showFileName();
+    showTitle();
 }
 
 void TmainForm::openClicked()
@@ -33,6 +34,8 @@ void TmainForm::openClicked()
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists() ||
         info.suffix().compare(QLatin1String("lsn"), Qt::CaseInsensitive) != 0)
+        return;
+    if (!settleUnsavedWork())
         return;
     openCourseware(path);
 }
@@ -51,6 +54,7 @@ bool TmainForm::openCourseware(const QString& path)
     adoptPages(pages);
     canvas().tools().toolCode = ToolCode::DefaultMouse;
     showPage();
+    editsSettled();
     qobject_cast<QLabel*>(statusPanels_[0])->setText(QStringLiteral("状态：打开完毕."));
     return true;
 }
@@ -95,8 +99,10 @@ bool TmainForm::saveTo(const QString& path)
     }
     save->setEnabled(true);
     showFileName();
-    if (saved)
+    if (saved) {
         journalSaved();
+        editsSettled();
+    }
     if (wasRecording)
         session_->start();
     updateActions();

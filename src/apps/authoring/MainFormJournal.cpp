@@ -34,7 +34,18 @@ void TmainForm::journalRecordingChanged(bool recording)
         journalSync();
         return;
     }
-    if (!journal_->recordingStarted(canvas(), files_.fileName()))
+    journalPage();
+}
+
+// The canvas's page gets its journal (made on the first call) and is
+// journalled as it stands. Every journal made is remembered for the lesson,
+// whatever becomes of the object that wrote it.
+void TmainForm::journalPage()
+{
+    const bool made = journal_->recordingStarted(canvas(), files_.fileName());
+    if (const RecordingJournal* written = journal_->journal())
+        lessonJournals_.insert(written->path());
+    if (!made)
         qWarning().noquote() << "recording journal:" << journal_->errorString();
 }
 
@@ -49,6 +60,11 @@ void TmainForm::journalSaved()
     journal_->saved();
     for (auto& [number, journal] : pageJournals_)
         journal->saved();
+    // The saved file holds every page of the lesson: no journal made for
+    // one of them has anything left to keep.
+    for (const QString& path : lessonJournals_)
+        JournalRestore::discardJournal(path);
+    lessonJournals_.clear();
     if (!restoredJournal_.isEmpty() && JournalRestore::discardJournal(restoredJournal_))
         restoredJournal_.clear();
 }
@@ -72,6 +88,9 @@ bool TmainForm::offerJournalRestore()
     adoptPages({restored->page});
     canvas().tools().toolCode = ToolCode::DefaultMouse;
     showPage();
+    // Nothing of it is in a file yet.
+    editsSettled();
+    setModified(true);
     qobject_cast<QLabel*>(statusPanels_[0])->setText(QStringLiteral("状态：恢复完毕"));
     return true;
 }

@@ -236,6 +236,7 @@ void TmainForm::pageShown()
 // The page's journal waits with the page while another one is recorded.
 void TmainForm::pageLeaving(int index)
 {
+    checkEdits();
     pageJournals_[document_->entry(index).number] = std::move(journal_);
     journal_ = std::make_unique<CanvasJournal>(journalFolder(), env_.version);
 }
@@ -248,16 +249,18 @@ void TmainForm::pageEntered(int index)
     const auto found = pageJournals_.find(document_->entry(index).number);
     if (found == pageJournals_.end()) {
         journal_ = std::make_unique<CanvasJournal>(journalFolder(), env_.version);
-        return;
+    } else {
+        journal_ = std::move(found->second);
+        pageJournals_.erase(found);
     }
-    journal_ = std::move(found->second);
-    pageJournals_.erase(found);
+    takePageBaseline();
 }
 
 void TmainForm::adoptPages(const std::vector<std::shared_ptr<TStreamZLibListV3>>& pages)
 {
     session_->stop();
     pageJournals_.clear();
+    lessonJournals_.clear();
     {
         // The list is built once at the end, not once per page.
         const QSignalBlocker quiet(document_.get());

@@ -37,6 +37,15 @@ public:
     // A Yes/No question; true for Yes.
     virtual bool askYesNo(const QString& text, const QString& caption = {}) = 0;
 
+    enum class Answer { Yes, No, Cancel };
+    // A Yes/No/Cancel question. A prompter without a third button asks
+    // Yes/No and takes No for Cancel: a question of this kind guards
+    // unsaved work, which only an explicit No may throw away.
+    virtual Answer askYesNoCancel(const QString& text, const QString& caption = {})
+    {
+        return askYesNo(text, caption) ? Answer::Yes : Answer::Cancel;
+    }
+
     // A masked password entry with OK and Cancel; nothing when cancelled.
     virtual std::optional<QString> askPassword(const PasswordRequest& request) = 0;
 

@@ -10,11 +10,13 @@ namespace lsn {
 class DrawCanvas;
 
 // The recording journal of the canvas's page, kept by the editor from the
-// first recording start until the page is saved: the window calls these at
-// its recording events, so that a crash loses at most the last second.
+// first recording start, or the first edit made without recording, until the
+// page is saved: the window calls these at its recording and editing events,
+// so that a crash loses at most the last second.
 //
 //   recording starts  -> recordingStarted() (after DrawCanvas::startRecording,
 //                        so the page is journalled as normalised)
+//   an edit without recording, then each second -> recordingStarted()
 //   each second, each voice packet, recording stops -> sync()
 //   the courseware is saved -> saved()
 class CanvasJournal

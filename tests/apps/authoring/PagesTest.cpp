@@ -9,6 +9,7 @@
 #include "apps/authoring/pages/PageResources.h"
 #include "apps/authoring/widgets/CanvasView.h"
 #include "apps/authoring/widgets/PageObjectWindows.h"
+#include "core/audio/AudioCapture.h"
 #include "core/format/StreamZLibListV3.h"
 #include "core/format/StreamZLibListV3ListV3.h"
 #include "core/record/DrawCanvas.h"
@@ -19,12 +20,14 @@
 #include <QAction>
 #include <QBuffer>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QTest>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace lsn::test {
 namespace {
@@ -71,6 +74,31 @@ int inkedPixels(const QImage& image)
             inked += qGray(image.pixel(x, y)) < 200;
     return inked;
 }
+
+// A sound device that lets the event loop run while it closes, as a real
+// one may: whatever input waits is handled right then (`whileClosing`).
+class YieldingCapture : public AudioCapture
+{
+public:
+    int open(PacketHandler) override
+    {
+        open_ = true;
+        return 0;
+    }
+    void close() override
+    {
+        if (!std::exchange(open_, false))
+            return;
+        if (auto handle = std::exchange(whileClosing, nullptr))
+            handle();
+    }
+    bool isOpen() const override { return open_; }
+
+    std::function<void()> whileClosing;
+
+private:
+    bool open_ = false;
+};
 
 class PagesTest : public ::testing::Test, public EditorFixture
 {
@@ -297,6 +325,36 @@ TEST_F(PagesTest, SwitchingWhileRecordingKeepsEachPagesTime)
     EXPECT_EQ(other.window->session().totalTimeMs(), seconds * 1000);
 }
 
+// "新建小节" puts the new page on the canvas, stopped or recording: what is
+// drawn next lands on it, and the page left keeps what it had. The batch
+// tab leaves the current page where it is.
+TEST_F(PagesTest, NewPageBecomesTheCurrentPage)
+{
+    for (const bool recording : {false, true}) {
+        SCOPED_TRACE(recording ? "recording" : "stopped");
+        if (recording)
+            window->record();
+        const int before = doc().count();
+        const auto left = canvas().page();
+        const QByteArray leftEvents = left->EventStream->bytes();
+        pageDialogs.names = {named(QStringLiteral("new"))};
+        act("actPageNew")->trigger();
+        ASSERT_EQ(doc().count(), before + 1);
+        EXPECT_EQ(doc().current(), before);
+        EXPECT_EQ(window->pageList()->selectedRow(), before);
+        EXPECT_EQ(canvas().page(), doc().entry(before).page);
+        EXPECT_EQ(window->session().isRecording(), recording);
+        draw({{30, 30}, {90, 70}});
+        EXPECT_EQ(left->EventStream->bytes(), leftEvents);
+        EXPECT_GT(doc().entry(before).page->EventStream->size(), 0);
+        window->stop();
+    }
+    pageDialogs.names = {batchOf(2)};
+    act("actPageBatchCreate")->trigger();
+    EXPECT_EQ(doc().count(), 5);
+    EXPECT_EQ(doc().current(), 2);
+}
+
 // The page-number box: N beyond the count is the last page; 0, negative
 // numbers and text change nothing. Previous/next follow their rules.
 TEST_F(PagesTest, PageNumberBoxAndPreviousNext)
@@ -485,6 +543,7 @@ TEST_F(PagesTest, EveryPagesJournalGoesWithTheSave)
     const QString longTitle = QStringLiteral("A title of forty characters, kept whole.");
     pageDialogs.names = {named(QStringLiteral("B"))};
     act("actPageNew")->trigger();
+    window->pageCommands().switchTo(0);
     doc().entry(0).page->Entry.setTitle(longTitle);
     window->record();
     draw({{10, 10}, {40, 40}});
@@ -508,6 +567,98 @@ TEST_F(PagesTest, EveryPagesJournalGoesWithTheSave)
     ASSERT_TRUE(other.window->openCourseware(path));
     EXPECT_EQ(other.window->document().entry(0).name, longTitle);
     EXPECT_EQ(savedTitles(path), (QStringList{longTitle, "B"}));
+}
+
+// A page made and entered while recording keeps the journal of the page
+// left behind only until the save: after the save and the window's end no
+// journal is left to offer, for a new lesson as for one opened from disk.
+TEST_F(PagesTest, NoJournalOutlivesTheSaveOfPagesMadeWhileRecording)
+{
+    const auto journals = [] {
+        return QDir(stateDirectory()).entryList({QStringLiteral("*.lsnj")}, QDir::Files);
+    };
+    const auto recordAcrossANewPage = [&](EditorFixture& editor) {
+        auto& w = *editor.window;
+        QTest::keyClick(w.canvasView(), Qt::Key_R);
+        ASSERT_TRUE(w.session().isRecording());
+        drag(w.canvasView(), {{10, 10}, {40, 40}});
+        w.canvas().audioPacketArrived(QByteArray(1625, 'a'));
+        w.session().tick();
+        editor.pageDialogs.names = {named(QStringLiteral("new"))};
+        w.action(QStringLiteral("actPageNew"))->trigger();
+        w.pageCommands().switchTo(w.document().count() - 1);
+        drag(w.canvasView(), {{50, 50}, {90, 90}});
+        w.canvas().audioPacketArrived(QByteArray(1625, 'b'));
+        w.session().tick();
+        QTest::keyClick(w.canvasView(), Qt::Key_S);
+        ASSERT_FALSE(w.session().isRecording());
+        ASSERT_FALSE(journals().isEmpty());
+        w.action(QStringLiteral("actSave"))->trigger();
+    };
+
+    const QString path = dir.file(QStringLiteral("made.lsn"));
+    dialogs.answers = {path};
+    recordAcrossANewPage(*this);
+    ASSERT_TRUE(QFileInfo::exists(path));
+    window.reset();
+    EXPECT_TRUE(journals().isEmpty()) << journals().join(QLatin1Char(' ')).toStdString();
+
+    EditorFixture opened;
+    ASSERT_TRUE(opened.window->openCourseware(path));
+    recordAcrossANewPage(opened);
+    opened.window.reset();
+    EXPECT_TRUE(journals().isEmpty()) << journals().join(QLatin1Char(' ')).toStdString();
+}
+
+// A click on the page list is a press and a release; when the release comes
+// while the sound device closes for the switch, the page left is handed back
+// once, its journal kept, and the save takes every journal away.
+TEST_F(PagesTest, ClickArrivingWhileTheDeviceClosesSwitchesOnce)
+{
+    const auto journals = [] {
+        return QDir(stateDirectory()).entryList({QStringLiteral("*.lsnj")}, QDir::Files);
+    };
+    YieldingCapture* capture = nullptr;
+    authoring::EditorEnvironment environment;
+    environment.prompter = &prompter;
+    environment.dialogs = &dialogs;
+    environment.pageDialogs = &pageDialogs;
+    environment.ticks = &clock;
+    environment.version = QStringLiteral("0.1.0");
+    environment.makeCapture = [&capture](Prompter&) {
+        auto made = std::make_unique<YieldingCapture>();
+        capture = made.get();
+        return std::unique_ptr<AudioCapture>(std::move(made));
+    };
+    window = std::make_unique<authoring::TmainForm>(std::move(environment));
+    window->resize(1100, 800);
+    window->show();
+    ASSERT_NE(capture, nullptr);
+
+    makePages({QStringLiteral("A"), QStringLiteral("B")});
+    window->pageCommands().switchTo(0);
+    window->record();
+    draw({{10, 10}, {40, 40}});
+    canvas().audioPacketArrived(QByteArray(1625, 'a'));
+    window->session().tick();
+    const auto pageA = doc().entry(0).page;
+    const QByteArray eventsA = pageA->EventStream->bytes();
+
+    capture->whileClosing = [&] { clickPage(1); };
+    clickPage(1);
+    ASSERT_EQ(doc().current(), 1);
+    EXPECT_EQ(canvas().page(), doc().entry(1).page);
+    EXPECT_TRUE(window->session().isRecording());
+    draw({{50, 50}, {90, 90}});
+    canvas().audioPacketArrived(QByteArray(1625, 'b'));
+    window->session().tick();
+    window->stop();
+    EXPECT_EQ(pageA->EventStream->bytes(), eventsA);
+    EXPECT_EQ(journals().size(), 2);
+
+    dialogs.answers = {dir.file(QStringLiteral("clicked.lsn"))};
+    ASSERT_TRUE(window->saveCourseware());
+    EXPECT_TRUE(journals().isEmpty()) << journals().join(QLatin1Char(' ')).toStdString();
 }
 
 // Thumbnails are refreshed on switching unless AutoScaleImage is "0";

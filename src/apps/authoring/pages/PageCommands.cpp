@@ -16,6 +16,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <utility>
 
 namespace lsn::authoring {
 
@@ -139,7 +140,12 @@ bool PageCommands::newPage()
     const QString proposal = LessonDocument::proposedName(document_.count() + 1);
     // A cancelled dialog still makes the page, with the proposed name.
     const QString name = askName(QStringLiteral("新建"), proposal).value_or(proposal);
-    return createPage(name) >= 0;
+    const int index = createPage(name);
+    if (index < 0)
+        return false;
+    // The teacher draws on the page just made; a recording follows it.
+    switchTo(index);
+    return true;
 }
 
 bool PageCommands::batchCreate()
@@ -267,11 +273,21 @@ void PageCommands::switchTo(int index, bool forced)
 {
     if (!document_.contains(index))
         return;
+    // Stopping and starting the sound device may let the event loop run,
+    // and with it input that asks for a page again (the list's click is a
+    // press and a release). Such a request waits for the switch under way
+    // to end: in its middle the page left is not handed back yet, and a
+    // second hand-over would drop what was kept for it.
+    if (switching_) {
+        pendingSwitch_ = index;
+        return;
+    }
     const int from = document_.current();
     if (document_.contains(from))
         refreshThumbnail(from);
     if (index == from && !forced)
         return;
+    switching_ = true;
     const bool wasRecording = session_.isRecording();
     session_.stop();
     if (document_.contains(from)) {
@@ -285,8 +301,17 @@ void PageCommands::switchTo(int index, bool forced)
         entered(index);
     if (wasRecording)
         session_.start();
+    switching_ = false;
     if (shown)
         shown();
+    takePendingSwitch();
+}
+
+void PageCommands::takePendingSwitch()
+{
+    const int pending = std::exchange(pendingSwitch_, -1);
+    if (pending >= 0 && pending != document_.current())
+        switchTo(pending);
 }
 
 // The page is set up again from its streams (new size, colour or
@@ -296,15 +321,20 @@ void PageCommands::reloadCurrent()
     const int index = document_.current();
     if (!document_.contains(index))
         return;
+    if (switching_)
+        return;
+    switching_ = true;
     const bool wasRecording = session_.isRecording();
     session_.stop();
     storeCurrentPage();
     session_.canvas().loadPage(document_.entry(index).page);
     if (wasRecording)
         session_.start();
+    switching_ = false;
     refreshThumbnail(index);
     if (shown)
         shown();
+    takePendingSwitch();
 }
 
 bool PageCommands::thumbnailsOn() const

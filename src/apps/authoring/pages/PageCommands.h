@@ -72,7 +72,7 @@ public:
     int appendPage(std::shared_ptr<TStreamZLibListV3> page, const QString& name);
 
     // The commands. Each returns whether it changed the document.
-    bool newPage();     // "新建小节"
+    bool newPage();     // "新建小节": the new page becomes the current one
     bool batchCreate(); // "批量新建小节"
     bool deletePage();  // "删除小节"
     bool moveUp();      // "上移"
@@ -122,6 +122,7 @@ public:
 private:
     std::shared_ptr<TStreamZLibListV3> emptyPage(QSize size, int colorIndex) const;
     bool stopped() const;
+    void takePendingSwitch();
     std::optional<QString> askName(const QString& purpose, const QString& name);
 
     LessonDocument& document_;
@@ -129,6 +130,8 @@ private:
     Prompter& prompter_;
     PageDialogs& dialogs_;
     AuthoringSettings& settings_;
+    bool switching_ = false; // a page is being handed over to the canvas
+    int pendingSwitch_ = -1; // the page asked for meanwhile
 };
 
 // Before a page is handed back by the canvas or stored: whatever the page's

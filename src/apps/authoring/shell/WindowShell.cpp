@@ -201,19 +201,10 @@ void WindowShell::coursewarePause()
     window_.record();
 }
 
-static QString newLessonQuestion()
-{
-    return QStringLiteral("新建课件将关闭当前课件，未保存的内容将会丢失。\n\n是否继续？");
-}
-
+// Work not saved yet is offered to be saved before the lesson goes.
 bool WindowShell::newLesson()
 {
-    bool holdsRecording = context_.session->canvas().eventStream().size() > 0 ||
-                          context_.session->canvas().hasSound();
-    for (const auto& page : window_.pages())
-        holdsRecording = holdsRecording || (page->EventStream && page->EventStream->size() > 0) ||
-                         (page->AudioStream && page->AudioStream->size() > 0);
-    if (holdsRecording && !context_.prompter->askYesNo(newLessonQuestion()))
+    if (!window_.settleUnsaved())
         return false;
     context_.session->stop();
     window_.newDocument();

@@ -40,7 +40,9 @@ public:
         std::function<void()> stop;
         std::function<bool()> save; // Ctrl+S
         std::function<void()> newDocument;
-        std::function<std::vector<std::shared_ptr<TStreamZLibListV3>>()> pages;
+        // Before the lesson goes: unsaved work saved or given up; false
+        // when the teacher keeps it.
+        std::function<bool()> settleUnsaved;
     };
 
     WindowShell(EditorContext context, Window window, QObject* parent = nullptr);
