@@ -192,9 +192,13 @@ TEST_F(SlideConversionTest, PresentationIsShownOnceConverted)
 
     QSignalSpy finished(&window->slideShow(), &SlideShowControl::conversionFinished);
     ASSERT_TRUE(window->newSlidePage(dir.file("deck.fodp")));
-    EXPECT_FALSE(window->slideShow().active());
-    EXPECT_FALSE(window->slideBar()->isVisible());
-    ASSERT_TRUE(finished.wait(60'000));
+    // The page is made while the window keeps its events going, so a quick
+    // converter may be done already; until it is, no slides show.
+    if (finished.isEmpty()) {
+        EXPECT_FALSE(window->slideShow().active());
+        EXPECT_FALSE(window->slideBar()->isVisible());
+        ASSERT_TRUE(finished.wait(60'000));
+    }
     ASSERT_TRUE(window->slideShow().active());
     EXPECT_EQ(window->slideShow().slideCount(), 3);
     EXPECT_TRUE(window->slideBar()->isVisible());
