@@ -7,8 +7,8 @@
 #include <QImage>
 #include <QString>
 #include <functional>
-#include <stop_token>
 #include <memory>
+#include <stop_token>
 #include <vector>
 
 // Sections written as the pages of a PDF document: each section drawn

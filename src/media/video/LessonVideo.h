@@ -8,8 +8,8 @@
 #include <QSize>
 #include <QString>
 #include <functional>
-#include <stop_token>
 #include <memory>
+#include <stop_token>
 
 namespace lsn {
 

@@ -1,13 +1,12 @@
 #include "core/render/PageRenderer.h"
-#include "core/render/PdfExport.h"
 
 #include "InterpreterFixture.h"
+#include "core/render/PdfExport.h"
 #include "support/Colors.h"
 #include "support/CoursewareBuilder.h"
 #include "support/TempDir.h"
 
 #include <QDir>
-
 #include <random>
 
 namespace lsn::test {
