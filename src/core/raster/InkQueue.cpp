@@ -20,10 +20,10 @@ namespace {
 constexpr size_t kRing = 4;        // batches in flight
 constexpr size_t kBatchOps = 4096; // a batch is a few hundred microseconds of work
 // ... unless its segments are wide and long: a batch also goes out once its
-// segments reach this many pixels (a few milliseconds of work), so that what
+// segments reach this many pixels (a millisecond or so of work), so that what
 // is queued, which is drawn out even when the drawing is being stopped,
 // stays short whatever the segments.
-constexpr qint64 kBatchPixels = qint64(1) << 23;
+constexpr qint64 kBatchPixels = qint64(1) << 21;
 constexpr int kBandShift = 4;        // workers share the rows in bands of 16
 constexpr qint64 kHoldOps = 1 << 18; // the lock is given back at least this often
 
