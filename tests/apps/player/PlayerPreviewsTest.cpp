@@ -222,14 +222,16 @@ TEST(SectionPreviews, AnotherLessonStopsAPreviewInTheMiddleOfItsPage)
 {
     PreviewFixture f;
     CoursewareBuilder builder;
-    builder.page(QStringLiteral("重"), 4096, 2048).events(heavyPenEvents(200000));
+    // Small enough that setting the page up costs little, long enough that
+    // drawing it out takes most of a minute.
+    builder.page(QStringLiteral("重"), 1024, 512).events(heavyPenEvents(400000, {1024, 512}));
     const QString heavy = f.dir.file(QStringLiteral("heavy.lsn"));
     ASSERT_TRUE(builder.save(heavy));
     f.window->openCourseware(heavy);
     ASSERT_TRUE(waitUntil([&] { return f.renders > 0; }));
     const QString small = inkLesson(f.dir, QStringLiteral("small.lsn"), {5, 400});
     f.window->openCourseware(small);
-    ASSERT_TRUE(waitUntil([&] { return f.allShown() && f.settled(); }));
+    ASSERT_TRUE(waitUntil([&] { return f.allShown() && f.settled(); }, 60000));
     EXPECT_EQ(f.renders, 3);
 }
 
