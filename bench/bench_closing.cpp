@@ -3,9 +3,9 @@
 //
 //   - a whole page that would take minutes to draw (pen segments of width
 //     255 corner to corner on 4096 x 2048), rendered on a thread of normal
-//     and of the lowest priority, stopped after a moment: milliseconds from
-//     the stop to the drawing's return, and their ratio to drawing 20 of the
-//     same segments (what the playback thread draws between two checks);
+//     and of the lowest priority, stopped once it draws: milliseconds from
+//     the stop to the render's return, and their ratio to rendering the page
+//     with 20 of the same segments (mostly the page's set-up);
 //   - the player playing that page (with its preview drawing), sent SIGTERM:
 //     milliseconds to its exit, as a ratio to the same for a page of 20
 //     such segments, in the same run. Medians of several runs.
@@ -127,8 +127,11 @@ int main(int argc, char** argv)
     std::vector<double> base, normal, low;
     for (int i = 0; i < runs; ++i) {
         base.push_back(renderMs(light));
-        normal.push_back(stopLatency(heavy, false, 300));
-        low.push_back(stopLatency(heavy, true, 300));
+        // Stopped well past the page's set-up (most of the light page's
+        // time), which no stop shortens: into the drawing of the segments.
+        const int into = int(2 * base.back()) + 300;
+        normal.push_back(stopLatency(heavy, false, into));
+        low.push_back(stopLatency(heavy, true, into));
     }
     std::printf("20 segments drawn whole: %.1f ms (baseline)\n", median(base));
     std::printf("stop to return, normal priority: %.1f ms (ratio %.2f)\n", median(normal),
