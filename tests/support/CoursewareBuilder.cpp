@@ -1,5 +1,8 @@
 #include "support/CoursewareBuilder.h"
 
+#include "core/events/EventBodies.h"
+#include "core/events/EventWriter.h"
+#include "core/format/MemoryStream.h"
 #include "core/format/PasswordDigest.h"
 
 #include <random>
@@ -76,6 +79,19 @@ QByteArray noiseBytes(qint64 size, quint32 seed)
     for (qint64 i = 0; i < size; ++i)
         bytes[i] = static_cast<char>(random() & 0xFF);
     return bytes;
+}
+
+QByteArray heavyPenEvents(int segments, QSize size, qint16 second)
+{
+    MemoryStream events;
+    const qint16 right = qint16(size.width() - 1);
+    const qint16 bottom = qint16(size.height() - 1);
+    for (int i = 0; i <= segments; ++i) {
+        const bool far = i % 2 != 0;
+        AppendRecord(events, second,
+                     PenPoint{far ? right : qint16(0), far ? bottom : qint16(0), 0, 255, 1, 0});
+    }
+    return events.bytes();
 }
 
 } // namespace lsn::test

@@ -3,6 +3,7 @@
 #include "core/format/StreamZLibListV3ListV3.h"
 
 #include <QByteArray>
+#include <QSize>
 #include <QString>
 #include <memory>
 
@@ -35,6 +36,11 @@ private:
     std::unique_ptr<TStreamZLibListV3ListV3> courseware_;
     std::shared_ptr<TStreamZLibListV3> page_;
 };
+
+// The records of a page that takes long to draw: `segments` pen segments of
+// width 255 from corner to corner of a `size` page, all at `second`. Work
+// that must end early (a closing program, a cancel) is started on it.
+QByteArray heavyPenEvents(int segments, QSize size = {4096, 2048}, qint16 second = 0);
 
 // Deterministic pseudo-random bytes (incompressible payloads of a given size).
 QByteArray noiseBytes(qint64 size, quint32 seed = 1);

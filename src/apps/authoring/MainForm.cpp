@@ -117,6 +117,7 @@ void TmainForm::createSession()
     createJournal();
     session_ = std::make_unique<RecordingSession>(*ticks_, journalledCapture_.get());
     session_->afterSecond = [this] { journalSync(); };
+    session_->canvas().setStopToken(closing_.get_token());
     ToolState& tools = session_->canvas().tools();
     tools.penWidth = static_cast<quint8>(settings_.penSize());
     tools.colorIndex = static_cast<quint8>(settings_.colorType());
@@ -636,6 +637,19 @@ bool TmainForm::handleKey(QKeyEvent* event)
     default:
         return false;
     }
+}
+
+void TmainForm::requestQuit()
+{
+    closing_.request_stop();
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            quitNow();
+            if (isVisible())
+                QCoreApplication::quit();
+        },
+        Qt::QueuedConnection);
 }
 
 void TmainForm::closeEvent(QCloseEvent* event)

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <stop_token>
 #include <vector>
 
 class QAction;
@@ -115,6 +116,11 @@ public:
     // A recording left unsaved by a crash: asks whether to bring it back
     // and, on yes, shows it as a new, unsaved lesson. True when restored.
     bool offerJournalRestore();
+    // The program is told to end (a termination signal); any thread. A page
+    // being drawn on the window's thread (opened, rebuilt, made into a
+    // thumbnail) returns at once, and the window quits as "退出" does as
+    // soon as its thread is free.
+    void requestQuit();
 
     // Files.
     bool openCourseware(const QString& path);
@@ -302,6 +308,9 @@ private:
     // Hands each voice packet to the canvas, then journals it.
     std::unique_ptr<AudioCapture> journalledCapture_;
     std::unique_ptr<RecordingSession> session_; // ends before the captures
+    // Stopped when the program is told to end: the drawing on the window's
+    // thread returns early.
+    std::stop_source closing_;
     std::unique_ptr<CanvasJournal> journal_;
     QString restoredJournal_; // the journal a restored recording came from
     DocumentFiles files_;

@@ -55,6 +55,7 @@ void TmainForm::createPages()
     PageDialogs& dialogs = env_.pageDialogs ? *env_.pageDialogs : *ownPageDialogs_;
     pageCommands_ =
         std::make_unique<PageCommands>(*document_, *session_, *prompter_, dialogs, settings_);
+    pageCommands_->setStopToken(closing_.get_token());
     pageCommands_->leaving = [this](int index) { pageLeaving(index); };
     pageCommands_->entered = [this](int index) { pageEntered(index); };
     pageCommands_->shown = [this] { pageShown(); };

@@ -2,6 +2,7 @@
 #include "apps/authoring/StartupRules.h"
 #include "apps/authoring/shell/StartupSteps.h"
 #include "os/SingleInstance.h"
+#include "os/TerminationSignals.h"
 #include "ui/DesktopIntegration.h"
 #include "ui/QtPrompter.h"
 
@@ -30,6 +31,8 @@ int main(int argc, char** argv)
     EditorEnvironment environment;
     environment.version = QStringLiteral(LSN_VERSION);
     TmainForm window(std::move(environment));
+    // Goes before the window: no signal reaches a window that is gone.
+    const TerminationSignals quitOnSignal([&window] { window.requestQuit(); });
     // Lessons open in the player when double-clicked.
     registerCoursewareType(window.settings());
     // Maximized; without a window manager (a virtual display) the size

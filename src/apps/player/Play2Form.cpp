@@ -2,6 +2,7 @@
 
 #include "apps/player/ClockText.h"
 #include "apps/player/RecentFiles.h"
+#include "apps/player/SectionPreviews.h"
 #include "apps/player/components/PreviewsComponent.h"
 #include "apps/player/components/SpeedControl.h"
 #include "apps/player/components/VideoExportComponent.h"
@@ -88,6 +89,9 @@ TPlay2Form::TPlay2Form(PlayerEnvironment environment, QWidget* parent)
 TPlay2Form::~TPlay2Form()
 {
     qApp->removeEventFilter(this);
+    closing_.request_stop();
+    session_->thread().terminate();
+    sectionPreviews().cancel();
     // An export under way stops before anything it reports to goes.
     delete std::exchange(videoExport_, nullptr);
     closeLessonPause();
@@ -403,10 +407,27 @@ void TPlay2Form::closeEvent(QCloseEvent* event)
 {
     if (lock_ && lock_->refuseClose(event))
         return;
+    // Every worker is told to stop before any is waited for.
+    closing_.request_stop();
+    sectionPreviews().cancel();
     closeLessonPause();
     videoExport_->abandon();
     settings_.setWindowRect(isFullScreen() && savedRect_.isValid() ? savedRect_ : geometry());
     event->accept();
+}
+
+void TPlay2Form::requestQuit()
+{
+    closing_.request_stop();
+    session_->thread().terminate();
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            // A screen lock refuses the user's close, not the system's.
+            if (!close())
+                QCoreApplication::quit();
+        },
+        Qt::QueuedConnection);
 }
 
 void TPlay2Form::changeEvent(QEvent* event)

@@ -18,6 +18,7 @@
 #include <QUrl>
 #include <functional>
 #include <memory>
+#include <stop_token>
 
 class QAction;
 class QActionGroup;
@@ -99,6 +100,11 @@ public:
     bool openDroppedFiles(const QList<QUrl>& urls);
     // A command string from another window or program.
     void runChannelCommand(const QString& text);
+    // The program is told to end (a termination signal); any thread. What
+    // draws on the window's thread returns at once, the playback thread
+    // stops, and the window closes as soon as its thread is free, a screen
+    // lock or not.
+    void requestQuit();
 
     // Sections.
     void selectSection(int index) override;
@@ -225,6 +231,9 @@ private:
 
     std::unique_ptr<AudioOutput> output_;
     std::unique_ptr<PlaybackSession> session_; // ends before the output
+    // Stopped once the window goes: the exports drawn on its thread end in
+    // the middle of a page.
+    std::stop_source closing_;
 
     // Widgets.
     SectionListWidget* sections_ = nullptr;

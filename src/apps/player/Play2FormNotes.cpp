@@ -21,6 +21,7 @@ namespace lsn::player {
 void TPlay2Form::createNotes(QMenu* file)
 {
     notes_ = new NotesComponent(*this, *view_, this);
+    notes_->notes().setStopToken(closing_.get_token());
     QMenu* tools = nullptr;
     for (QAction* menu : menuBar()->actions())
         if (menu->menu() && menu->text() == QStringLiteral("工具"))

@@ -135,7 +135,7 @@ void TPlay2Form::exportAllSections()
         return;
     {
         BusyIndicator::Scope busy(busy_);
-        session_->exportImages(folder, exportImageFormat());
+        session_->exportImages(folder, exportImageFormat(), closing_.get_token());
     }
     updateActions();
     prompter_->showMessage(QStringLiteral("导出完成。"), MessageIcon::Information);

@@ -82,6 +82,7 @@ void TPlay2Form::exportPdf()
     options.metadata.title = name;
     options.metadata.creator = applicationTitle();
     options.fileVersion = fileVersion();
+    options.stop = closing_.get_token();
     options.progress = [&](int written, int total) {
         progress.setLabelText(
             QStringLiteral("正在导出PDF：第 %1 节，共 %2 节").arg(written).arg(total));

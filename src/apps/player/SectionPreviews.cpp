@@ -39,7 +39,9 @@ struct Job
 // busy machine that would never draw anything.
 constexpr BackgroundJob::Options kLowPriority{true};
 
-QImage drawPreview(const Job& job)
+// `stop` is the job's: a cancel (another lesson, the window closing) ends the
+// drawing in the middle of the page, and the half-drawn picture is dropped.
+QImage drawPreview(const Job& job, std::stop_token stop)
 {
     auto page = std::make_shared<TStreamZLibListV3>();
     page->Entry = job.pageEntry;
@@ -49,8 +51,9 @@ QImage drawPreview(const Job& job)
     options.mode = SetupMode::Instant;
     options.pageIndex = job.index;
     options.fileVersion = job.fileVersion;
+    options.stop = stop;
     const QImage full = renderPage(page, options);
-    if (full.isNull())
+    if (full.isNull() || stop.stop_requested())
         return {};
     return full.scaled(job.size, Qt::KeepAspectRatio, Qt::SmoothTransformation)
         .convertToFormat(QImage::Format_RGB32);
@@ -138,7 +141,7 @@ void SectionPreviews::scheduleNext()
                     return;
                 if (hook)
                     hook(job.index);
-                *preview = drawPreview(job);
+                *preview = drawPreview(job, control.stopToken());
                 if (!control.cancelled() && !preview->isNull() && entry.isValid())
                     cache.store(entry, job.index, *preview);
             },

@@ -3,6 +3,7 @@
 #include "apps/player/StartupOpen.h"
 #include "core/audio/NullAudioOutput.h"
 #include "os/CommandChannel.h"
+#include "os/TerminationSignals.h"
 #include "ui/DesktopIntegration.h"
 
 #include <QApplication>
@@ -74,6 +75,8 @@ int main(int argc, char** argv)
         environment.makeOutput = [](Prompter&) { return std::make_unique<NullAudioOutput>(); };
 
     TPlay2Form window(environment);
+    // Goes before the window: no signal reaches a window that is gone.
+    const TerminationSignals quitOnSignal([&window] { window.requestQuit(); });
     window.show();
     QTimer::singleShot(0, &window, [&window, argument] { window.startupOpen(argument); });
     return app.exec();

@@ -12,14 +12,15 @@ namespace lsn {
 // still queued for an owner that is gone by the time it would run.
 struct BackgroundJob::Shared : JobControl
 {
-    std::atomic<bool> cancel{false};
+    std::stop_source stop;
     std::atomic<qint64> done{0};
     std::atomic<qint64> total{0};
     std::atomic<bool> reportPending{false};
     BackgroundJob* owner = nullptr;
     std::thread worker;
 
-    bool cancelled() const override { return cancel; }
+    bool cancelled() const override { return stop.stop_requested(); }
+    std::stop_token stopToken() const override { return stop.get_token(); }
     void progress(qint64 doneNow, qint64 totalNow) override
     {
         done = doneNow;
@@ -45,7 +46,7 @@ BackgroundJob::BackgroundJob(Work work, Options options, QObject* parent)
 
 BackgroundJob::~BackgroundJob()
 {
-    shared_->cancel = true;
+    shared_->stop.request_stop();
     if (shared_->worker.joinable())
         shared_->worker.join();
 }
@@ -82,12 +83,12 @@ void BackgroundJob::finish()
 
 void BackgroundJob::cancel()
 {
-    shared_->cancel = true;
+    shared_->stop.request_stop();
 }
 
 bool BackgroundJob::isCancelled() const
 {
-    return shared_->cancel;
+    return shared_->stop.stop_requested();
 }
 
 bool BackgroundJob::isRunning() const

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <stop_token>
 
 namespace lsn {
 
@@ -15,6 +16,10 @@ public:
     // True once the window asked the job to stop: the work should return
     // soon, leaving nothing half written.
     virtual bool cancelled() const = 0;
+    // Stopped when the job is cancelled: handed to the drawing and encoding
+    // loops inside the work, so that a cancel (a closing window) ends them in
+    // the middle of a page rather than after it.
+    virtual std::stop_token stopToken() const = 0;
     // Reports `done` of `total` (any unit); cheap to call often: reports are
     // merged so the window's thread gets at most one pending at a time.
     virtual void progress(qint64 done, qint64 total) = 0;

@@ -67,7 +67,9 @@ struct TDrawThread::Impl final : PlaybackPacer
           profileFor(std::move(profile)),
           interpreter(pageSurface, *this, window, profileFor(FormatVersion::kWritten)),
           uiThread(std::this_thread::get_id()), uiCall(mutex, changed)
-    {}
+    {
+        interpreter.setStopToken(drawing.get_token());
+    }
 
     // PlaybackPacer (playback thread; the user-interface thread in FastForward,
     // where the voice is not on yet).
@@ -94,6 +96,9 @@ struct TDrawThread::Impl final : PlaybackPacer
     void lessonPause(const QString& message, qint16 second) override;
 
     void run();
+    // Any thread: the loop ends, a fast-forward in progress returns early and
+    // no record is drawn any more.
+    void terminate();
     void pass(quint64 passEpoch, std::optional<PendingPause> pause);
     void endOfPage(quint64 passEpoch);
     void playLessonPause(const QString& message, qint16 second);
@@ -128,6 +133,9 @@ struct TDrawThread::Impl final : PlaybackPacer
     bool inPass = false; // the thread is past the wake event, applying or ending
     std::optional<PendingPause> pendingPause; // met during FastForward
     std::atomic<bool> terminated{false};
+    // Stopped with `terminated`: ends the interpreter's fast-forward, which
+    // may be a whole page drawn on the window's thread.
+    std::stop_source drawing;
     std::atomic<bool> playing{false};             // PlayingFlag
     std::atomic<quint64> epoch{0};                // bumped by every pause or start from the window
     std::atomic<quint64> endedEpoch{~quint64(0)}; // the pass that reported its page's end
@@ -326,10 +334,27 @@ void TDrawThread::Impl::run()
     }
 }
 
+void TDrawThread::Impl::terminate()
+{
+    drawing.request_stop();
+    {
+        const std::lock_guard lock(mutex);
+        terminated = true;
+        playing = false;
+        wake = false;
+        ++epoch;
+    }
+    changed.notify_all();
+    clock->interrupt();
+    host.playbackInterrupted();
+}
+
 void TDrawThread::Impl::pass(quint64 passEpoch, std::optional<PendingPause> pause)
 {
     if (pause)
         playLessonPause(pause->message, pause->second);
+    if (terminated)
+        return;
     if (!interpreter.atEnd() && interpreter.applyRecord(false)) {
         host.recordDrawn();
         return;
@@ -418,7 +443,7 @@ void TDrawThread::Impl::fastForward(bool withVoice)
             end = reader.position();
     }
     interpreter.fastForward(end);
-    if (interpreter.atEnd())
+    if (interpreter.atEnd() || terminated)
         return;
     if (withVoice)
         startAudio(start);
@@ -483,18 +508,14 @@ TDrawThread::TDrawThread(PageSurface& surface, AudioOutput& output, PlaybackHost
 
 TDrawThread::~TDrawThread()
 {
-    {
-        const std::lock_guard lock(impl_->mutex);
-        impl_->terminated = true;
-        impl_->playing = false;
-        impl_->wake = false;
-        ++impl_->epoch;
-    }
-    impl_->changed.notify_all();
-    impl_->clock->interrupt();
-    impl_->host.playbackInterrupted();
+    impl_->terminate();
     if (impl_->worker.joinable())
         impl_->worker.join();
+}
+
+void TDrawThread::terminate()
+{
+    impl_->terminate();
 }
 
 void TDrawThread::startPage(std::shared_ptr<TStreamZLibListV3> page, const PageSetup& setup,

@@ -82,6 +82,10 @@ public:
                 PlaybackProfileFor profile = &PlaybackProfile::timedPlayer);
     // Ends the loop (within a few milliseconds) and joins the thread.
     ~TDrawThread();
+    // The program is closing (any thread, for good): the loop ends after the
+    // record in hand, a fast-forward in progress on another thread returns
+    // early, and later starts draw nothing. Only the destructor follows.
+    void terminate();
     TDrawThread(const TDrawThread&) = delete;
     TDrawThread& operator=(const TDrawThread&) = delete;
 

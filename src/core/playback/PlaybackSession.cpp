@@ -291,20 +291,22 @@ std::shared_ptr<TStreamZLibListV3> PlaybackSession::decodedSection(int index)
 }
 
 // The sections are drawn without playing them, so nothing advances meanwhile.
-int PlaybackSession::exportImages(const QString& folder, const QByteArray& format)
+int PlaybackSession::exportImages(const QString& folder, const QByteArray& format,
+                                  std::stop_token stop)
 {
     const QString suffix = QString::fromLatin1(format).toLower();
-    stop();
+    this->stop();
     int written = 0;
-    for (int i = 0; i < sectionCount(); ++i) {
+    for (int i = 0; i < sectionCount() && !stop.stop_requested(); ++i) {
         if (!ensureDecoded(i))
             continue;
         PageRenderOptions options;
         options.mode = SetupMode::Timed;
         options.pageIndex = i;
         options.fileVersion = fileVersion_;
+        options.stop = stop;
         const QImage image = renderPage(section(i), options);
-        if (!image.isNull() &&
+        if (!image.isNull() && !stop.stop_requested() &&
             image.convertToFormat(QImage::Format_RGB32)
                 .save(QDir(folder).filePath(QStringLiteral("%1.%2").arg(i).arg(suffix)),
                       format.toUpper().constData()))

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QTimer>
 #include <memory>
+#include <stop_token>
 #include <vector>
 
 // One courseware being played section by section: which section is current,
@@ -109,8 +110,10 @@ public:
     QImage screenComposite();
     // Every section drawn complete, saved as 0.bmp, 1.bmp, ... in `folder`
     // (0.png, ... for the format "png"); playback is stopped first. The number
-    // of pictures written.
-    int exportImages(const QString& folder, const QByteArray& format = "bmp");
+    // of pictures written. `stop` ends it early, in the middle of a page too
+    // (the program is closing): a page not drawn complete is not written.
+    int exportImages(const QString& folder, const QByteArray& format = "bmp",
+                     std::stop_token stop = {});
     // Section `index` ready to be drawn (decoded the first time); null when
     // there is no such section or its bytes have not come yet.
     std::shared_ptr<TStreamZLibListV3> decodedSection(int index);

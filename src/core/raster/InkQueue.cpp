@@ -4,8 +4,10 @@
 #include "core/raster/DeviceScale.h"
 #include "core/raster/StrokeMath.h"
 
+#include <algorithm>
 #include <array>
 #include <condition_variable>
+#include <cstdlib>
 #include <limits>
 #include <mutex>
 #include <system_error>
@@ -15,8 +17,13 @@
 namespace lsn {
 namespace {
 
-constexpr size_t kRing = 4;          // batches in flight
-constexpr size_t kBatchOps = 4096;   // a batch is a few hundred microseconds of work
+constexpr size_t kRing = 4;        // batches in flight
+constexpr size_t kBatchOps = 4096; // a batch is a few hundred microseconds of work
+// ... unless its segments are wide and long: a batch also goes out once its
+// segments reach this many pixels (a millisecond or so of work), so that what
+// is queued, which is drawn out even when the drawing is being stopped,
+// stays short whatever the segments.
+constexpr qint64 kBatchPixels = qint64(1) << 21;
 constexpr int kBandShift = 4;        // workers share the rows in bands of 16
 constexpr qint64 kHoldOps = 1 << 18; // the lock is given back at least this often
 
@@ -249,13 +256,19 @@ void InkQueue::queue(const Op& op)
 {
     Shared::Batch& batch = shared_->ring[shared_->published % kRing];
     batch.ops.push_back(op);
-    if (batch.ops.size() >= kBatchOps)
+    // The pixels the segment may touch, at most about twice over: its
+    // length along the longer axis times its width, in device pixels.
+    const qint64 along = std::max<qint64>(
+        op.bottom - op.top + 1, qint64(std::abs(op.to.x() - op.from.x()) + op.width) * op.scale);
+    batchPixels_ += along * (qint64(op.width) * op.scale + 1);
+    if (batch.ops.size() >= kBatchOps || batchPixels_ >= kBatchPixels)
         publish();
 }
 
 void InkQueue::publish()
 {
     Shared& s = *shared_;
+    batchPixels_ = 0;
     if (s.ring[s.published % kRing].ops.empty())
         return;
     std::unique_lock<std::mutex> lock(s.mutex);
@@ -290,6 +303,7 @@ void InkQueue::settle()
             lock.unlock();
         }
         s.ring[s.published % kRing].ops.clear();
+        batchPixels_ = 0;
     }
     image_ = nullptr;
     target_ = {};

@@ -83,7 +83,8 @@ private:
     PageSurface::Guard held_;        // while segments are queued
     const QImage* image_ = nullptr;  // the bitmap they go to
     PixelTarget target_;
-    qint64 sinceLock_ = 0; // segments queued since the lock was taken
+    qint64 sinceLock_ = 0;   // segments queued since the lock was taken
+    qint64 batchPixels_ = 0; // what the batch being filled may touch
 };
 
 } // namespace lsn

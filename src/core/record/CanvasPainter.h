@@ -8,6 +8,7 @@
 #include <QByteArrayView>
 #include <QImage>
 #include <memory>
+#include <stop_token>
 
 namespace lsn {
 
@@ -46,6 +47,9 @@ public:
     // before the page is set up, its slides show under the ink and slide
     // steps turn them.
     void setSlideDecks(SlideDeckOpener* opener) { interpreter_.setSlideDecks(opener); }
+    // Once `stop` is requested (the program is closing) a rebuild returns
+    // early: a page that would take minutes to draw does not hold the quit.
+    void setStopToken(std::stop_token stop) { interpreter_.setStopToken(std::move(stop)); }
     int shownSlide() const { return interpreter_.shownSlide(); }
     // A resource's bytes were replaced: its next placement decodes them.
     void forgetPicture(quint16 resId) { interpreter_.forgetPicture(resId); }

@@ -16,6 +16,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 namespace lsn {
@@ -233,6 +234,9 @@ public:
 
     // Slide-show pages (CanvasSlides.cpp). With an opener set before the
     // page is set up, a slide-show page shows its slides under the ink.
+    // A page's rebuild ends early once `stop` is requested (the program is
+    // closing).
+    void setStopToken(std::stop_token stop) { painter_.setStopToken(std::move(stop)); }
     // A slide step shows slide `slideIndex` (from 1) at once and is kept as
     // a record only while recording. Clearing the ink of `area` is kept as
     // the area eraser's records are.

@@ -101,6 +101,7 @@ PageFrames::PageFrames(std::shared_ptr<TStreamZLibListV3> page, const PageFrames
     interpreter_ = std::make_unique<EventInterpreter>(surface_, pacer_, observer_, profile);
     interpreter_->setStrokeIndexEnabled(false);
     interpreter_->setDiagnostics(options_.diagnostics);
+    interpreter_->setStopToken(options_.stop);
     interpreter_->setSlideDecks(options_.slides);
     PageSetup setup =
         PageSetup::of(*page_, options_.pageIndex, options_.fileVersion, SetupMode::Timed);

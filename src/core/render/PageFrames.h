@@ -10,6 +10,7 @@
 #include <QImage>
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <vector>
 
 namespace lsn {
@@ -25,6 +26,9 @@ struct PageFramesOptions
     // Opens the presentation of a slide-show page, as for renderPage.
     SlideDeckOpener* slides = nullptr;
     std::function<void(SlideDeckProblem problem, const QString& detail)> slidesOpened;
+    // Ends a frame's drawing early (the export was stopped): the frame is
+    // then not the page's.
+    std::stop_token stop;
 };
 
 // When each record of a page is drawn while it plays with its voice: the

@@ -72,6 +72,8 @@ QImage renderPage(const std::shared_ptr<TStreamZLibListV3>& page, const PageRend
         if (interpreter.layers().ink)
             interpreter.layers().ink->setVisible(true);
     }
+    if (options.stop.stop_requested())
+        return {};
     if (options.finish)
         options.finish(surface, interpreter.layers());
     return interpreter.composite();

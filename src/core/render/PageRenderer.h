@@ -35,8 +35,9 @@ struct PageRenderOptions
     std::function<void(PageSurface& surface, const PageLayers& layers)> finish;
     // Instant mode: the records replayed instead of the page's own event stream.
     const MemoryStream* events = nullptr;
-    // Ends the drawing early (the program is closing); the picture then
-    // shows what was drawn so far.
+    // Ends the drawing early (the program is closing): no picture is made
+    // then (a null image), as composing a large page costs as much as a good
+    // part of a second and nobody waits for it.
     std::stop_token stop;
 };
 
@@ -44,7 +45,7 @@ struct PageRenderOptions
 // mode as right after a seek (no pointer), with every layer composited, at
 // the page's size. Page objects (media, movies) are not made; a slide-show
 // page shows its slides only when given `slides`.
-// A null image for a page of no size.
+// A null image for a page of no size, and once `stop` is requested.
 QImage renderPage(const std::shared_ptr<TStreamZLibListV3>& page, const PageRenderOptions& options);
 
 } // namespace lsn

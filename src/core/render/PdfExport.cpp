@@ -156,6 +156,7 @@ PdfPageLayers pdfPageLayers(const std::shared_ptr<TStreamZLibListV3>& page,
     render.pageIndex = options.pageIndex;
     render.fileVersion = options.fileVersion;
     render.diagnostics = options.diagnostics;
+    render.stop = options.stop;
     const QImage finished = renderPage(page, render).convertToFormat(QImage::Format_RGB32);
     if (finished.isNull())
         return layers;
@@ -307,7 +308,12 @@ PdfExportResult exportPdf(const QString& path, int count,
             pageOptions.pageIndex = source.pageIndex;
             pageOptions.fileVersion = options.fileVersion;
             pageOptions.diagnostics = options.diagnostics;
+            pageOptions.stop = options.stop;
             const PdfPageLayers layers = pdfPageLayers(source.page, pageOptions);
+            if (options.stop.stop_requested()) {
+                result.cancelled = true;
+                return result;
+            }
             if (layers.size().isEmpty()) {
                 result.error = QStringLiteral("page %1 has no size").arg(source.pageIndex + 1);
                 return result;

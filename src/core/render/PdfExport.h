@@ -8,6 +8,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <vector>
 
 // Sections written as the pages of a PDF document: each section drawn
@@ -53,6 +54,9 @@ struct PdfPageOptions
     int pageIndex = 0;
     int fileVersion = FormatVersion::kWritten;
     DiagnosticsCallback diagnostics;
+    // Ends the drawing early (the export was stopped); the layers are then
+    // not the page's and must not be written.
+    std::stop_token stop;
 };
 
 // The layers of one section's page drawn complete; an empty background for a
@@ -100,6 +104,9 @@ struct PdfExportOptions
     DiagnosticsCallback diagnostics;
     // Told after each page written; returning false stops the export.
     std::function<bool(int written, int total)> progress;
+    // Stops the export, also in the middle of drawing a page (the program is
+    // closing): it ends as cancelled and leaves no file.
+    std::stop_token stop;
 };
 
 struct PdfExportResult

@@ -115,6 +115,7 @@ LessonVideoResult exportLessonVideo(const QList<int>& pages, const LessonPageLoa
         frameOptions.pageIndex = index;
         frameOptions.fileVersion = options.fileVersion;
         frameOptions.slides = options.slides;
+        frameOptions.stop = options.stop;
         if (options.diagnostics)
             frameOptions.diagnostics = [&](const Diagnostic& fault) {
                 options.diagnostics(index, fault);
@@ -157,6 +158,11 @@ LessonVideoResult exportLessonVideo(const QList<int>& pages, const LessonPageLoa
             // nothing changed (which costs the encoder little): a constant
             // frame rate is what every player and every seek expects.
             const bool changed = frames.advanceTo(ms);
+            if (options.stop.stop_requested()) {
+                encoder.cancel();
+                result.cancelled = true;
+                return result;
+            }
             const auto frameProblem =
                 !changed ? encoder.addFrame(base + f, frames.frame(), QRect())
                 : fits   ? encoder.addFrame(base + f, frames.frame(), frames.changedArea())

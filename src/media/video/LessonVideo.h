@@ -9,6 +9,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <stop_token>
 
 namespace lsn {
 
@@ -32,6 +33,9 @@ struct LessonVideoOptions
     // Told how much is done (0 to 1) and how far into the video the export
     // is; false cancels it. Called often: keep it cheap.
     std::function<bool(double done, qint64 videoMs)> progress;
+    // Cancels it like `progress`, and also in the middle of drawing a frame
+    // (the program is closing).
+    std::stop_token stop;
 };
 
 // Loads page `index` (counted from 0) of the courseware; gives null with

@@ -3,6 +3,7 @@
 #include "apps/authoring/StartupRules.h"
 #include "apps/authoring/widgets/CanvasView.h"
 #include "core/events/EventBodies.h"
+#include "core/events/EventWriter.h"
 #include "core/events/Palette.h"
 #include "core/format/StreamZLibListV3.h"
 #include "core/format/StreamZLibListV3ListV3.h"
@@ -11,6 +12,7 @@
 #include "os/SingleInstance.h"
 #include "os/UserFolders.h"
 #include "support/CoursewareBuilder.h"
+#include "support/WaitUntil.h"
 #include "ui/NoticePopup.h"
 
 #include <QAction>
@@ -25,6 +27,7 @@
 #include <QTest>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace lsn::test {
 namespace {
@@ -213,6 +216,28 @@ TEST_F(MainFormTest, CloseQuestionNoKeepsTheWindow)
 
     prompter.yesNoAnswers = {true};
     EXPECT_TRUE(window->close());
+}
+
+// The program told to end (a termination signal, from another thread) while
+// the window opens a page that would take most of a minute to draw: the
+// page's rebuild ends early (its last segment, in another colour, is not
+// drawn) and the window quits without the close question.
+TEST_F(MainFormTest, TerminationStopsOpeningAHeavyPageAndQuits)
+{
+    MemoryStream events;
+    events.assign(heavyPenEvents(400000, {1024, 512}));
+    events.setPosition(events.size());
+    AppendRecord(events, 0, PenPoint{1023, 511, 0, 255, 2, 0});
+    CoursewareBuilder builder;
+    builder.page(QStringLiteral("重"), 1024, 512).events(events.bytes());
+    const QString path = dir.file(QStringLiteral("heavy.lsn"));
+    ASSERT_TRUE(builder.save(path));
+    std::thread quit([this] { window->requestQuit(); });
+    window->openCourseware(path);
+    quit.join();
+    EXPECT_NE(canvas().composite().pixel(512, 256), Palette::rgb(2));
+    ASSERT_TRUE(waitUntil([&] { return !window->isVisible(); }));
+    EXPECT_TRUE(prompter.questions.empty());
 }
 
 // A refused open shows its message and leaves the page, its records and the

@@ -215,6 +215,26 @@ TEST(SectionPreviews, ClosingOrReplacingTheLessonWhileDrawingIsSafe)
         EXPECT_EQ(f.preview(i), expected[size_t(i)]) << i;
 }
 
+// A section whose page would take minutes to draw: replacing the lesson
+// stops its preview in the middle of the page, so the next lesson's pictures
+// (drawn only once the worker is free) come, and the window goes at once.
+TEST(SectionPreviews, AnotherLessonStopsAPreviewInTheMiddleOfItsPage)
+{
+    PreviewFixture f;
+    CoursewareBuilder builder;
+    // Small enough that setting the page up costs little, long enough that
+    // drawing it out takes most of a minute.
+    builder.page(QStringLiteral("重"), 1024, 512).events(heavyPenEvents(400000, {1024, 512}));
+    const QString heavy = f.dir.file(QStringLiteral("heavy.lsn"));
+    ASSERT_TRUE(builder.save(heavy));
+    f.window->openCourseware(heavy);
+    ASSERT_TRUE(waitUntil([&] { return f.renders > 0; }));
+    const QString small = inkLesson(f.dir, QStringLiteral("small.lsn"), {5, 400});
+    f.window->openCourseware(small);
+    ASSERT_TRUE(waitUntil([&] { return f.allShown() && f.settled(); }, 60000));
+    EXPECT_EQ(f.renders, 3);
+}
+
 TEST(SectionPreviews, CacheDropsTheLeastRecentlyUsedBeyondItsLimit)
 {
     TempDir dir;

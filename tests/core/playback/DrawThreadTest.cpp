@@ -429,5 +429,49 @@ TEST(DrawThreadLifetime, EndsWhileWaitingOrWaitingForTheWindow)
     }
 }
 
+// A quit told from another thread (a termination signal) while the window's
+// thread brings a page forward that would take minutes to draw: the
+// fast-forward returns early, with most of the page not drawn, and nothing
+// plays afterwards.
+TEST(DrawThreadLifetime, TerminateEndsAFastForwardOnTheWindowsThread)
+{
+    auto page = std::make_shared<TStreamZLibListV3>();
+    page->ensureStreams();
+    page->Entry.setWidth(4096);
+    page->Entry.setHeight(2048);
+    page->EventStream->assign(heavyPenEvents(200000));
+    Journal journal;
+    VirtualClock clock;
+    const QByteArray noVoice;
+    RecordingOutput output(clock, journal, noVoice);
+    output.nowOfClock = [&] { return clock.nowMs(); };
+    RecordingHost host(clock, journal);
+    PageSurface surface;
+    TDrawThread thread(surface, output, host, std::make_unique<VirtualClock>());
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool setUp = false;
+    std::thread quit([&] {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return setUp; });
+        thread.terminate();
+    });
+    PageSetup setup = PageSetup::of(*page, 0, 4, SetupMode::Timed);
+    setup.withObjects = false;
+    // Everything before second 1 is drawn on this thread.
+    thread.startPage(page, setup, 1, [&] {
+        {
+            const std::lock_guard lock(mutex);
+            setUp = true;
+        }
+        changed.notify_all();
+    });
+    quit.join();
+    EXPECT_LT(thread.interpreter().position(), page->EventStream->size() / 2);
+    EXPECT_FALSE(thread.isRunning());
+    EXPECT_EQ(journal.lines(), Lines{});
+}
+
 } // namespace
 } // namespace lsn::test

@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QImage>
 
 namespace lsn::test {
@@ -189,6 +190,38 @@ TEST_F(PlaybackSessionTest, ExportDrawsEverySectionWithoutPlaying)
     }
     settle();
     EXPECT_TRUE(finished.empty());
+}
+
+// The window closing while the sections are exported on its thread (a stop
+// from another thread): the page being drawn, which would take minutes, ends
+// early and is not written.
+TEST(PlaybackSessionExport, StopEndsTheExportInTheMiddleOfAPage)
+{
+    CoursewareBuilder builder;
+    builder.page(QStringLiteral("一"), 200, 150).events(shortDrawing());
+    builder.page(QStringLiteral("二"), 4096, 2048).events(heavyPenEvents(200000));
+    MemoryStream file;
+    file.assign(builder.bytes());
+    auto courseware = std::make_unique<TStreamZLibListV3ListV3>();
+    ASSERT_EQ(courseware->LoadFromStream(file), 2);
+    NullAudioOutput output;
+    PlaybackSession session(output);
+    session.open(std::move(courseware), 4);
+
+    TempDir dir;
+    const QString first = QDir(dir.path()).filePath(QStringLiteral("0.bmp"));
+    std::stop_source closing;
+    std::atomic<bool> exported{false};
+    // Stops once the first picture is there, while the second page draws.
+    std::thread quit([&] {
+        while (!QFileInfo::exists(first) && !exported)
+            std::this_thread::yield();
+        closing.request_stop();
+    });
+    EXPECT_EQ(session.exportImages(dir.path(), "bmp", closing.get_token()), 1);
+    exported = true;
+    quit.join();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("0.bmp")});
 }
 
 // A section whose bytes have not come yet is waited for without blocking and

@@ -2,9 +2,12 @@
 #include "core/events/EventWriter.h"
 #include "core/events/Palette.h"
 #include "support/Colors.h"
+#include "support/CoursewareBuilder.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QBuffer>
+#include <atomic>
+#include <thread>
 
 namespace lsn::test {
 namespace {
@@ -390,6 +393,28 @@ TEST_F(CanvasTest, ClearRecordingEmptiesThePageButNotItsSecond)
     EXPECT_EQ(r[0].time, 3);
     EXPECT_EQ(r[1].time, 3);
     EXPECT_EQ(r[2].time, 0);
+}
+
+// The editor told to end while it opens a page that would take minutes to
+// draw (the stop comes from another thread while the window's thread
+// rebuilds the page): the rebuild returns early, so the page's last segment,
+// in another colour, is not drawn.
+TEST_F(CanvasTest, AStopEndsThePagesRebuildEarly)
+{
+    auto page = std::make_shared<TStreamZLibListV3>();
+    page->ensureStreams();
+    page->Entry.setWidth(4096);
+    page->Entry.setHeight(2048);
+    page->EventStream->assign(heavyPenEvents(200000));
+    page->EventStream->setPosition(page->EventStream->size());
+    AppendRecord(*page->EventStream, 0, PenPoint{4095, 2047, 0, 255, 2, 0});
+    ASSERT_NE(Palette::rgb(1), Palette::rgb(2));
+    std::stop_source closing;
+    canvas.setStopToken(closing.get_token());
+    std::thread quit([&] { closing.request_stop(); });
+    canvas.loadPage(page);
+    quit.join();
+    EXPECT_NE(canvas.composite().pixel(2048, 1024), Palette::rgb(2));
 }
 
 } // namespace

@@ -1,8 +1,12 @@
 #include "core/render/PageRenderer.h"
 
 #include "InterpreterFixture.h"
+#include "core/render/PdfExport.h"
 #include "support/Colors.h"
+#include "support/CoursewareBuilder.h"
+#include "support/TempDir.h"
 
+#include <QDir>
 #include <random>
 
 namespace lsn::test {
@@ -118,6 +122,32 @@ TEST_F(InterpreterTest, RenderedPageStopsBeforeTheSecond)
         // No pointer: only the two strokes differ from the page.
         EXPECT_EQ(inkBounds(whole, kWhite), QRect(QPoint(9, 9), QPoint(61, 51)));
     }
+}
+
+// A PDF export stopped (the program closing) as it reaches a page that would
+// take minutes to draw: the page ends early, the export ends as cancelled
+// and leaves no file.
+TEST(PdfExportStop, AStopEndsThePageAndLeavesNoFile)
+{
+    TempDir dir;
+    std::stop_source closing;
+    PdfExportOptions options;
+    options.stop = closing.get_token();
+    const auto section = [&](int n) {
+        PdfSection source;
+        source.pageIndex = n;
+        source.page = std::make_shared<TStreamZLibListV3>();
+        source.page->ensureStreams();
+        source.page->Entry.setWidth(4096);
+        source.page->Entry.setHeight(2048);
+        source.page->EventStream->assign(heavyPenEvents(200000));
+        closing.request_stop();
+        return source;
+    };
+    const PdfExportResult result = exportPdf(dir.file("heavy.pdf"), 1, section, options);
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
 }
 
 } // namespace

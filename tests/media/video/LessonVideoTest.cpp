@@ -5,6 +5,7 @@
 #include "core/format/StreamZLibListV3.h"
 #include "core/format/StreamZLibListV3ListV3.h"
 #include "core/render/PageRenderer.h"
+#include "support/CoursewareBuilder.h"
 #include "support/TempDir.h"
 
 #include <QFile>
@@ -201,6 +202,27 @@ TEST_F(LessonVideoTest, ACancelOrAFailureLeavesNoVideo)
         dir.file("broken.mp4"), options);
     EXPECT_EQ(broken.error, "page 2 is damaged");
     EXPECT_FALSE(QFile::exists(dir.file("broken.mp4")));
+}
+
+// The program closing as the export reaches a page that would take minutes
+// to draw: its first frame ends early and the export leaves nothing.
+TEST_F(LessonVideoTest, AStopEndsTheExportWithoutDrawingThePageOut)
+{
+    std::stop_source closing;
+    options.stop = closing.get_token();
+    const LessonPageLoader heavy = [&](int, QString&) {
+        auto page = std::make_shared<TStreamZLibListV3>();
+        page->ensureStreams();
+        page->Entry.setWidth(4096);
+        page->Entry.setHeight(2048);
+        page->EventStream->assign(heavyPenEvents(200000));
+        closing.request_stop(); // lands before or while the first frame draws
+        return page;
+    };
+    const LessonVideoResult stopped = exportLessonVideo({0}, heavy, dir.file("heavy.mp4"), options);
+    EXPECT_TRUE(stopped.cancelled);
+    EXPECT_FALSE(stopped.ok);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
 }
 
 // A page without voice plays at its records' own pace over silence; an odd

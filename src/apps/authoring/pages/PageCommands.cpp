@@ -389,12 +389,14 @@ QImage PageCommands::thumbnailOf(const QImage& view, QRgb background)
     return thumbnail;
 }
 
-QImage PageCommands::renderThumbnail(const std::shared_ptr<TStreamZLibListV3>& page)
+QImage PageCommands::renderThumbnail(const std::shared_ptr<TStreamZLibListV3>& page,
+                                     std::stop_token stop)
 {
     if (!page)
         return {};
     PageRenderOptions options;
     options.mode = SetupMode::Instant;
+    options.stop = std::move(stop);
     return thumbnailOf(renderPage(page, options), Palette::pageRgb(page->Entry.colorIndex()));
 }
 
@@ -410,7 +412,7 @@ void PageCommands::refreshThumbnail(int index)
         document_.setThumbnail(index, thumbnailOf(session_.canvas().composite(),
                                                   Palette::pageRgb(page->Entry.colorIndex())));
     else
-        document_.setThumbnail(index, renderThumbnail(page));
+        document_.setThumbnail(index, renderThumbnail(page, stop_));
 }
 
 void PageCommands::recordingTick()

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 namespace lsn {
 class Prompter;
@@ -117,9 +118,14 @@ public:
     // The thumbnail of a page's picture: its longer side at most 100 pixels.
     static QImage thumbnailOf(const QImage& view, QRgb background);
     // A stored page drawn through the replay engine, made into a thumbnail.
-    static QImage renderThumbnail(const std::shared_ptr<TStreamZLibListV3>& page);
+    // `stop` ends the drawing early (the program is closing).
+    static QImage renderThumbnail(const std::shared_ptr<TStreamZLibListV3>& page,
+                                  std::stop_token stop = {});
+    // What ends the thumbnails' drawing when the program closes.
+    void setStopToken(std::stop_token stop) { stop_ = std::move(stop); }
 
 private:
+    std::stop_token stop_;
     std::shared_ptr<TStreamZLibListV3> emptyPage(QSize size, int colorIndex) const;
     bool stopped() const;
     void takePendingSwitch();

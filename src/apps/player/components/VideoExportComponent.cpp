@@ -130,6 +130,7 @@ void VideoExportComponent::exportVideo()
     job_ = new BackgroundJob(
         [work, load](JobControl& control) {
             LessonVideoOptions options = work->options;
+            options.stop = control.stopToken();
             options.progress = [&control](double done, qint64) {
                 control.progress(qint64(done * kProgressSteps), kProgressSteps);
                 return !control.cancelled();

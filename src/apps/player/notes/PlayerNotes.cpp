@@ -97,8 +97,10 @@ void PlayerNotes::showAgain()
         }
     }
     if (entry) {
-        player_->play(layers_.notes, entry->notes);
-        player_->play(layers_.answers, entry->answers);
+        NotePlayer::Options options;
+        options.stop = stop_;
+        player_->play(layers_.notes, entry->notes, options);
+        player_->play(layers_.answers, entry->answers, options);
     }
     emit drawn();
 }

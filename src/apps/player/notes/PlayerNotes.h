@@ -9,6 +9,7 @@
 #include <QObject>
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 namespace lsn {
 class PlaybackSession;
@@ -37,6 +38,9 @@ public:
     // '4' ordinary notes (the notes stream and layer), '3' test answers.
     char channel() const { return channel_; }
     void setChannel(char channel) { channel_ = channel; }
+    // Once `stop` is requested (the window is closing) laying a section's
+    // notes ends early: a notes file can ask for any amount of drawing.
+    void setStopToken(std::stop_token stop) { stop_ = std::move(stop); }
 
     // Another courseware or work: no entries until its sections are shown.
     void reset();
@@ -80,6 +84,7 @@ private:
     std::unique_ptr<NoteTools> tools_;
     PageLayers layers_;
     char channel_ = '4';
+    std::stop_token stop_;
     int section_ = -1;
     std::optional<ArtworkHeader> artwork_;
     QImage artworkPicture_;
