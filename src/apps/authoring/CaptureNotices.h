@@ -2,9 +2,9 @@
 
 #include "core/prompt/Prompter.h"
 
+#include <QMessageBox>
 #include <QPointer>
 
-class QMessageBox;
 class QWidget;
 
 namespace lsn::authoring {

@@ -3,6 +3,7 @@
 #include "apps/authoring/RecordingSession.h"
 #include "apps/authoring/shell/WindowShell.h"
 #include "apps/authoring/widgets/CanvasView.h"
+#include "core/audio/AudioCapture.h"
 #include "core/format/StreamZLibListV3.h"
 #include "ui/DisplayTexts.h"
 
