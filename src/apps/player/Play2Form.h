@@ -88,7 +88,8 @@ public:
     explicit TPlay2Form(PlayerEnvironment environment = {}, QWidget* parent = nullptr);
     ~TPlay2Form() override;
 
-    // The start-up open with the first command-line argument.
+    // The start-up open with the first command-line argument; a file goes by
+    // its kind as from the open dialog.
     void startupOpen(const QString& argument);
     // Dispatches a local file by its extension (open dialog, dropped files).
     void openLocalFile(const QString& path);

@@ -108,6 +108,17 @@ TEST(PlayerNotesTest, NotesDrawnOverAPlayingLessonComeBackFromTheirFile)
     EXPECT_FALSE(redAt(f.window->shownPage(), {400, 200}));
     f.window->selectSection(0);
     EXPECT_TRUE(waitUntil([&] { return redAt(pageView(f)->image(), {400, 200}); }));
+
+    // The notes file named on the command line (or handed over by another
+    // start) lays the notes over the open lesson, as the open dialog does.
+    f.window->openCourseware(lesson(f.dir));
+    ASSERT_TRUE(waitUntil([&] { return pageView(f)->image().width() == 600; }));
+    pump(200);
+    EXPECT_FALSE(redAt(f.window->shownPage(), {400, 200}));
+    f.window->startupOpen(QStringLiteral(" ") + saved + QStringLiteral(" "));
+    EXPECT_TRUE(waitUntil([&] { return redAt(pageView(f)->image(), {400, 200}); }));
+    EXPECT_EQ(f.window->sectionCount(), 2);
+    EXPECT_TRUE(f.messageTexts().isEmpty()) << f.messageTexts().join(u'|').toStdString();
 }
 
 // A brush takes the pressure of Qt's tablet events: its records' width is
@@ -236,6 +247,15 @@ TEST(PlayerNotesTest, ArtworkIsMadeDrawnSavedAndOpenedAgain)
     EXPECT_EQ(f.window->playMode(), PlayMode::ArtworkOrEditor);
     ASSERT_TRUE(waitUntil([&] { return pageView(f)->image().size() == QSize(820, 420); }));
     EXPECT_TRUE(waitUntil([&] { return redAt(pageView(f)->image(), {400, 200}); }));
+
+    // Named on the command line, the work opens as a work too.
+    f.window->openCourseware(lesson(f.dir));
+    ASSERT_EQ(f.window->playMode(), PlayMode::Courseware);
+    const QStringList shown = f.messageTexts();
+    f.window->startupOpen(saved);
+    EXPECT_EQ(f.window->playMode(), PlayMode::ArtworkOrEditor);
+    EXPECT_TRUE(waitUntil([&] { return redAt(pageView(f)->image(), {400, 200}); }));
+    EXPECT_EQ(f.messageTexts(), shown);
 
     const QString damaged = f.dir.file(QStringLiteral("坏.lsnf"));
     writeFile(damaged, QByteArray(100, 'x'));
