@@ -142,6 +142,10 @@ void TPlay2Form::stateChanged(PlaybackSession::State state)
     actPause_->setText(paused ? kResumeCaption : kPauseCaption);
     actPause_->setIcon(
         style()->standardIcon(paused ? QStyle::SP_MediaPlay : QStyle::SP_MediaPause));
+    // While the pause entry reads "播放" the menu keeps it alone: two entries
+    // of one text, one resuming and one disabled, would read as a fault. The
+    // tool bar's play button is bound to the action, not its visibility.
+    actPlay_->setVisible(!paused);
     if (state == PlaybackSession::State::Playing) {
         clock_.start();
     } else {
