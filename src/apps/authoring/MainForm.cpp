@@ -584,7 +584,9 @@ bool TmainForm::eventFilter(QObject* watched, QEvent* event)
 // The window's keys: "1" ballpoint, "2" eraser, "3" select, "5" area
 // eraser, "r" record and "s" stop. While the text box is open every key
 // is the teacher's text; the tool keys also give way to any other text
-// field, so that typing a digit never changes the tool.
+// field, so that typing a digit never changes the tool. The page-number
+// box takes only digits, so there "r" and "s" still record and stop; in
+// any other text field they are text.
 bool TmainForm::handleKey(QKeyEvent* event)
 {
     if (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))
@@ -592,7 +594,10 @@ bool TmainForm::handleKey(QKeyEvent* event)
     if (view_->textBoxVisible())
         return false;
     QWidget* focus = QApplication::focusWidget();
-    if (qobject_cast<QLineEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus))
+    const bool recordKey = event->key() == Qt::Key_R || event->key() == Qt::Key_S;
+    const bool pageNumberBox = pageIndexBox_ && focus == pageIndexBox_;
+    if ((qobject_cast<QLineEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus)) &&
+        !(recordKey && pageNumberBox))
         return false;
     if (slides_->handleKey(event))
         return true;
