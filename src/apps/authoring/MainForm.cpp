@@ -62,7 +62,9 @@ TmainForm::TmainForm(EditorEnvironment environment, QWidget* parent)
     if (!env_.dialogs)
         ownDialogs_ = std::make_unique<QtEditorDialogs>(this, QStringLiteral("lsn"));
     dialogs_ = env_.dialogs ? env_.dialogs : ownDialogs_.get();
-    notices_ = new NoticePopup(applicationTitle(), this);
+    // Every notice of the window (a missing tablet, a copied area, the
+    // pictures' notices) is a "系统消息".
+    notices_ = new NoticePopup(QStringLiteral("系统消息"), this);
     busy_ = new BusyIndicator(this);
     SettingsComponent::checkSettingsFile(settings_.store(), *prompter_);
     // The password of a courseware opened last time is not this session's.
@@ -361,6 +363,7 @@ void TmainForm::createShell()
     window.save = [this] { return saveCourseware(); };
     window.newDocument = [this] { newDocument(); };
     window.pages = [this] { return pages(); };
+    window.notices = notices_;
     shell_ = std::make_unique<WindowShell>(componentContext(), std::move(window), this);
     shell_->create();
 }

@@ -461,6 +461,12 @@ TEST_F(MainFormTest, PressurePensWithoutTabletGiveANoticeAndStillDraw)
     EXPECT_TRUE(notices->openTexts().isEmpty()) << "the ballpoint needs no tablet";
     window->action(QStringLiteral("actsbGBPen"))->trigger();
     EXPECT_EQ(notices->openTexts(), QStringList{TmainForm::tabletMissingText()});
+    // A notice of the window like every other: one pop-up, "系统消息".
+    EXPECT_EQ(notices, &window->systemNotices());
+    ASSERT_EQ(notices->openNotices().size(), 1u);
+    auto* title = notices->openNotices().front()->findChild<QLabel*>(QStringLiteral("noticeTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), QStringLiteral("系统消息"));
     EXPECT_EQ(canvas().tools().penKind, PenKind::FountainPen);
     drag(view(), {{50, 50}, {90, 70}});
     EXPECT_EQ(kindsOf(recordsOf(canvas().eventStream())), (std::vector<int>{2, 0}))

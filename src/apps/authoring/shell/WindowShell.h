@@ -41,6 +41,9 @@ public:
         std::function<bool()> save; // Ctrl+S
         std::function<void()> newDocument;
         std::function<std::vector<std::shared_ptr<TStreamZLibListV3>>()> pages;
+        // The window's "系统消息" pop-up, shared with the window's other
+        // notices so that they stack as one; made here when not given.
+        NoticePopup* notices = nullptr;
     };
 
     WindowShell(EditorContext context, Window window, QObject* parent = nullptr);
