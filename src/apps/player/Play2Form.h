@@ -189,6 +189,9 @@ private:
 
     // Playback (Play2FormPlayback.cpp).
     void connectSession();
+    // Stops what plays and starts section `index` from its beginning, listed
+    // or not (an opened work's page is not).
+    void showSection(int index);
     void sectionLoaded(int index);
     void aboutToStart(int index);
     void started(int index, int second);
@@ -288,7 +291,9 @@ private:
     void createNotes(QMenu* file);
     void updateNoteTools();
     void traceNotesGeometry();
-    void startArtwork(const ArtworkHeader& header, const QImage& picture);
+    // A new work lists its one section ("答疑"); an opened one lists none,
+    // though its page is still the section the note tools write to.
+    void startArtwork(const ArtworkHeader& header, const QImage& picture, bool listSection);
     bool noteTextActive() const;
     NotesComponent* notes_ = nullptr;
 

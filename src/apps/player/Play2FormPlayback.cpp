@@ -83,6 +83,11 @@ void TPlay2Form::selectSection(int index)
         return;
     if (!sections_->section(index).available)
         return;
+    showSection(index);
+}
+
+void TPlay2Form::showSection(int index)
+{
     session_->stop();
     // After the stop: the indicator lets posted events through while it
     // appears, and a late end-of-section report must find nothing playing.
