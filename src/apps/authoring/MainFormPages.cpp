@@ -144,6 +144,19 @@ void TmainForm::createPages()
         });
     }
 
+    // The page on the canvas shows what it holds in the list as soon as a
+    // gesture ends or a recording stops, not only once it is left; changes
+    // that come together are drawn once, when the window is next idle.
+    currentThumbnailTimer_ = new QTimer(this);
+    currentThumbnailTimer_->setSingleShot(true);
+    currentThumbnailTimer_->setInterval(0);
+    connect(currentThumbnailTimer_, &QTimer::timeout, this,
+            [this] { pageCommands_->refreshThumbnail(document_->current()); });
+    connect(view_, &CanvasView::toolMayHaveChanged, currentThumbnailTimer_,
+            qOverload<>(&QTimer::start));
+    connect(session_.get(), &RecordingSession::recordingChanged, currentThumbnailTimer_,
+            qOverload<>(&QTimer::start));
+
     thumbnailTimer_ = new QTimer(this);
     thumbnailTimer_->setInterval(0);
     connect(thumbnailTimer_, &QTimer::timeout, this, &TmainForm::nextThumbnail);

@@ -505,6 +505,22 @@ TEST_F(PagesTest, EveryPagesJournalGoesWithTheSave)
     EXPECT_EQ(savedTitles(path), (QStringList{longTitle, "B"}));
 }
 
+// The page on the canvas shows in the list once a stroke ends, without
+// leaving it, and again after each change.
+TEST_F(PagesTest, TheCurrentPagesThumbnailFollowsItsDrawing)
+{
+    makePages({QStringLiteral("A"), QStringLiteral("B")});
+    ASSERT_EQ(doc().current(), 1);
+    EXPECT_TRUE(doc().entry(1).thumbnail.isNull()) << "a blank page keeps the default picture";
+    draw({{10, 10}, {200, 150}});
+    ASSERT_TRUE(waitUntil([&] { return !doc().entry(1).thumbnail.isNull(); }));
+    const int first = inkedPixels(doc().entry(1).thumbnail);
+    EXPECT_GT(first, 5);
+    draw({{10, 300}, {800, 300}});
+    EXPECT_TRUE(waitUntil([&] { return inkedPixels(doc().entry(1).thumbnail) > first; }));
+    EXPECT_EQ(doc().current(), 1);
+}
+
 // Thumbnails are refreshed on switching unless AutoScaleImage is "0";
 // re-recording clears the page, its mark and its thumbnail.
 TEST_F(PagesTest, ThumbnailsAndReRecording)

@@ -287,6 +287,8 @@ void PageCommands::switchTo(int index, bool forced)
         session_.start();
     if (shown)
         shown();
+    // The page now on the canvas, an imported one too, shows in the list.
+    refreshThumbnail(index);
 }
 
 // The page is set up again from its streams (new size, colour or
@@ -373,8 +375,11 @@ void PageCommands::refreshThumbnail(int index)
     if (!document_.contains(index) || !thumbnailsOn())
         return;
     const auto& page = document_.entry(index).page;
-    // A slide-show page shows its slides, which the canvas does not hold.
-    if (!page || isSlidePage(*page) || !page->EventStream || page->EventStream->size() == 0)
+    // A slide-show page shows its slides, which the canvas does not hold. A
+    // page of nothing but its background picture (an imported picture or
+    // document page) shows that picture.
+    const auto holds = [](const PageStreamPtr& stream) { return stream && stream->size() > 0; };
+    if (!page || isSlidePage(*page) || !(holds(page->EventStream) || holds(page->BackgroundStream)))
         return;
     if (index == document_.current() && session_.canvas().page() == page)
         document_.setThumbnail(index, thumbnailOf(session_.canvas().composite(),
