@@ -16,6 +16,7 @@ public:
 
     void showMessage(const QString& text, MessageIcon icon, const QString& caption = {}) override;
     bool askYesNo(const QString& text, const QString& caption = {}) override;
+    bool ask(const QuestionRequest& request) override;
     std::optional<QString> askPassword(const PasswordRequest& request) override;
     std::optional<QString> askText(const TextRequest& request) override;
 

@@ -30,22 +30,7 @@
 
 namespace lsn::authoring {
 
-namespace {
-
-// Every distinct size of the screens, as "W x H".
-QStringList screenModes()
-{
-    QStringList modes;
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        const QSize size = screen->size();
-        const QString text = QStringLiteral("%1 x %2").arg(size.width()).arg(size.height());
-        if (!modes.contains(text))
-            modes << text;
-    }
-    return modes;
-}
-
-} // namespace
+namespace {} // namespace
 
 void TmainForm::createPages()
 {
@@ -72,7 +57,7 @@ void TmainForm::createPages()
         journal_ = std::make_unique<CanvasJournal>(journalFolder(), env_.version);
     };
     pageCommands_->drawingArea = [this] { return scroll_->viewport()->size(); };
-    pageCommands_->screenModes = [] { return screenModes(); };
+    pageCommands_->screenModes = [] { return PageCommands::displayModes(); };
     connect(session_.get(), &RecordingSession::totalTimeMoved, this,
             [this] { pageCommands_->recordingTick(); });
 

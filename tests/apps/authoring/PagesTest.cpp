@@ -389,6 +389,10 @@ TEST_F(PagesTest, PageCanvasWindowChecksItsValues)
                             PageCanvasAnswer{" 640", "480 ", 16}};
     act("actPageConfig")->trigger();
     EXPECT_EQ(prompter.questions, QStringList(2, PageCommands::sizeLossQuestion()));
+    for (const QuestionRequest& asked : prompter.questionRequests) {
+        EXPECT_EQ(asked.buttons, QuestionButtons::YesNo);
+        EXPECT_EQ(asked.icon, MessageIcon::Warning) << "the answer may lose the recording";
+    }
     EXPECT_EQ(pageDialogs.canvasRequests.size(), 6u);
     EXPECT_EQ(canvas().page()->Entry.width(), 640);
     EXPECT_EQ(canvas().page()->Entry.height(), 480);

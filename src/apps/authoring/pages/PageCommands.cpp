@@ -15,6 +15,8 @@
 #include "core/render/PageRenderer.h"
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <algorithm>
 
 namespace lsn::authoring {
@@ -63,6 +65,26 @@ QString PageCommands::badSizeText()
 QString PageCommands::fitScreenEntry()
 {
     return QStringLiteral("适应屏幕尺寸");
+}
+
+QStringList PageCommands::displayModes()
+{
+    QStringList modes;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QSize size = screen->size();
+        const QString text = QStringLiteral("%1 x %2").arg(size.width()).arg(size.height());
+        if (!modes.contains(text))
+            modes << text;
+    }
+    return modes;
+}
+
+QStringList PageCommands::canvasSizeEntries(QStringList modes)
+{
+    const QString standard = QStringLiteral("800 x 600");
+    modes.removeAll(standard);
+    modes << standard << fitScreenEntry();
+    return modes;
 }
 
 QString PageCommands::backgroundFilter()
@@ -407,17 +429,14 @@ bool PageCommands::pageCanvas()
     request.colorIndex = Palette::isValidIndex(entry.colorIndex()) ? entry.colorIndex() : 39;
     const QSize area = drawingArea ? drawingArea() : QSize(806, 606);
     request.fitSize = QSize(std::max(1, area.width() - 6), std::max(1, area.height() - 6));
-    QStringList entries = screenModes ? screenModes() : QStringList();
-    const QString standard = QStringLiteral("800 x 600");
-    entries.removeAll(standard);
-    entries << standard << fitScreenEntry();
-    request.sizeEntries = entries;
+    request.sizeEntries = canvasSizeEntries(screenModes ? screenModes() : QStringList());
     for (;;) {
         const auto answer = dialogs_.askPageCanvas(request);
         if (!answer)
             return false;
         request.colorIndex = answer->colorIndex;
-        if (session_.canvas().eventStream().size() > 0 && !prompter_.askYesNo(sizeLossQuestion())) {
+        if (session_.canvas().eventStream().size() > 0 &&
+            !prompter_.ask({sizeLossQuestion(), QuestionButtons::YesNo, MessageIcon::Warning})) {
             continue; // back to the window
         }
         bool wideOk = false;
