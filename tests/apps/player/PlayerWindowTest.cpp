@@ -31,6 +31,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QStatusBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace lsn;
@@ -269,6 +270,9 @@ TEST(PlayerWindow, PauseResumeAndSeek)
     EXPECT_FALSE(f.window->playbackThread().isRunning());
     EXPECT_FALSE(f.action("actPlay")->isEnabled());
     EXPECT_EQ(playEntries(), 1);
+    auto* playButton = f.window->findChild<QToolButton*>(QStringLiteral("button_play"));
+    ASSERT_NE(playButton, nullptr);
+    EXPECT_FALSE(playButton->isHidden()) << "the tool bar keeps its play button";
 
     // Resuming starts again at the slider's second.
     auto* slider = f.window->findChild<QSlider*>(QStringLiteral("sliderPosition"));
