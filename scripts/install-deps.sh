@@ -24,6 +24,7 @@ PACKAGES=(
   libsoundtouch-dev # playback speed: time-stretching the voice
   libpoppler-qt6-dev poppler-utils libreoffice-impress-nogui libreoffice-writer-nogui
   qt6-svg-dev libxml2-utils man-db desktop-file-utils shared-mime-info xdg-utils qt6-translations-l10n
+  qt6-image-formats-plugins # WebP pictures inserted on a page (PNG is Qt's own, SVG qt6-svg's)
   locales # the tests rerun under zh_CN.GB18030
   # video export (ffprobe from ffmpeg checks the tests' videos)
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
@@ -38,7 +39,7 @@ RUNTIME=(
   libc6 libstdc++6 libgcc-s1 zlib1g libgsm1 libsodium23 libpulse0 libsoundtouch1
   libavformat59 libavcodec59 libswscale6 libswresample4 libavutil57
   libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libqt6multimedia6
-  libqt6multimediawidgets6 qt6-qpa-plugins libpoppler-qt6-3
+  libqt6multimediawidgets6 qt6-qpa-plugins libpoppler-qt6-3 libqt6svg6 qt6-image-formats-plugins
   gstreamer1.0-plugins-good gstreamer1.0-plugins-base
   fonts-wqy-microhei qt6-translations-l10n
   libreoffice-impress-nogui libreoffice-writer-nogui

@@ -16,12 +16,29 @@ QStringList QtEditorDialogs::openFiles(const QString& filter)
     return QFileDialog::getOpenFileNames(parent_, QString(), QString(), filter);
 }
 
+QString QtEditorDialogs::openSuffix(const QString& filter, const QString& defaultSuffix)
+{
+    if (defaultSuffix.isEmpty())
+        return {};
+    // "text (*.a *.b);;other (*)": the patterns of the first choice.
+    const QString first = filter.section(QStringLiteral(";;"), 0, 0);
+    const qsizetype open = first.lastIndexOf(QLatin1Char('('));
+    const qsizetype close = first.lastIndexOf(QLatin1Char(')'));
+    const QString patterns =
+        open >= 0 && close > open ? first.mid(open + 1, close - open - 1) : first;
+    const QString wanted = QStringLiteral("*.") + defaultSuffix;
+    for (const QString& pattern : patterns.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        if (pattern.compare(wanted, Qt::CaseInsensitive) == 0)
+            return defaultSuffix;
+    return {};
+}
+
 QString QtEditorDialogs::openFile(const QString& filter)
 {
     QFileDialog dialog(parent_, QString(), QString(), filter);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setDefaultSuffix(defaultSuffix_);
+    dialog.setDefaultSuffix(openSuffix(filter, defaultSuffix_));
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 

@@ -35,6 +35,11 @@ public:
     QString saveFile(const QString& proposedName, const QString& filter) override;
     QStringList openFiles(const QString& filter) override;
 
+    // The suffix a name typed in an open dialog takes: `defaultSuffix` only
+    // when the filter's first choice asks for files of that suffix, so that
+    // picking a program ("lsnPlay*") never turns "lsnPlay" into "lsnPlay.lsn".
+    static QString openSuffix(const QString& filter, const QString& defaultSuffix);
+
 private:
     QWidget* parent_;
     QString defaultSuffix_;

@@ -42,13 +42,21 @@ void QtPrompter::showMessage(const QString& text, MessageIcon icon, const QStrin
 
 bool QtPrompter::askYesNo(const QString& text, const QString& caption)
 {
-    QMessageBox box(QMessageBox::Question, captionOrTitle(caption), text,
-                    QMessageBox::Yes | QMessageBox::No, parent_);
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("是"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("否"));
-    box.setDefaultButton(QMessageBox::Yes);
-    box.setEscapeButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    return ask({text, QuestionButtons::YesNo, MessageIcon::Question, caption});
+}
+
+bool QtPrompter::ask(const QuestionRequest& request)
+{
+    const bool okCancel = request.buttons == QuestionButtons::OkCancel;
+    const QMessageBox::StandardButton yes = okCancel ? QMessageBox::Ok : QMessageBox::Yes;
+    const QMessageBox::StandardButton no = okCancel ? QMessageBox::Cancel : QMessageBox::No;
+    QMessageBox box(boxIcon(request.icon), captionOrTitle(request.caption), request.text, yes | no,
+                    parent_);
+    box.button(yes)->setText(okCancel ? QStringLiteral("确定") : QStringLiteral("是"));
+    box.button(no)->setText(okCancel ? QStringLiteral("取消") : QStringLiteral("否"));
+    box.setDefaultButton(yes);
+    box.setEscapeButton(no);
+    return box.exec() == yes;
 }
 
 Prompter::Answer QtPrompter::askYesNoCancel(const QString& text, const QString& caption)

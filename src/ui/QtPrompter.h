@@ -17,6 +17,7 @@ public:
     void showMessage(const QString& text, MessageIcon icon, const QString& caption = {}) override;
     bool askYesNo(const QString& text, const QString& caption = {}) override;
     Answer askYesNoCancel(const QString& text, const QString& caption = {}) override;
+    bool ask(const QuestionRequest& request) override;
     std::optional<QString> askPassword(const PasswordRequest& request) override;
     std::optional<QString> askText(const TextRequest& request) override;
 

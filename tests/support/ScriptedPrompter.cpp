@@ -22,9 +22,15 @@ void ScriptedPrompter::showMessage(const QString& text, MessageIcon icon, const 
     messages.push_back({text, icon, caption});
 }
 
-bool ScriptedPrompter::askYesNo(const QString& text, const QString&)
+bool ScriptedPrompter::askYesNo(const QString& text, const QString& caption)
 {
-    questions << text;
+    return ask({text, QuestionButtons::YesNo, MessageIcon::Question, caption});
+}
+
+bool ScriptedPrompter::ask(const QuestionRequest& request)
+{
+    questions << request.text;
+    questionRequests.push_back(request);
     return popFront(yesNoAnswers, false);
 }
 

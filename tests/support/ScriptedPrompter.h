@@ -23,6 +23,7 @@ public:
     void showMessage(const QString& text, MessageIcon icon, const QString& caption) override;
     bool askYesNo(const QString& text, const QString& caption) override;
     Answer askYesNoCancel(const QString& text, const QString& caption) override;
+    bool ask(const QuestionRequest& request) override;
     std::optional<QString> askPassword(const PasswordRequest& request) override;
     std::optional<QString> askText(const TextRequest& request) override;
 
@@ -32,7 +33,9 @@ public:
     std::deque<std::optional<QString>> textAnswers;
 
     std::vector<Shown> messages;
-    QStringList questions;
+    QStringList questions; // every question's text, however it was asked
+    // Every question with its buttons and icon (askYesNo: Yes/No, question).
+    std::vector<QuestionRequest> questionRequests;
     std::vector<PasswordRequest> passwordRequests;
     std::vector<TextRequest> textRequests;
 };

@@ -110,6 +110,66 @@ TEST_F(QtPrompterTest, YesNoQuestionAnswersByTheButtonClicked)
     }
 }
 
+// A question may ask OK or Cancel instead, and carry a warning icon.
+TEST_F(QtPrompterTest, QuestionShowsItsButtonsAndIcon)
+{
+    struct Case
+    {
+        QuestionButtons buttons;
+        MessageIcon icon;
+        const char* click;
+        bool answer;
+        QStringList texts; // the buttons' texts, in the box's order
+        QMessageBox::Icon shown;
+    };
+    const Case cases[] = {
+        {QuestionButtons::OkCancel,
+         MessageIcon::Question,
+         "确定",
+         true,
+         {"确定", "取消"},
+         QMessageBox::Question},
+        {QuestionButtons::OkCancel,
+         MessageIcon::Question,
+         "取消",
+         false,
+         {"确定", "取消"},
+         QMessageBox::Question},
+        {QuestionButtons::YesNo,
+         MessageIcon::Warning,
+         "是",
+         true,
+         {"是", "否"},
+         QMessageBox::Warning},
+        {QuestionButtons::YesNo,
+         MessageIcon::Warning,
+         "否",
+         false,
+         {"是", "否"},
+         QMessageBox::Warning},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.click);
+        QStringList texts;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        whenShown([&](QWidget* dialog) {
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->windowTitle(), kTitle);
+            icon = box->icon();
+            for (QAbstractButton* button : box->buttons())
+                texts << button->text();
+            click(box, QString::fromUtf8(c.click));
+        });
+        EXPECT_EQ(prompter.ask({QStringLiteral("确定要清屏吗？"), c.buttons, c.icon}), c.answer);
+        texts.sort();
+        QStringList expected = c.texts;
+        expected.sort();
+        EXPECT_EQ(texts, expected);
+        EXPECT_EQ(icon, c.shown);
+    }
+}
+
 TEST_F(QtPrompterTest, PasswordDialogShowsTheRequestAndReturnsTheEntry)
 {
     const PasswordRequest request{{},

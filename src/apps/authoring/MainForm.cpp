@@ -63,7 +63,9 @@ TmainForm::TmainForm(EditorEnvironment environment, QWidget* parent)
     if (!env_.dialogs)
         ownDialogs_ = std::make_unique<QtEditorDialogs>(this, QStringLiteral("lsn"));
     dialogs_ = env_.dialogs ? env_.dialogs : ownDialogs_.get();
-    notices_ = new NoticePopup(applicationTitle(), this);
+    // Every notice of the window (a missing tablet, a copied area, the
+    // pictures' notices) is a "系统消息".
+    notices_ = new NoticePopup(QStringLiteral("系统消息"), this);
     busy_ = new BusyIndicator(this);
     SettingsComponent::checkSettingsFile(settings_.store(), *prompter_);
     // The password of a courseware opened last time is not this session's.
@@ -370,6 +372,7 @@ void TmainForm::createShell()
     window.save = [this] { return saveCourseware(); };
     window.newDocument = [this] { newDocument(); };
     window.settleUnsaved = [this] { return settleUnsavedWork(); };
+    window.notices = notices_;
     shell_ = std::make_unique<WindowShell>(componentContext(), std::move(window), this);
     shell_->create();
 }
@@ -593,7 +596,9 @@ bool TmainForm::eventFilter(QObject* watched, QEvent* event)
 // The window's keys: "1" ballpoint, "2" eraser, "3" select, "5" area
 // eraser, "r" record and "s" stop. While the text box is open every key
 // is the teacher's text; the tool keys also give way to any other text
-// field, so that typing a digit never changes the tool.
+// field, so that typing a digit never changes the tool. The page-number
+// box takes only digits, so there "r" and "s" still record and stop; in
+// any other text field they are text.
 bool TmainForm::handleKey(QKeyEvent* event)
 {
     if (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))
@@ -601,7 +606,10 @@ bool TmainForm::handleKey(QKeyEvent* event)
     if (view_->textBoxVisible())
         return false;
     QWidget* focus = QApplication::focusWidget();
-    if (qobject_cast<QLineEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus))
+    const bool recordKey = event->key() == Qt::Key_R || event->key() == Qt::Key_S;
+    const bool pageNumberBox = pageIndexBox_ && focus == pageIndexBox_;
+    if ((qobject_cast<QLineEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus)) &&
+        !(recordKey && pageNumberBox))
         return false;
     if (slides_->handleKey(event))
         return true;

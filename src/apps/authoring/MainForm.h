@@ -335,6 +335,7 @@ private:
     PageListPanel* pageList_ = nullptr;
     QLineEdit* pageIndexBox_ = nullptr;
     QTimer* thumbnailTimer_ = nullptr;
+    QTimer* currentThumbnailTimer_ = nullptr; // the page on the canvas, after a change
     int nextThumbnail_ = 0;
     bool thumbnailsHeld_ = false; // waiting for the busy work's end
     // The journals of the pages not on the canvas, by page number.

@@ -30,22 +30,7 @@
 
 namespace lsn::authoring {
 
-namespace {
-
-// Every distinct size of the screens, as "W x H".
-QStringList screenModes()
-{
-    QStringList modes;
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        const QSize size = screen->size();
-        const QString text = QStringLiteral("%1 x %2").arg(size.width()).arg(size.height());
-        if (!modes.contains(text))
-            modes << text;
-    }
-    return modes;
-}
-
-} // namespace
+namespace {} // namespace
 
 void TmainForm::createPages()
 {
@@ -73,7 +58,7 @@ void TmainForm::createPages()
         journal_ = std::make_unique<CanvasJournal>(journalFolder(), env_.version);
     };
     pageCommands_->drawingArea = [this] { return scroll_->viewport()->size(); };
-    pageCommands_->screenModes = [] { return screenModes(); };
+    pageCommands_->screenModes = [] { return PageCommands::displayModes(); };
     connect(session_.get(), &RecordingSession::totalTimeMoved, this,
             [this] { pageCommands_->recordingTick(); });
 
@@ -144,6 +129,19 @@ void TmainForm::createPages()
                 view_->setFocus(Qt::OtherFocusReason);
         });
     }
+
+    // The page on the canvas shows what it holds in the list as soon as a
+    // gesture ends or a recording stops, not only once it is left; changes
+    // that come together are drawn once, when the window is next idle.
+    currentThumbnailTimer_ = new QTimer(this);
+    currentThumbnailTimer_->setSingleShot(true);
+    currentThumbnailTimer_->setInterval(0);
+    connect(currentThumbnailTimer_, &QTimer::timeout, this,
+            [this] { pageCommands_->refreshThumbnail(document_->current()); });
+    connect(view_, &CanvasView::toolMayHaveChanged, currentThumbnailTimer_,
+            qOverload<>(&QTimer::start));
+    connect(session_.get(), &RecordingSession::recordingChanged, currentThumbnailTimer_,
+            qOverload<>(&QTimer::start));
 
     thumbnailTimer_ = new QTimer(this);
     thumbnailTimer_->setInterval(0);

@@ -8,7 +8,10 @@
 #include "ui/DisplayTexts.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
@@ -52,6 +55,20 @@ void TmainForm::connectSession()
     connect(session_.get(), &RecordingSession::recordingChanged, this, [this] {
         updateRecordControl();
         updateActions();
+    });
+    connect(session_.get(), &RecordingSession::areaChosenForCopy, this, [this](const QRect& frame) {
+        // The pixels the page shows there, at the picture's own resolution.
+        const QImage& page = view_->image();
+        const qreal ratio = page.devicePixelRatio();
+        const QRect pixels(QPoint(qRound(frame.x() * ratio), qRound(frame.y() * ratio)),
+                           QSize(qRound(frame.width() * ratio), qRound(frame.height() * ratio)));
+        QImage copied = page.copy(pixels.intersected(page.rect()));
+        if (copied.isNull())
+            return;
+        copied.setDevicePixelRatio(1.0);
+        QGuiApplication::clipboard()->setImage(copied);
+        toolChanged();
+        showNotice(QStringLiteral("区域图像已复制"));
     });
     // The recording timer moves the page to "recorded": drawing tools follow.
     connect(session_.get(), &RecordingSession::totalTimeMoved, this, &TmainForm::updateActions);

@@ -71,8 +71,9 @@ void TmainForm::createActions()
     drawing(QStringLiteral("actClearScreen"), QStringLiteral("清屏"), [this] { clearScreen(); });
     drawing(QStringLiteral("actsbImageRectMove"), QStringLiteral("区域移动"),
             [this] { chooseTool(ToolCode::AreaMove); });
-    drawing(QStringLiteral("actAreaCopy"), QStringLiteral("复制"),
-            [this] { chooseTool(ToolCode::AreaCopy); });
+    // Copying an area draws nothing, so it stays open on a recorded page.
+    makeAction(QStringLiteral("actAreaCopy"), QStringLiteral("复制"),
+               [this] { chooseTool(ToolCode::AreaCopy); });
     drawing(QStringLiteral("actsbFont"), QStringLiteral("文字"),
             [this] { chooseTool(ToolCode::Text); });
     drawing(QStringLiteral("actsbLineOk"), QStringLiteral("勾号"),

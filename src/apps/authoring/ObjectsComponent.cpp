@@ -32,9 +32,12 @@
 namespace lsn::authoring {
 namespace {
 
+// The picture files of the old desktop, and those of today's (PNG, WebP,
+// SVG), which are stored as the page's pictures are, whatever they came as.
 const QStringList kPictureSuffixes = {
-    QStringLiteral("gif"), QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("bmp"),
-    QStringLiteral("ico"), QStringLiteral("emf"), QStringLiteral("wmf")};
+    QStringLiteral("gif"),  QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("bmp"),
+    QStringLiteral("ico"),  QStringLiteral("emf"), QStringLiteral("wmf"),  QStringLiteral("png"),
+    QStringLiteral("webp"), QStringLiteral("svg")};
 
 // Files dropped on the canvas become pictures; the window does the rest.
 class DropFilter : public QObject
@@ -78,12 +81,14 @@ bool clipboardOffersSomething()
 
 QString ObjectsComponent::pictureFilter()
 {
-    return QStringLiteral("图像文件 (*.gif *.jpg *.jpeg *.bmp *.ico *.emf *.wmf)");
+    return QStringLiteral(
+        "图像文件 (*.gif *.jpg *.jpeg *.bmp *.ico *.emf *.wmf *.png *.webp *.svg)");
 }
 
 QString ObjectsComponent::pagePictureFilter()
 {
-    return QStringLiteral("位图文件(*.bmp);;All (*.gif *.jpg *.jpeg *.bmp *.ico *.emf *.wmf)");
+    return QStringLiteral(
+        "位图文件(*.bmp);;All (*.gif *.jpg *.jpeg *.bmp *.ico *.emf *.wmf *.png *.webp *.svg)");
 }
 
 bool ObjectsComponent::isPictureFile(const QString& path)

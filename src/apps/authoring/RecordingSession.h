@@ -58,6 +58,8 @@ signals:
     void totalTimeMoved(qint64 ms);
     void cursorMoved(QPoint point);
     void messageShown(const QString& text);
+    // The area copy chose this frame of the page (page pixels).
+    void areaChosenForCopy(const QRect& frame);
 
 private:
     // What the canvas reports.
@@ -65,6 +67,7 @@ private:
     void statusText(const QString& text) override;
     void pageTimeChanged(qint64 ms) override;
     void showMessage(const QString& text) override;
+    void areaCopied(const QRect& frame) override { emit areaChosenForCopy(frame); }
 
     void setIndicator(bool on);
 

@@ -20,4 +20,16 @@ QString windowTitle(const QString& version);
 bool claimOnlyInstance(SingleInstance& instance, Prompter& prompter);
 QString secondInstanceText();
 
+// What the editor does with its first argument before any window (or
+// display) exists: run, or print help or the version (or say that an
+// option is unknown) and end.
+struct EditorCommandLine
+{
+    bool run = true;
+    int exitCode = 0;
+    QString output;      // for standard output
+    QString errorOutput; // for standard error
+};
+EditorCommandLine decideEditorCommandLine(const QString& argument, const QString& version);
+
 } // namespace lsn::authoring

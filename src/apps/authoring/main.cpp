@@ -9,12 +9,25 @@
 #include <QApplication>
 #include <QScreen>
 #include <QTimer>
+#include <cstdio>
 
 using namespace lsn;
 using namespace lsn::authoring;
 
 int main(int argc, char** argv)
 {
+    // Help and version are answered before any window (or display) is
+    // needed, and without taking the one-editor lock.
+    {
+        const QString first = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+        const EditorCommandLine early = decideEditorCommandLine(first, QStringLiteral(LSN_VERSION));
+        if (!early.run) {
+            std::fputs(early.output.toLocal8Bit().constData(), stdout);
+            std::fputs(early.errorOutput.toLocal8Bit().constData(), stderr);
+            return early.exitCode;
+        }
+    }
+
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("lsnProject"));
     app.setApplicationDisplayName(applicationTitle());

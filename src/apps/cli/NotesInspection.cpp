@@ -97,9 +97,12 @@ int notesInfo(const QString& path, bool json, Context& context)
     return kExitOk;
 }
 
+// Works keep colours as 0x00BBGGRR; shown the way colours are written
+// everywhere else, #RRGGBB.
 QString colourText(quint32 value)
 {
-    return QStringLiteral("#%1").arg(value & 0xFFFFFF, 6, 16, QLatin1Char('0'));
+    const quint32 rgb = (value & 0xFF) << 16 | (value & 0xFF00) | (value >> 16 & 0xFF);
+    return QStringLiteral("#%1").arg(rgb, 6, 16, QLatin1Char('0'));
 }
 
 int artworkInfo(const QString& path, bool json, Context& context)

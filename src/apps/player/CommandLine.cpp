@@ -8,9 +8,10 @@ const QString kUsage =
     QStringLiteral("Usage: lsnPlay [FILE | COMMAND]\n"
                    "Plays a courseware file. Without an argument the player plays the courseware\n"
                    "appended to its own program file, or registers itself for courseware files.\n"
-                   "FILE is opened as a courseware whatever its name; COMMAND is a command string\n"
-                   "(an address of the lesson platform, LINE..., ASK1..., ASK2). A player already\n"
-                   "running for this user takes the file or command over.\n"
+                   "FILE is opened by its kind (.lsnn notes over the open courseware, .lsnf an\n"
+                   "artwork, a picture as a notebook), anything else as a courseware; COMMAND is\n"
+                   "a command string (an address of the lesson platform, LINE..., ASK1..., ASK2).\n"
+                   "A player already running for this user takes the file or command over.\n"
                    "\n"
                    "  -h, --help     show this help and exit\n"
                    "  --version      show the version and exit\n");

@@ -327,7 +327,8 @@ void TPlay2Form::updateActions()
         return; // closing: a screen lock let go on the way out reports here
     PlayerState state;
     state.mode = mode_;
-    state.sectionCount = sectionCount();
+    // The sections the window lists: an opened work's page is none.
+    state.sectionCount = sections_->count();
     state.currentSection = currentSection();
     state.playing = session_->isPlaying();
     state.sectionHasAudio = session_->sectionHasVoice();

@@ -89,7 +89,8 @@ public:
     explicit TPlay2Form(PlayerEnvironment environment = {}, QWidget* parent = nullptr);
     ~TPlay2Form() override;
 
-    // The start-up open with the first command-line argument.
+    // The start-up open with the first command-line argument; a file goes by
+    // its kind as from the open dialog.
     void startupOpen(const QString& argument);
     // Dispatches a local file by its extension (open dialog, dropped files).
     void openLocalFile(const QString& path);
@@ -194,6 +195,9 @@ private:
 
     // Playback (Play2FormPlayback.cpp).
     void connectSession();
+    // Stops what plays and starts section `index` from its beginning, listed
+    // or not (an opened work's page is not).
+    void showSection(int index);
     void sectionLoaded(int index);
     void aboutToStart(int index);
     void started(int index, int second);
@@ -296,7 +300,9 @@ private:
     void createNotes(QMenu* file);
     void updateNoteTools();
     void traceNotesGeometry();
-    void startArtwork(const ArtworkHeader& header, const QImage& picture);
+    // A new work lists its one section ("答疑"); an opened one lists none,
+    // though its page is still the section the note tools write to.
+    void startArtwork(const ArtworkHeader& header, const QImage& picture, bool listSection);
     bool noteTextActive() const;
     NotesComponent* notes_ = nullptr;
 

@@ -30,7 +30,7 @@ void TPlay2Form::createNotes(QMenu* file)
     connect(notes_, &NotesComponent::drawn, this, &TPlay2Form::pageChanged);
     connect(notes_, &NotesComponent::pageSetUp, this, &TPlay2Form::traceNotesGeometry);
     connect(notes_, &NotesComponent::artworkChosen, this,
-            [this](const ArtworkHeader& header) { startArtwork(header, QImage()); });
+            [this](const ArtworkHeader& header) { startArtwork(header, QImage(), true); });
     connect(this, &TPlay2Form::toolKeyPressed, notes_, &NotesComponent::toolKey);
 }
 
@@ -123,11 +123,14 @@ void TPlay2Form::openArtwork(const QString& path)
                                MessageIcon::Warning);
         return;
     }
-    startArtwork(work.header, work.picture);
+    startArtwork(work.header, work.picture, false);
 }
 
-// A work is a page of one section ("答疑") that the note tools write to.
-void TPlay2Form::startArtwork(const ArtworkHeader& header, const QImage& picture)
+// A work is a page of one section ("答疑") that the note tools write to. A
+// new work shows that section; an opened work adds none that the window
+// lists or counts (no section entry, nothing to play or export as
+// sections), only the page its strokes go to.
+void TPlay2Form::startArtwork(const ArtworkHeader& header, const QImage& picture, bool listSection)
 {
     notes_->canvas().commit();
     closeLessonPause();
@@ -136,9 +139,10 @@ void TPlay2Form::startArtwork(const ArtworkHeader& header, const QImage& picture
     titlePanel_->setText(QStringLiteral(" 名称：") + header.name);
     mode_ = PlayMode::Courseware; // sections are selected in courseware mode only
     session_->open(artworkCourseware(header), FormatVersion::kObjectFiles);
-    fillSections();
+    if (listSection)
+        fillSections();
     openedAt_ = QDateTime::currentDateTime();
-    selectSection(0);
+    showSection(0);
     mode_ = PlayMode::ArtworkOrEditor;
     updateActions();
     notes_->artworkShown();

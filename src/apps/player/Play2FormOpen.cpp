@@ -58,7 +58,13 @@ void TPlay2Form::startupOpen(const QString& argument)
             registerPlayer(settings_, env_.programPath);
         break;
     case StartupAction::OpenFile:
-        openCourseware(plan.argument);
+        // A file named on the command line (or handed over by another start)
+        // goes where the open dialog would send it; one of no known kind is
+        // still tried as a courseware, which says whether it is one.
+        if (localFileKind(plan.argument) == LocalFileKind::Ignored)
+            openCourseware(plan.argument);
+        else
+            openLocalFile(plan.argument);
         break;
     case StartupAction::Command:
         runCommand(plan.command);

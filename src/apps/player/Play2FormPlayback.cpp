@@ -83,6 +83,11 @@ void TPlay2Form::selectSection(int index)
         return;
     if (!sections_->section(index).available)
         return;
+    showSection(index);
+}
+
+void TPlay2Form::showSection(int index)
+{
     session_->stop();
     // After the stop: the indicator lets posted events through while it
     // appears, and a late end-of-section report must find nothing playing.
@@ -142,6 +147,10 @@ void TPlay2Form::stateChanged(PlaybackSession::State state)
     actPause_->setText(paused ? kResumeCaption : kPauseCaption);
     actPause_->setIcon(
         style()->standardIcon(paused ? QStyle::SP_MediaPlay : QStyle::SP_MediaPause));
+    // While the pause entry reads "播放" the menu keeps it alone: two entries
+    // of one text, one resuming and one disabled, would read as a fault. The
+    // tool bar's play button is bound to the action, not its visibility.
+    actPlay_->setVisible(!paused);
     if (state == PlaybackSession::State::Playing) {
         clock_.start();
     } else {

@@ -2,6 +2,7 @@
 // at the screen's pixel ratio.
 #include "apps/player/Play2Form.h"
 #include "apps/player/components/NotesComponent.h"
+#include "apps/player/notes/NoteCanvas.h"
 #include "ui/PageView.h"
 #include "ui/objects/AttachmentPanel.h"
 #include "ui/objects/LinkPanel.h"
@@ -86,9 +87,10 @@ void TPlay2Form::createViewActions(QMenu* play)
     addAction(actFitWindow_);
 
     connect(view_, &PageView::scaleChanged, objects_, &PageObjectLayer::setPageScale);
-    // The note tools draw in page pixels under the mouse: while one of them
-    // is chosen the page is shown at 1:1.
-    connect(notes_, &NotesComponent::toolChanged, this, [this] { updatePageFit(); });
+    // The note tools map the pen through the view's scale, so the page stays
+    // fitted while they draw; the overlay of what is being dragged follows
+    // the scale.
+    connect(view_, &PageView::scaleChanged, this, [this] { notes_->canvas().refresh(); });
     updatePageFit();
 
     // Where the page is shown, for scripts that check screenshots.
@@ -132,8 +134,7 @@ void TPlay2Form::followScreenRatio()
 
 void TPlay2Form::updatePageFit()
 {
-    const bool drawingNotes = notes_ && notes_->drawing();
-    view_->setFitToWindow(actFitWindow_->isChecked() && !drawingNotes);
+    view_->setFitToWindow(actFitWindow_->isChecked());
 }
 
 } // namespace lsn::player

@@ -15,8 +15,8 @@ enum class StartupAction {
     OpenEmbedded,   // no argument; a courseware is appended to the program
     RegisterPlayer, // no argument, nothing appended: record the program's path
                     // and make it the handler of courseware files
-    OpenFile,       // the argument names an existing file: a courseware,
-                    // whatever its extension
+    OpenFile,       // the argument names an existing file: opened by its kind,
+                    // as the open dialog does (an unknown kind as a courseware)
     Command,        // anything else is a command string
 };
 

@@ -171,14 +171,51 @@ int drawArtworkBackground(QImage& ink, const ArtworkHeader& h)
     return 255;
 }
 
+namespace {
+
+// The page as a 32-bit bitmap file, as the bitmap layer of the work's
+// layout writes it: file and info headers, no palette, rows bottom-up, each
+// pixel blue, green, red and 255. (Qt's own writer would store 24 bits.)
+QByteArray bitmapFile32(const QImage& page)
+{
+    const QImage rgb = page.convertToFormat(QImage::Format_RGB32);
+    const qint32 width = rgb.width();
+    const qint32 height = rgb.height();
+    const quint32 pixelBytes = quint32(width) * quint32(height) * 4u;
+    constexpr quint32 kHeaders = 14 + 40;
+    QByteArray b(qsizetype(kHeaders + pixelBytes), '\0');
+    char* d = b.data();
+    d[0] = 'B';
+    d[1] = 'M';
+    put<quint32>(d, 2, kHeaders + pixelBytes); // file size
+    put<quint32>(d, 10, kHeaders);             // where the pixels start
+    put<quint32>(d, 14, 40);                   // info header size
+    put<qint32>(d, 18, width);
+    put<qint32>(d, 22, height); // positive: bottom-up
+    put<quint16>(d, 26, 1);     // planes
+    put<quint16>(d, 28, 32);    // bits per pixel
+    put<quint32>(d, 30, 0);     // BI_RGB
+    put<quint32>(d, 34, pixelBytes);
+    put<qint32>(d, 38, 3780); // 96 dpi, in pixels per metre
+    put<qint32>(d, 42, 3780);
+    char* out = d + kHeaders;
+    for (qint32 y = height - 1; y >= 0; --y) {
+        const auto* row = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (qint32 x = 0; x < width; ++x) {
+            *out++ = char(qBlue(row[x]));
+            *out++ = char(qGreen(row[x]));
+            *out++ = char(qRed(row[x]));
+            *out++ = char(0xFF);
+        }
+    }
+    return b;
+}
+
+} // namespace
+
 QByteArray artworkFileBytes(const ArtworkHeader& header, const QImage& page)
 {
-    QByteArray data = header.bytes();
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::Append);
-    QImageWriter writer(&buffer, "bmp");
-    writer.write(page.convertToFormat(QImage::Format_ARGB32));
-    return compressZ(data);
+    return compressZ(header.bytes() + bitmapFile32(page));
 }
 
 ArtworkLoadResult loadArtworkBytes(const QByteArray& compressed)

@@ -25,6 +25,18 @@ struct TextRequest
     QString initialText;
 };
 
+enum class QuestionButtons { YesNo, OkCancel };
+
+// A question whose buttons and icon matter: "确定"/"取消" where the program's
+// rules ask OK or Cancel, a warning icon where the answer may lose work.
+struct QuestionRequest
+{
+    QString text;
+    QuestionButtons buttons = QuestionButtons::YesNo;
+    MessageIcon icon = MessageIcon::Question;
+    QString caption{}; // empty: the application title
+};
+
 class Prompter
 {
 public:
@@ -44,6 +56,13 @@ public:
     virtual Answer askYesNoCancel(const QString& text, const QString& caption = {})
     {
         return askYesNo(text, caption) ? Answer::Yes : Answer::Cancel;
+    }
+
+    // A question with the buttons and icon of `request`; true for Yes or OK.
+    // Prompters that show no dialogs of their own ask it as askYesNo.
+    virtual bool ask(const QuestionRequest& request)
+    {
+        return askYesNo(request.text, request.caption);
     }
 
     // A masked password entry with OK and Cancel; nothing when cancelled.

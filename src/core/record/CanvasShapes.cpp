@@ -77,6 +77,18 @@ void DrawCanvas::shapeRelease(QPoint point)
         liftRegion();
         return;
     }
+    if (tools_.toolCode == ToolCode::AreaCopy) {
+        // Copying changes nothing on the page, so it is open on a recorded
+        // page while stopped too; like the area move it hands back the mouse.
+        const QPoint a = gesture_.pressPoint;
+        const QPoint b = gesture_.endPoint;
+        const QRect frame(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                          QSize(std::abs(a.x() - b.x()), std::abs(a.y() - b.y())));
+        tools_.toolCode = ToolCode::DefaultMouse;
+        if (frame.width() >= 1 && frame.height() >= 1 && observer_)
+            observer_->areaCopied(frame);
+        return;
+    }
     if (tools_.toolCode == ToolCode::AreaEraser) {
         AreaClear erase;
         erase.xa = clamp16(gesture_.pressPoint.x());
@@ -140,8 +152,9 @@ std::optional<EventRecord> DrawCanvas::shapeRecord(quint16 delay) const
         f.y2 = b.y();
         return previewOf(f, EventKind::Figure);
     }
-    case ToolCode::AreaMove: {
-        RegionMove frame; // the frame being chosen
+    case ToolCode::AreaMove:
+    case ToolCode::AreaCopy: {
+        RegionMove frame; // the frame being chosen (the same dashed frame)
         frame.left = std::min(a.x(), b.x());
         frame.top = std::min(a.y(), b.y());
         frame.right = std::max(a.x(), b.x());

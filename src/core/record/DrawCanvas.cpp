@@ -225,7 +225,8 @@ void DrawCanvas::clearRecording()
 
 bool DrawCanvas::clearScreen(Prompter& prompter)
 {
-    if (hasSound() && !prompter.askYesNo(clearScreenQuestion()))
+    if (hasSound() &&
+        !prompter.ask({clearScreenQuestion(), QuestionButtons::OkCancel, MessageIcon::Question}))
         return false;
     commitPendingEdits();
     restoreDrawingHandlers();

@@ -49,6 +49,9 @@ public:
     virtual void pageTimeChanged(qint64 /*ms*/) {}
     // A lesson pause met while an opened page is drawn.
     virtual void showMessage(const QString& /*text*/) {}
+    // The area copy chose `frame` (page pixels, at least 1 x 1): what the
+    // page shows there goes to the clipboard. Nothing is recorded.
+    virtual void areaCopied(const QRect& /*frame*/) {}
 };
 
 enum class PointerButton { Left, Right };

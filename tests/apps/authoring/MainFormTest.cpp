@@ -17,7 +17,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -56,6 +60,42 @@ TEST(EditorStartup, SecondInstanceIsWarnedAndTheFirstKeepsItsLock)
     EXPECT_EQ(prompter.messages[0].text, QStringLiteral("请不要重复打开(Lumo课件制作平台) ^_^"));
     EXPECT_EQ(prompter.messages[0].icon, MessageIcon::Warning);
     EXPECT_TRUE(first.isHeld());
+}
+
+// Help and version are printed and the program ends, as the player and the
+// command-line tool do; a mistyped option is not taken for a file name.
+TEST(EditorStartup, HelpAndVersionEndBeforeAnyWindow)
+{
+    TempDir dir;
+    const QString lesson = dir.file(QStringLiteral("-lesson.lsn"));
+    writeFile(lesson, QByteArray("any bytes"));
+    struct Row
+    {
+        QString argument;
+        bool run;
+        int exitCode;
+        const char* output;      // contained in standard output
+        const char* errorOutput; // contained in standard error
+    };
+    const Row rows[] = {
+        {QStringLiteral("--help"), false, 0, "Usage: lsnProject", ""},
+        {QStringLiteral(" -h "), false, 0, "Usage: lsnProject", ""},
+        {QStringLiteral("--version"), false, 0, "lsnProject 1.2.3", ""},
+        {QStringLiteral("--verison"), false, 2, "", "unknown option: --verison"},
+        {QString(), true, 0, "", ""},
+        {lesson, true, 0, "", ""},
+        {dir.file(QStringLiteral("new lesson.lsn")), true, 0, "", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.argument.toStdString());
+        const auto decision =
+            authoring::decideEditorCommandLine(row.argument, QStringLiteral("1.2.3"));
+        EXPECT_EQ(decision.run, row.run);
+        EXPECT_EQ(decision.exitCode, row.exitCode);
+        EXPECT_TRUE(decision.output.contains(QString::fromUtf8(row.output)));
+        EXPECT_TRUE(decision.errorOutput.contains(QString::fromUtf8(row.errorOutput)));
+        EXPECT_EQ(decision.output.isEmpty() && decision.errorOutput.isEmpty(), row.run);
+    }
 }
 
 TEST_F(MainFormTest, StartsWithOneDefaultPageReadyToRecord)
@@ -162,6 +202,71 @@ TEST_F(MainFormTest, KeysInTheOpenTextBoxAreText)
     EXPECT_EQ(records[0].as<TextBlock>()->text, QStringLiteral("rs12"));
     QTest::keyClick(view(), Qt::Key_R);
     EXPECT_TRUE(window->session().isRecording());
+}
+
+// The page-number box takes page numbers: R and S typed there still record
+// and stop, as everywhere but in the canvas text box.
+TEST_F(MainFormTest, RecordKeysActInThePageNumberBox)
+{
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QLineEdit* box = window->pageIndexBox();
+    ASSERT_NE(box, nullptr);
+    box->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == box; }));
+    QTest::keyClicks(box, QStringLiteral("2"));
+    QTest::keyClick(box, Qt::Key_R, Qt::NoModifier);
+    EXPECT_TRUE(window->session().isRecording());
+    EXPECT_EQ(box->text(), QStringLiteral("2"));
+    QTest::keyClick(box, Qt::Key_S, Qt::NoModifier);
+    EXPECT_FALSE(window->session().isRecording());
+    EXPECT_EQ(box->text(), QStringLiteral("2"));
+    // The tool keys stay digits of the page number there.
+    box->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == box; }));
+    QTest::keyClicks(box, QStringLiteral("1"));
+    EXPECT_EQ(box->text(), QStringLiteral("21"));
+}
+
+// "复制" copies what the page shows in the dragged frame to the clipboard;
+// it changes nothing on the page, so a recorded page offers it while
+// stopped, and no record comes of it.
+TEST_F(MainFormTest, AreaCopyPutsTheFramedPixelsOnTheClipboard)
+{
+    struct ClipboardGuard
+    {
+        ~ClipboardGuard() { QGuiApplication::clipboard()->clear(); }
+    } clipboardGuard;
+    window->record();
+    window->session().canvas().audioPacketArrived(QByteArray(1625, 'v'));
+    drag(view(), {{20, 20}, {120, 20}}); // a stroke to copy
+    window->stop();
+    ASSERT_FALSE(window->action(QStringLiteral("actsbLine"))->isEnabled());
+    QAction* copy = window->action(QStringLiteral("actAreaCopy"));
+    ASSERT_TRUE(copy->isEnabled());
+    const QByteArray before = canvas().eventStream().bytes();
+    QGuiApplication::clipboard()->clear();
+
+    copy->trigger();
+    EXPECT_EQ(canvas().tools().toolCode, ToolCode::AreaCopy);
+    drag(view(), {{10, 10}, {60, 25}, {110, 40}});
+    EXPECT_EQ(canvas().tools().toolCode, ToolCode::DefaultMouse);
+    const QImage copied = QGuiApplication::clipboard()->image();
+    ASSERT_EQ(copied.size(), QSize(100, 30));
+    EXPECT_EQ(copied.pixel(50, 10), view()->image().pixel(60, 20)) << "the stroke's pixels";
+    EXPECT_NE(copied.pixel(50, 10), copied.pixel(50, 25));
+    EXPECT_EQ(canvas().eventStream().bytes(), before);
+    NoticePopup* notices = &window->systemNotices();
+    EXPECT_EQ(notices->openTexts(), QStringList{QStringLiteral("区域图像已复制")});
+    notices->closeAll();
+
+    // A frame of no area copies nothing and hands back the mouse.
+    QGuiApplication::clipboard()->clear();
+    copy->trigger();
+    click(view(), {70, 70});
+    EXPECT_EQ(canvas().tools().toolCode, ToolCode::DefaultMouse);
+    EXPECT_TRUE(QGuiApplication::clipboard()->image().isNull());
+    EXPECT_TRUE(notices->openTexts().isEmpty());
 }
 
 TEST_F(MainFormTest, ColourOrWidthWhileNotDrawingTakesUpTheBallpoint)
@@ -410,6 +515,12 @@ TEST_F(MainFormTest, PressurePensWithoutTabletGiveANoticeAndStillDraw)
     EXPECT_TRUE(notices->openTexts().isEmpty()) << "the ballpoint needs no tablet";
     window->action(QStringLiteral("actsbGBPen"))->trigger();
     EXPECT_EQ(notices->openTexts(), QStringList{TmainForm::tabletMissingText()});
+    // A notice of the window like every other: one pop-up, "系统消息".
+    EXPECT_EQ(notices, &window->systemNotices());
+    ASSERT_EQ(notices->openNotices().size(), 1u);
+    auto* title = notices->openNotices().front()->findChild<QLabel*>(QStringLiteral("noticeTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), QStringLiteral("系统消息"));
     EXPECT_EQ(canvas().tools().penKind, PenKind::FountainPen);
     drag(view(), {{50, 50}, {90, 70}});
     EXPECT_EQ(kindsOf(recordsOf(canvas().eventStream())), (std::vector<int>{2, 0}))

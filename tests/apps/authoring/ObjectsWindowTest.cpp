@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
@@ -97,6 +98,34 @@ TEST_F(ObjectsWindowTest, InsertedPictureIsMovedByItsFrameAndDeletedByKey)
     EXPECT_EQ(imageOps().back().op, 1);
     window->stop();
     EXPECT_TRUE(canvas().page()->GetResource(*id)) << "recorded placements still show it";
+}
+
+// Beside the old desktop's kinds the insert dialog offers today's pictures,
+// PNG, WebP and SVG; each goes onto the page, by the dialog or dropped.
+TEST_F(ObjectsWindowTest, PngWebPAndSvgPicturesAreOfferedAndInserted)
+{
+    window->record();
+    const size_t shown = prompter.messages.size(); // no sound device here
+    const QString png = dir.file(QStringLiteral("a.png"));
+    ASSERT_TRUE(stripes(QSize(40, 30)).save(png, "PNG"));
+    const QString webp = dir.file(QStringLiteral("b.webp"));
+    ASSERT_TRUE(stripes(QSize(40, 30)).save(webp, "WEBP")) << "Qt's image format plugins";
+    const QString svg = dir.file(QStringLiteral("c.svg"));
+    writeFile(svg, "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='30'>"
+                   "<rect width='40' height='30' fill='red'/></svg>");
+    for (const QString& path : {png, webp, svg}) {
+        SCOPED_TRACE(path.toStdString());
+        const QString pattern = QStringLiteral("*.") + QFileInfo(path).suffix();
+        EXPECT_TRUE(TmainForm::pictureFilter().contains(pattern));
+        EXPECT_TRUE(TmainForm::pagePictureFilter().contains(pattern));
+        EXPECT_TRUE(TmainForm::isPictureFile(path)) << "dropped or pasted files too";
+        dialogs.answers = {path};
+        act("N50")->trigger();
+        ASSERT_TRUE(canvas().selectedBounds());
+        EXPECT_EQ(canvas().selectedBounds()->toRect().size(), QSize(40, 30));
+    }
+    EXPECT_EQ(canvas().objectTags().size(), 3u);
+    EXPECT_EQ(prompter.messages.size(), shown);
 }
 
 TEST_F(ObjectsWindowTest, PictureThatDoesNotDecodeInsertsNothingAndSaysSo)

@@ -447,6 +447,10 @@ TEST_F(PagesTest, PageCanvasWindowChecksItsValues)
                             PageCanvasAnswer{" 640", "480 ", 16}};
     act("actPageConfig")->trigger();
     EXPECT_EQ(prompter.questions, QStringList(2, PageCommands::sizeLossQuestion()));
+    for (const QuestionRequest& asked : prompter.questionRequests) {
+        EXPECT_EQ(asked.buttons, QuestionButtons::YesNo);
+        EXPECT_EQ(asked.icon, MessageIcon::Warning) << "the answer may lose the recording";
+    }
     EXPECT_EQ(pageDialogs.canvasRequests.size(), 6u);
     EXPECT_EQ(canvas().page()->Entry.width(), 640);
     EXPECT_EQ(canvas().page()->Entry.height(), 480);
@@ -659,6 +663,22 @@ TEST_F(PagesTest, ClickArrivingWhileTheDeviceClosesSwitchesOnce)
     dialogs.answers = {dir.file(QStringLiteral("clicked.lsn"))};
     ASSERT_TRUE(window->saveCourseware());
     EXPECT_TRUE(journals().isEmpty()) << journals().join(QLatin1Char(' ')).toStdString();
+}
+
+// The page on the canvas shows in the list once a stroke ends, without
+// leaving it, and again after each change.
+TEST_F(PagesTest, TheCurrentPagesThumbnailFollowsItsDrawing)
+{
+    makePages({QStringLiteral("A"), QStringLiteral("B")});
+    ASSERT_EQ(doc().current(), 1);
+    EXPECT_TRUE(doc().entry(1).thumbnail.isNull()) << "a blank page keeps the default picture";
+    draw({{10, 10}, {200, 150}});
+    ASSERT_TRUE(waitUntil([&] { return !doc().entry(1).thumbnail.isNull(); }));
+    const int first = inkedPixels(doc().entry(1).thumbnail);
+    EXPECT_GT(first, 5);
+    draw({{10, 300}, {800, 300}});
+    EXPECT_TRUE(waitUntil([&] { return inkedPixels(doc().entry(1).thumbnail) > first; }));
+    EXPECT_EQ(doc().current(), 1);
 }
 
 // Thumbnails are refreshed on switching unless AutoScaleImage is "0";

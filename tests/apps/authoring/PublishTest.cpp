@@ -757,6 +757,17 @@ TEST_F(PublishTest, PlayStartsAPlayerWhenNoneRuns)
                                          PlayerLauncher::noPlayerFoundText()}));
     EXPECT_EQ(prompter.messages[1].caption, QStringLiteral("Error"));
 
+    // Run from the build tree the editor finds the player in its folder
+    // there (player/ beside authoring/).
+    ASSERT_TRUE(QDir().mkpath(dir.file(QStringLiteral("tree/apps/authoring"))));
+    ASSERT_TRUE(QDir().mkpath(dir.file(QStringLiteral("tree/apps/player"))));
+    const QString built = dir.file(QStringLiteral("tree/apps/player/lsnPlay"));
+    ASSERT_TRUE(QFile::copy(kPlayer, built));
+    EXPECT_EQ(PlayerLauncher(window->settings().store(), prompter, dialogs,
+                             dir.file(QStringLiteral("tree/apps/authoring")))
+                  .playerPath(),
+              built);
+
     // The player beside the editor is found without the setting.
     const QString beside = dir.file(QStringLiteral("bin/lsnPlay"));
     ASSERT_TRUE(QDir().mkpath(dir.file(QStringLiteral("bin"))));

@@ -4,6 +4,7 @@
 #include "apps/authoring/AuthoringSettings.h"
 #include "apps/authoring/DocumentFiles.h"
 #include "apps/authoring/RecordingSession.h"
+#include "apps/authoring/pages/PageCommands.h"
 #include "apps/authoring/settings/ConfigForm.h"
 #include "apps/authoring/settings/ConfigValues.h"
 #include "apps/authoring/settings/SettingsHealth.h"
@@ -354,6 +355,24 @@ TEST(OptionsWindow, OkWritesEveryValueAndCancelNothing)
 
     clickWhenShown(QStringLiteral("ButtonCancel"), [](QDialog* dialog) {
         dialog->findChild<QCheckBox*>(QStringLiteral("cbGridDisplay"))->setChecked(true);
+        // The sizes offered are the page window's: the display modes, then
+        // "800 x 600" and "适应屏幕尺寸", opening on "800 x 600".
+        auto* sizes = dialog->findChild<QComboBox*>(QStringLiteral("cbCanvasSize"));
+        ASSERT_NE(sizes, nullptr);
+        QStringList texts;
+        for (int i = 0; i < sizes->count(); ++i)
+            texts << sizes->itemText(i);
+        QStringList expected = authoring::PageCommands::displayModes();
+        expected.removeAll(QStringLiteral("800 x 600"));
+        expected << QStringLiteral("800 x 600") << QStringLiteral("适应屏幕尺寸");
+        EXPECT_EQ(texts, expected);
+        EXPECT_EQ(sizes->currentText(), QStringLiteral("800 x 600"));
+        // Choosing a mode fills the sizes in.
+        sizes->setCurrentIndex(0);
+        emit sizes->activated(0);
+        const QStringList sides = texts[0].split(QStringLiteral(" x "));
+        EXPECT_EQ(dialog->findChild<QSpinBox*>(QStringLiteral("eCanvasWidth"))->value(),
+                  std::min(sides[0].toInt(), 3000));
     });
     window.showOptions();
     EXPECT_EQ(readFile(file), before);

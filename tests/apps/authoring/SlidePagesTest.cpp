@@ -1,6 +1,7 @@
 #include "EditorTestSupport.h"
 #include "apps/authoring/DocumentFiles.h"
 #include "apps/authoring/RecordingSession.h"
+#include "apps/authoring/pages/LessonDocument.h"
 #include "apps/authoring/slides/DocumentImportJob.h"
 #include "apps/authoring/slides/ImportExForm.h"
 #include "apps/authoring/slides/PageSink.h"
@@ -243,6 +244,14 @@ TEST_F(SlidePagesTest, PicturesBecomePages)
     }
     EXPECT_EQ(canvas().page(), window->pages().back());
     EXPECT_TRUE(near(canvas().composite().pixel(500, 250), kSlides[2]));
+    // Each page shows its picture in the list, the one on the canvas too.
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const QImage thumbnail = window->document().entry(i).thumbnail;
+        ASSERT_FALSE(thumbnail.isNull());
+        EXPECT_EQ(thumbnail.width(), 100);
+        EXPECT_TRUE(near(thumbnail.pixel(50, 25), kSlides[i]));
+    }
 }
 
 // The import window converts on its own thread: a long PDF is cut at 255

@@ -88,6 +88,8 @@ TEST(NotesCommand, InfoCountsEntriesAndRecordsAndReadsArtworks)
     h.gridRows = 2;
     h.gridColumns = 3;
     h.gridCell = 50;
+    h.color = 0x00FF8000;     // blue 255, green 128, red 0
+    h.gridColor = 0x000000FF; // red
     h.name = QStringLiteral("春");
     QImage page(h.pageSize(), QImage::Format_ARGB32);
     page.fill(Qt::white);
@@ -98,6 +100,12 @@ TEST(NotesCommand, InfoCountsEntriesAndRecordsAndReadsArtworks)
     EXPECT_TRUE(art.out.contains(QStringLiteral("name         春")));
     EXPECT_TRUE(art.out.contains("page         170 x 120"));
     EXPECT_TRUE(art.out.contains("grid, 2 x 3 cells of 50"));
+    EXPECT_TRUE(art.out.contains("page         170 x 120, colour #0080ff"))
+        << art.out.toStdString();
+    EXPECT_TRUE(art.out.contains("cells of 50, colour #ff0000")) << art.out.toStdString();
+    const CliRun artJson = runLsn({"info", "--json", work});
+    EXPECT_EQ(QJsonDocument::fromJson(artJson.out.toUtf8()).object()["colour"].toString(),
+              QStringLiteral("#0080ff"));
 
     const QString damaged = dir.file(QStringLiteral("d.lsnf"));
     test::writeFile(damaged, compressZ(h.bytes().left(60)));

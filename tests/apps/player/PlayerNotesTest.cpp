@@ -14,6 +14,8 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointingDevice>
@@ -108,6 +110,17 @@ TEST(PlayerNotesTest, NotesDrawnOverAPlayingLessonComeBackFromTheirFile)
     EXPECT_FALSE(redAt(f.window->shownPage(), {400, 200}));
     f.window->selectSection(0);
     EXPECT_TRUE(waitUntil([&] { return redAt(pageView(f)->image(), {400, 200}); }));
+
+    // The notes file named on the command line (or handed over by another
+    // start) lays the notes over the open lesson, as the open dialog does.
+    f.window->openCourseware(lesson(f.dir));
+    ASSERT_TRUE(waitUntil([&] { return pageView(f)->image().width() == 600; }));
+    pump(200);
+    EXPECT_FALSE(redAt(f.window->shownPage(), {400, 200}));
+    f.window->startupOpen(QStringLiteral(" ") + saved + QStringLiteral(" "));
+    EXPECT_TRUE(waitUntil([&] { return redAt(pageView(f)->image(), {400, 200}); }));
+    EXPECT_EQ(f.window->sectionCount(), 2);
+    EXPECT_TRUE(f.messageTexts().isEmpty()) << f.messageTexts().join(u'|').toStdString();
 }
 
 // A brush takes the pressure of Qt's tablet events: its records' width is
@@ -220,6 +233,17 @@ TEST(PlayerNotesTest, ArtworkIsMadeDrawnSavedAndOpenedAgain)
     EXPECT_EQ(f.window->settings().store().value(QStringLiteral("rbBGMode")), QStringLiteral("2"));
     EXPECT_EQ(f.window->notes().tools().tool(), NoteTool::Pen);
     EXPECT_EQ(f.action("actSaveNotes")->text(), QStringLiteral("保存原创"));
+    // A new work has its one section, "答疑"; an opened one (below) has none.
+    const auto listed = [&] {
+        QStringList names;
+        auto* list = f.window->findChild<QListWidget*>(QStringLiteral("lbPagesList"));
+        for (int i = 0; list && i < list->count(); ++i)
+            names << list->item(i)->text();
+        for (QAction* item : f.window->findChild<QMenu*>(QStringLiteral("menuSections"))->actions())
+            names << item->text();
+        return names;
+    };
+    EXPECT_EQ(listed(), QStringList({QStringLiteral("答疑"), QStringLiteral("答疑")}));
 
     f.window->noteTools().chooseColor(16);
     stroke(pageView(f), {300, 200}, {500, 200});
@@ -236,6 +260,31 @@ TEST(PlayerNotesTest, ArtworkIsMadeDrawnSavedAndOpenedAgain)
     EXPECT_EQ(f.window->playMode(), PlayMode::ArtworkOrEditor);
     ASSERT_TRUE(waitUntil([&] { return pageView(f)->image().size() == QSize(820, 420); }));
     EXPECT_TRUE(waitUntil([&] { return redAt(pageView(f)->image(), {400, 200}); }));
+    EXPECT_EQ(listed(), QStringList());
+    EXPECT_FALSE(f.action("actPlay")->isEnabled());
+    EXPECT_FALSE(f.action("actExportImages")->isEnabled());
+    // The opened work is drawn on as the new one was, and saved again.
+    ASSERT_TRUE(f.window->noteTools().choose(QStringLiteral("actsbPencil")));
+    f.window->noteTools().chooseColor(16);
+    stroke(pageView(f), {300, 300}, {500, 300});
+    ASSERT_TRUE(waitUntil([&] { return redAt(pageView(f)->image(), {400, 300}); }));
+    const QString again = f.dir.file(QStringLiteral("春眠 2.lsnf"));
+    f.files.answers.push_back(again);
+    f.action("actSaveNotes")->trigger();
+    ASSERT_TRUE(QFile::exists(again));
+    f.window->openLocalFile(again);
+    EXPECT_TRUE(waitUntil([&] {
+        return redAt(pageView(f)->image(), {400, 200}) && redAt(pageView(f)->image(), {400, 300});
+    }));
+
+    // Named on the command line, the work opens as a work too.
+    f.window->openCourseware(lesson(f.dir));
+    ASSERT_EQ(f.window->playMode(), PlayMode::Courseware);
+    const QStringList shown = f.messageTexts();
+    f.window->startupOpen(saved);
+    EXPECT_EQ(f.window->playMode(), PlayMode::ArtworkOrEditor);
+    EXPECT_TRUE(waitUntil([&] { return redAt(pageView(f)->image(), {400, 200}); }));
+    EXPECT_EQ(f.messageTexts(), shown);
 
     const QString damaged = f.dir.file(QStringLiteral("坏.lsnf"));
     writeFile(damaged, QByteArray(100, 'x'));

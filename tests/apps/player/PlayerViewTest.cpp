@@ -44,9 +44,9 @@ QAction* menuItem(QMainWindow& window, const QString& menu, const QString& text)
 } // namespace
 
 // F (or "适应窗口" in the play menu) fits the page into the window, centred,
-// is remembered for the next window, and gives way to 1:1 while a note tool
-// draws. F11 toggles full screen as the menu item does.
-TEST(PlayerView, FitToWindowByKeyIsRememberedAndPausesForNoteTools)
+// is remembered for the next window, and stays while a note tool draws. F11 toggles full screen as
+// the menu item does.
+TEST(PlayerView, FitToWindowByKeyIsRememberedAndKeptForNoteTools)
 {
     PlayerFixture f;
     f.window->resize(800, 600);
@@ -71,11 +71,33 @@ TEST(PlayerView, FitToWindowByKeyIsRememberedAndPausesForNoteTools)
     EXPECT_LE(std::abs(view->geometry().center().x() - room.center().x()), 1);
     EXPECT_LE(std::abs(view->geometry().center().y() - room.center().y()), 1);
 
+    // A note tool keeps the page fitted and draws where the pen is on the
+    // fitted page.
+    const double fitted = view->scale();
     ASSERT_TRUE(f.window->noteTools().choose(QStringLiteral("actsbPencil")));
-    EXPECT_EQ(view->scale(), 1.0);
+    f.window->noteTools().chooseColor(16); // red
+    EXPECT_EQ(view->scale(), fitted);
     EXPECT_TRUE(fit->isChecked());
+    EXPECT_TRUE(f.window->settings().fitToWindow());
+    const QPoint from(100, 150), to(300, 150); // widget pixels
+    QTest::mousePress(view, Qt::LeftButton, {}, from);
+    for (int i = 1; i <= 10; ++i) {
+        const QPoint at = from + (to - from) * i / 10;
+        QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                         {});
+        QApplication::sendEvent(view, &move);
+    }
+    QTest::mouseRelease(view, Qt::LeftButton, {}, to);
+    const auto red = [&](QPoint pagePoint) {
+        const QRgb p = f.window->shownPage().pixel(pagePoint);
+        return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60;
+    };
+    const QPoint middle = view->toPage(QPoint(200, 150));
+    ASSERT_GT(middle.x(), 220); // far from where 1:1 would have put it
+    EXPECT_TRUE(waitUntil([&] { return red(middle); }));
+    EXPECT_FALSE(red(QPoint(200, 150)));
     ASSERT_TRUE(f.window->noteTools().choose(QStringLiteral("actsbPointer")));
-    EXPECT_LT(view->scale(), 1.0);
+    EXPECT_EQ(view->scale(), fitted);
 
     EXPECT_FALSE(f.window->isFullScreen());
     QTest::keyClick(f.window.get(), Qt::Key_F11);

@@ -31,6 +31,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QStatusBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace lsn;
@@ -250,6 +251,17 @@ TEST(PlayerWindow, PauseResumeAndSeek)
 
     // The drawing runs out its last second before the thread holds; the
     // pause cannot be toggled meanwhile.
+    // The play menu shows one "播放" whatever the state: while paused it is
+    // the pause entry, which resumes.
+    const auto playEntries = [&] {
+        int count = 0;
+        for (QAction* title : f.window->menuBar()->actions())
+            if (title->menu() && title->text() == QStringLiteral("播放"))
+                for (QAction* item : title->menu()->actions())
+                    count += item->isVisible() && item->text() == QStringLiteral("播放");
+        return count;
+    };
+    EXPECT_EQ(playEntries(), 1);
     f.action("actPause")->trigger();
     EXPECT_EQ(f.window->pauseCaption(), QStringLiteral("播放"));
     EXPECT_TRUE(f.window->playbackThread().isRunning());
@@ -257,6 +269,10 @@ TEST(PlayerWindow, PauseResumeAndSeek)
     ASSERT_TRUE(waitUntil([&] { return f.action("actPause")->isEnabled(); }));
     EXPECT_FALSE(f.window->playbackThread().isRunning());
     EXPECT_FALSE(f.action("actPlay")->isEnabled());
+    EXPECT_EQ(playEntries(), 1);
+    auto* playButton = f.window->findChild<QToolButton*>(QStringLiteral("button_play"));
+    ASSERT_NE(playButton, nullptr);
+    EXPECT_FALSE(playButton->isHidden()) << "the tool bar keeps its play button";
 
     // Resuming starts again at the slider's second.
     auto* slider = f.window->findChild<QSlider*>(QStringLiteral("sliderPosition"));
@@ -265,6 +281,7 @@ TEST(PlayerWindow, PauseResumeAndSeek)
     slider->setValue(7);
     f.action("actPause")->trigger();
     EXPECT_EQ(f.window->pauseCaption(), QStringLiteral("暂停"));
+    EXPECT_EQ(playEntries(), 1);
     EXPECT_EQ(f.window->playbackThread().startSecond(), 7);
     EXPECT_TRUE(f.window->playbackThread().isRunning());
 

@@ -4,6 +4,8 @@
 #include "core/notes/NotesList.h"
 #include "support/TempDir.h"
 
+#include <QFile>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 namespace lsn {
@@ -69,6 +71,27 @@ TEST(ArtworkTest, FileRoundTripsHeaderAndPicture)
     ASSERT_TRUE(loaded.ok) << loaded.error.toStdString();
     EXPECT_EQ(loaded.header, h);
     EXPECT_EQ(loaded.picture.convertToFormat(QImage::Format_ARGB32), page);
+
+    // After the header: a 32-bit bitmap file, bottom-up, blue green red.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray data;
+    ASSERT_EQ(expandZ(file.readAll(), 1 << 24, data), QString());
+    const QByteArray bmp = data.mid(140);
+    const QSize size = h.pageSize();
+    ASSERT_EQ(bmp.size(), 54 + size.width() * size.height() * 4);
+    EXPECT_EQ(bmp.left(2), QByteArray("BM"));
+    const auto u16 = [&](int at) { return qFromLittleEndian<quint16>(bmp.constData() + at); };
+    const auto i32 = [&](int at) { return qFromLittleEndian<qint32>(bmp.constData() + at); };
+    EXPECT_EQ(i32(2), bmp.size());
+    EXPECT_EQ(i32(10), 54);
+    EXPECT_EQ(i32(14), 40);
+    EXPECT_EQ(i32(18), size.width());
+    EXPECT_EQ(i32(22), size.height());
+    EXPECT_EQ(u16(28), 32);
+    EXPECT_EQ(i32(30), 0);
+    const int pixel = 54 + ((size.height() - 1 - 7) * size.width() + 5) * 4;
+    EXPECT_EQ(bmp.mid(pixel, 4), QByteArray("\x03\x02\x01\xff", 4));
 }
 
 TEST(ArtworkTest, DamagedFilesAreRefusedWithAReason)

@@ -351,6 +351,7 @@ TEST_F(CanvasTest, ClearScreenEmptiesAPageWithoutVoiceAndAsksOnOneWithVoice)
     prompter.yesNoAnswers = {false, true};
     EXPECT_FALSE(canvas.clearScreen(prompter));
     EXPECT_EQ(prompter.questions, QStringList{QStringLiteral("确定要清屏吗？")});
+    EXPECT_EQ(prompter.questionRequests.back().buttons, QuestionButtons::OkCancel);
     EXPECT_EQ(canvas.composite().pixel(50, 10), Palette::rgb(kBlue));
     EXPECT_TRUE(canvas.clearScreen(prompter));
     EXPECT_EQ(canvas.eventStream().bytes(), recorded)

@@ -15,6 +15,8 @@
 #include "core/render/PageRenderer.h"
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <algorithm>
 #include <utility>
 
@@ -64,6 +66,26 @@ QString PageCommands::badSizeText()
 QString PageCommands::fitScreenEntry()
 {
     return QStringLiteral("适应屏幕尺寸");
+}
+
+QStringList PageCommands::displayModes()
+{
+    QStringList modes;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QSize size = screen->size();
+        const QString text = QStringLiteral("%1 x %2").arg(size.width()).arg(size.height());
+        if (!modes.contains(text))
+            modes << text;
+    }
+    return modes;
+}
+
+QStringList PageCommands::canvasSizeEntries(QStringList modes)
+{
+    const QString standard = QStringLiteral("800 x 600");
+    modes.removeAll(standard);
+    modes << standard << fitScreenEntry();
+    return modes;
 }
 
 QString PageCommands::backgroundFilter()
@@ -304,6 +326,8 @@ void PageCommands::switchTo(int index, bool forced)
     switching_ = false;
     if (shown)
         shown();
+    // The page now on the canvas, an imported one too, shows in the list.
+    refreshThumbnail(index);
     takePendingSwitch();
 }
 
@@ -405,8 +429,11 @@ void PageCommands::refreshThumbnail(int index)
     if (!document_.contains(index) || !thumbnailsOn())
         return;
     const auto& page = document_.entry(index).page;
-    // A slide-show page shows its slides, which the canvas does not hold.
-    if (!page || isSlidePage(*page) || !page->EventStream || page->EventStream->size() == 0)
+    // A slide-show page shows its slides, which the canvas does not hold. A
+    // page of nothing but its background picture (an imported picture or
+    // document page) shows that picture.
+    const auto holds = [](const PageStreamPtr& stream) { return stream && stream->size() > 0; };
+    if (!page || isSlidePage(*page) || !(holds(page->EventStream) || holds(page->BackgroundStream)))
         return;
     if (index == document_.current() && session_.canvas().page() == page)
         document_.setThumbnail(index, thumbnailOf(session_.canvas().composite(),
@@ -434,17 +461,14 @@ bool PageCommands::pageCanvas()
     request.colorIndex = Palette::isValidIndex(entry.colorIndex()) ? entry.colorIndex() : 39;
     const QSize area = drawingArea ? drawingArea() : QSize(806, 606);
     request.fitSize = QSize(std::max(1, area.width() - 6), std::max(1, area.height() - 6));
-    QStringList entries = screenModes ? screenModes() : QStringList();
-    const QString standard = QStringLiteral("800 x 600");
-    entries.removeAll(standard);
-    entries << standard << fitScreenEntry();
-    request.sizeEntries = entries;
+    request.sizeEntries = canvasSizeEntries(screenModes ? screenModes() : QStringList());
     for (;;) {
         const auto answer = dialogs_.askPageCanvas(request);
         if (!answer)
             return false;
         request.colorIndex = answer->colorIndex;
-        if (session_.canvas().eventStream().size() > 0 && !prompter_.askYesNo(sizeLossQuestion())) {
+        if (session_.canvas().eventStream().size() > 0 &&
+            !prompter_.ask({sizeLossQuestion(), QuestionButtons::YesNo, MessageIcon::Warning})) {
             continue; // back to the window
         }
         bool wideOk = false;

@@ -35,8 +35,14 @@ public:
     static QString deleteQuestion(const QString& name);
     static QString reRecordQuestion(const QString& name);
     static QString sizeLossQuestion();
-    static QString badSizeText();      // "画布宽度、高度不合理，需要整数值。"
-    static QString fitScreenEntry();   // "适应屏幕尺寸"
+    static QString badSizeText();    // "画布宽度、高度不合理，需要整数值。"
+    static QString fitScreenEntry(); // "适应屏幕尺寸"
+    // Every distinct size of the screens, as "W x H".
+    static QStringList displayModes();
+    // The reference list of canvas sizes ("画布大小"), the same in the page
+    // window and the options window: `modes`, then "800 x 600" and
+    // "适应屏幕尺寸".
+    static QStringList canvasSizeEntries(QStringList modes);
     static QString backgroundFilter(); // the background picture's file types
     static constexpr int kMaxCanvasSide = 10000;
 

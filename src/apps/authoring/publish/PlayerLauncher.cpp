@@ -73,8 +73,15 @@ QString PlayerLauncher::playerPath() const
         if (isProgramFile(path))
             return QFileInfo(path).absoluteFilePath();
     }
-    const QString beside = QDir(programFolder_).absoluteFilePath(playerProgramName());
-    return isProgramFile(beside) ? beside : QString();
+    const QDir folder(programFolder_);
+    const QString beside = folder.absoluteFilePath(playerProgramName());
+    if (isProgramFile(beside))
+        return beside;
+    // Run from the build tree, the editor is authoring/lsnProject and the
+    // player player/lsnPlay beside its folder.
+    const QString built = QDir::cleanPath(
+        folder.absoluteFilePath(QStringLiteral("../player/") + playerProgramName()));
+    return isProgramFile(built) ? built : QString();
 }
 
 QString PlayerLauncher::pickPlayer(const QString& warning)

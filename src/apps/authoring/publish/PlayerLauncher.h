@@ -33,8 +33,9 @@ public:
                    QString programFolder);
 
     // The player named by lnzPlayFile (a relative name counts from the
-    // program folder) when that file exists, else the one beside the editor;
-    // empty when neither exists.
+    // program folder) when that file exists, else the one beside the editor,
+    // else the build tree's (../player/lsnPlay from the editor's folder);
+    // empty when none exists.
     QString playerPath() const;
 
     // Asks for the player after `warning`; the chosen program when it is an

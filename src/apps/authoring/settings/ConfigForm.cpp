@@ -1,5 +1,6 @@
 #include "apps/authoring/settings/ConfigForm.h"
 
+#include "apps/authoring/pages/PageCommands.h"
 #include "apps/authoring/settings/InputLevelMeter.h"
 #include "core/events/Palette.h"
 
@@ -117,14 +118,17 @@ QWidget* TConfigForm::canvasPage()
 
     sizeList_ = new QComboBox(page);
     sizeList_->setObjectName(QStringLiteral("cbCanvasSize"));
-    sizeList_->addItem(QString());
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QSize whole = screen->size();
-        sizeList_->addItem(QStringLiteral("%1 x %2").arg(whole.width()).arg(whole.height()), whole);
+    // The page window's list; it opens on "800 x 600" without touching the
+    // sizes below until an entry is chosen.
+    for (const QString& entry : PageCommands::canvasSizeEntries(PageCommands::displayModes())) {
+        if (entry == PageCommands::fitScreenEntry()) {
+            sizeList_->addItem(entry, QStringLiteral("screen"));
+            continue;
+        }
+        const QStringList sides = entry.split(QStringLiteral(" x "));
+        sizeList_->addItem(entry, QSize(sides.value(0).toInt(), sides.value(1).toInt()));
     }
-    sizeList_->addItem(QStringLiteral("1024 x 768"), QSize(1024, 768));
-    sizeList_->addItem(QStringLiteral("800 x 600"), QSize(800, 600));
-    sizeList_->addItem(QStringLiteral("适应屏幕尺寸"), QStringLiteral("screen"));
+    sizeList_->setCurrentIndex(sizeList_->findText(QStringLiteral("800 x 600")));
     connect(sizeList_, &QComboBox::activated, this, &TConfigForm::sizeChosen);
     form->addRow(QStringLiteral("画布大小"), sizeList_);
     canvasWidth_ = spinBox(QStringLiteral("eCanvasWidth"), 1, 3000, values_.canvasWidth, page);

@@ -67,7 +67,8 @@ void WindowShell::create()
 {
     QMainWindow* main = context_.window;
     QScrollArea* scroll = window_.scroll;
-    parts_.systemNotices = new NoticePopup(QStringLiteral("系统消息"), main);
+    parts_.systemNotices =
+        window_.notices ? window_.notices : new NoticePopup(QStringLiteral("系统消息"), main);
     main->setAcceptDrops(true);
 
     // The rulers stand along the top and left of the drawing area.

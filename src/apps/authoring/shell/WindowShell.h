@@ -43,6 +43,9 @@ public:
         // Before the lesson goes: unsaved work saved or given up; false
         // when the teacher keeps it.
         std::function<bool()> settleUnsaved;
+        // The window's "系统消息" pop-up, shared with the window's other
+        // notices so that they stack as one; made here when not given.
+        NoticePopup* notices = nullptr;
     };
 
     WindowShell(EditorContext context, Window window, QObject* parent = nullptr);

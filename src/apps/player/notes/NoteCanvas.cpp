@@ -2,6 +2,7 @@
 
 #include "apps/player/notes/PlayerNotes.h"
 #include "core/notes/NoteTools.h"
+#include "ui/PageView.h"
 
 #include <QFontDialog>
 #include <QMenu>
@@ -14,12 +15,13 @@ namespace lsn::player {
 
 namespace {
 
-// Paints the previews over the page; lets every mouse event through.
+// Paints the previews over the page, in page pixels scaled as the page is
+// shown; lets every mouse event through.
 class Overlay : public QWidget
 {
 public:
-    Overlay(QWidget* view, NoteTools& tools, const QRect* dragged)
-        : QWidget(view), tools_(tools), dragged_(dragged)
+    Overlay(PageView* view, NoteTools& tools, const QRect* dragged)
+        : QWidget(view), view_(view), tools_(tools), dragged_(dragged)
     {
         setObjectName(QStringLiteral("noteOverlay"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -39,6 +41,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
+        painter.scale(view_->scale(), view_->scale());
         if (auto line = tools_.preview())
             paintNoteLine(painter, *line);
         painter.setBrush(Qt::NoBrush);
@@ -54,6 +57,7 @@ protected:
     }
 
 private:
+    PageView* view_;
     NoteTools& tools_;
     const QRect* dragged_;
 };
@@ -67,7 +71,7 @@ int normalPressure(qreal pressure)
 
 } // namespace
 
-NoteCanvas::NoteCanvas(QWidget* view, PlayerNotes& notes, QObject* parent)
+NoteCanvas::NoteCanvas(PageView* view, PlayerNotes& notes, QObject* parent)
     : QObject(parent), view_(view), notes_(notes)
 {
     overlay_ = new Overlay(view, notes.tools(), &regionRect_);
@@ -109,7 +113,7 @@ bool NoteCanvas::eventFilter(QObject* watched, QEvent* event)
 bool NoteCanvas::mouse(QEvent* event)
 {
     auto* e = static_cast<QMouseEvent*>(event);
-    const QPoint at = e->position().toPoint();
+    const QPoint at = view_->toPage(e->position().toPoint());
     NoteTools& tools = notes_.tools();
     const bool left = e->button() == Qt::LeftButton || (e->buttons() & Qt::LeftButton);
     if (!left)
@@ -198,7 +202,7 @@ void NoteCanvas::openTextBox(QPoint at)
     font.setUnderline(false);
     text_->setFont(font);
     text_->clear();
-    text_->setGeometry(QRect(at, QSize(50, 30)));
+    text_->setGeometry(QRect(view_->fromPage(at), QSize(50, 30)));
     text_->show();
     text_->raise();
     text_->setFocus();
@@ -254,8 +258,9 @@ void NoteCanvas::commitText()
         record.size = font.pointSize() > 0 ? font.pointSize() : 11;
         record.fontName = font.family();
         record.text = QString(typed).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-        record.x = qint16(text_->x());
-        record.y = qint16(text_->y());
+        const QPoint at = view_->toPage(text_->pos());
+        record.x = qint16(at.x());
+        record.y = qint16(at.y());
         notes_.tools().commitText(record, notes_.pageColorValue());
     }
     text_->clear();

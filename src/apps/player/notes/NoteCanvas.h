@@ -9,12 +9,17 @@
 class QPlainTextEdit;
 class QWidget;
 
+namespace lsn {
+class PageView;
+}
+
 namespace lsn::player {
 
 class PlayerNotes;
 
 // Turns the mouse and the tablet over the page view into note-tool calls:
-// presses, moves and releases (left button) in page pixels, tablet pressure,
+// presses, moves and releases (left button) mapped to page pixels through
+// the view's scale (the page may be fitted to the window), tablet pressure,
 // dragging a lifted region and the text tool's input box. An overlay above
 // the page shows what is not drawn yet: the line being dragged, the frame of
 // the area eraser or region selection and the frame of a lifted region.
@@ -23,8 +28,9 @@ class NoteCanvas : public QObject
     Q_OBJECT
 
 public:
-    // `view` is the page view (its pixels are page pixels).
-    NoteCanvas(QWidget* view, PlayerNotes& notes, QObject* parent = nullptr);
+    // `view` is the page view; its widget pixels are page pixels times its
+    // scale.
+    NoteCanvas(PageView* view, PlayerNotes& notes, QObject* parent = nullptr);
 
     // Commits pending work: a lifted region is dropped, a text box with text
     // is drawn and recorded, a blank one hidden.
@@ -49,7 +55,7 @@ private:
     void commitText();
     void textMenu(const QPoint& pos);
 
-    QWidget* view_;
+    PageView* view_;
     PlayerNotes& notes_;
     QWidget* overlay_;
     QPlainTextEdit* text_ = nullptr; // a child of the view, made when first needed
