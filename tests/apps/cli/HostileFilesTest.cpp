@@ -13,8 +13,10 @@
 #include <QFile>
 #include <QImage>
 #include <algorithm>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <map>
+#include <stdexcept>
 
 namespace lsn {
 namespace {
@@ -163,7 +165,20 @@ const std::map<std::string, Expected>& expectations()
 
 std::string show(const MeasuredRun& run)
 {
-    const auto tail = [](const QByteArray& bytes) { return bytes.right(4000).toStdString(); };
+    // Escaped here too: a failing case must not drive the terminal showing it.
+    const auto tail = [](const QByteArray& bytes) {
+        std::string text;
+        for (const char byte : bytes.right(4000)) {
+            if (byte == '\n' || static_cast<unsigned char>(byte) >= 0x20) {
+                text += byte;
+            } else {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\x%02x", static_cast<unsigned char>(byte));
+                text += escaped;
+            }
+        }
+        return text;
+    };
     return run.endText().toStdString() + ", peak " + std::to_string(run.peakRssBytes / kMiB) +
            " MiB\n--- stdout (end)\n" + tail(run.out) + "\n--- stderr (end)\n" + tail(run.err);
 }
@@ -219,28 +234,52 @@ TEST(HostileFileOutput, AStoppedThumbnailStillShowsThePageAtItsSize)
     EXPECT_NE(thumbnail.pixel(128, 64), thumbnail.pixel(250, 5));
 }
 
-// Listing reads the headers only: the journal that claims 4 GiB is listed
-// with its damage, and the path of the other reaches the terminal with its
-// control bytes escaped, one journal per four lines.
-TEST(HostileFileOutput, JournalListingsAreHeadersWithControlBytesEscaped)
+const HostileCase& caseNamed(const char* name)
 {
-    for (const char* name : {"journal_claiming_4_gib_list", "journal_path_with_escapes_list"}) {
-        SCOPED_TRACE(name);
-        const auto it =
-            std::find_if(HostileFiles::cases().begin(), HostileFiles::cases().end(),
-                         [name](const HostileCase& c) { return c.name == std::string(name); });
-        ASSERT_NE(it, HostileFiles::cases().end());
-        test::TempDir dir;
-        const MeasuredRun run = runCase(*it, it->prepare(dir.path()), dir);
-        ASSERT_TRUE(run.exited) << show(run);
-        EXPECT_EQ(run.exitCode, 0) << show(run);
-        EXPECT_TRUE(run.out.contains(".lsnj")) << show(run);
-        for (const char byte : run.out)
-            ASSERT_TRUE(byte == '\n' || static_cast<unsigned char>(byte) >= 0x20)
-                << "control byte " << int(byte) << " in\n"
-                << show(run);
-        EXPECT_EQ(run.out.count('\n'), 4) << show(run);
-    }
+    const auto& all = HostileFiles::cases();
+    const auto it = std::find_if(all.begin(), all.end(), [name](const HostileCase& c) {
+        return c.name == std::string(name);
+    });
+    if (it == all.end())
+        throw std::invalid_argument(name);
+    return *it;
+}
+
+// A listing of one journal: four lines (its path, its page, its start and
+// courseware, its state), none with a control byte in it.
+void expectPlainListing(const MeasuredRun& run)
+{
+    ASSERT_TRUE(run.exited) << show(run);
+    EXPECT_EQ(run.exitCode, 0) << show(run);
+    EXPECT_TRUE(run.out.contains(".lsnj")) << show(run);
+    EXPECT_EQ(run.out.count('\n'), 4) << show(run);
+    for (const char byte : run.out)
+        ASSERT_TRUE(byte == '\n' || static_cast<unsigned char>(byte) >= 0x20)
+            << "control byte " << int(byte) << " in\n"
+            << show(run);
+}
+
+// Listing reads the headers only: the journal that claims 4 GiB is listed
+// with its damage, without reading what it claims.
+TEST(HostileFileOutput, AJournalClaimingGigabytesIsListedFromItsHeader)
+{
+    test::TempDir dir;
+    const HostileCase& c = caseNamed("journal_claiming_4_gib_list");
+    const MeasuredRun run = runCase(c, c.prepare(dir.path()), dir);
+    expectPlainListing(run);
+    EXPECT_TRUE(run.out.contains("page 4096 x 2048")) << show(run);
+    EXPECT_FALSE(run.out.contains("  ok\n")) << show(run);
+}
+
+// The courseware path of a journal reaches the terminal with its line break
+// and control sequences escaped: it cannot forge a line or retitle the window.
+TEST(HostileFileOutput, AJournalsCoursewarePathIsListedWithItsControlBytesEscaped)
+{
+    test::TempDir dir;
+    const HostileCase& c = caseNamed("journal_path_with_escapes_list");
+    const MeasuredRun run = runCase(c, c.prepare(dir.path()), dir);
+    expectPlainListing(run);
+    EXPECT_TRUE(run.out.contains("/home/a/lesson")) << show(run);
 }
 
 } // namespace
