@@ -16,8 +16,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <sys/stat.h>
 
 using namespace lsn;
 using test::HostileCase;
@@ -64,6 +66,28 @@ MeasuredRun measure(bool player, const HostileCase::Prepared& prepared, const QS
     return process.run();
 }
 
+// The size of the files a case wrote (its inputs), and what a sparse one
+// takes on disk.
+QString inputSize(const QString& folder)
+{
+    qint64 size = 0, onDisk = 0;
+    QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        struct stat info
+        {};
+        if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+            continue;
+        size += info.st_size;
+        onDisk += qint64(info.st_blocks) * 512;
+    }
+    if (onDisk < size / 2)
+        return QStringLiteral("%1 MiB (%2 KB on disk)")
+            .arg(double(size) / kMiB, 0, 'f', 0)
+            .arg(double(onDisk) / 1000, 0, 'f', 0);
+    return QStringLiteral("%1 KB").arg(double(size) / 1000, 0, 'f', 1);
+}
+
 struct Baselines
 {
     double thumbnail = 0;
@@ -71,7 +95,8 @@ struct Baselines
     double player = 0;
 };
 
-void printRow(const char* name, const MeasuredRun& run, double baseline, bool thumbnail)
+void printRow(const char* name, const MeasuredRun& run, double baseline, bool thumbnail,
+              const QString& size = QString())
 {
     const double limit = thumbnail ? kThumbnailSeconds : kTargetSeconds;
     const bool within = run.exited && !run.stoppedByGuard && run.seconds <= limit &&
@@ -79,9 +104,10 @@ void printRow(const char* name, const MeasuredRun& run, double baseline, bool th
     char quit[32] = "-";
     if (run.secondsAfterCue >= 0)
         std::snprintf(quit, sizeof quit, "%.2f", run.secondsAfterCue);
-    std::printf("%-32s %8.2f %8s %9.0f %9.1fx  %-24s %s\n", name, run.seconds, quit,
+    std::printf("%-32s %8.2f %8s %9.0f %9.1fx  %-29s %-5s %s\n", name, run.seconds, quit,
                 double(run.peakRssBytes) / kMiB, baseline > 0 ? run.seconds / baseline : 0.0,
-                run.endText().toUtf8().constData(), within ? "ok" : "OVER");
+                run.endText().toUtf8().constData(), within ? "ok" : "OVER",
+                size.toUtf8().constData());
     std::fflush(stdout);
 }
 
@@ -97,8 +123,8 @@ int main(int argc, char** argv)
     std::printf("hostile files: seconds, seconds from Ctrl+Q to the end (player), peak memory, "
                 "ratio to the demo lesson's run of the same kind; cases end after %d s\n",
                 guard);
-    std::printf("%-32s %8s %8s %9s %10s  %-24s %s\n", "case", "seconds", "quit s", "peak MiB",
-                "ratio", "end", "target");
+    std::printf("%-32s %8s %8s %9s %10s  %-29s %-5s %s\n", "case", "seconds", "quit s", "peak MiB",
+                "ratio", "end", "target", "input");
 
     Baselines base;
     {
@@ -126,10 +152,11 @@ int main(int argc, char** argv)
             continue;
         QTemporaryDir dir;
         const HostileCase::Prepared prepared = c.prepare(dir.path());
+        const QString size = inputSize(dir.path());
         const bool player = c.program == HostileCase::Program::Player;
         const MeasuredRun run = measure(player, prepared, dir.path(), guard);
         const double baseline = player ? base.player : c.thumbnail ? base.thumbnail : base.page;
-        printRow(c.name, run, baseline, c.thumbnail);
+        printRow(c.name, run, baseline, c.thumbnail, size);
         const double limit = c.thumbnail ? kThumbnailSeconds : kTargetSeconds;
         if (!run.exited || run.seconds > limit || double(run.peakRssBytes) > kTargetBytes)
             ++over;
