@@ -173,7 +173,9 @@ Case notesPlayerCase(const char* name, const char* row, std::function<QByteArray
                 const QString lesson =
                     put(folder, QStringLiteral("lesson.lsn"), HostileFiles::emptyLesson());
                 const QString notesPath = put(folder, QStringLiteral("hostile.lsnn"), notes());
-                return Prepared{{lesson, notesPath}, {}, "lsnPlay: notes hostile.lsnn"};
+                // The notes are opened, and drawn, right after the lesson, on
+                // the window's thread: the quit waits for them.
+                return Prepared{{lesson, notesPath}, {}, "lsnPlay: opened lesson.lsn"};
             }};
 }
 

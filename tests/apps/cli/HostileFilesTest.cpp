@@ -16,9 +16,20 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <map>
+#include <ostream>
 #include <stdexcept>
 
 namespace lsn {
+namespace test {
+
+// A failing case is named by its name, not its bytes.
+void PrintTo(const HostileCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+} // namespace test
+
 namespace {
 
 using test::HostileCase;
@@ -41,6 +52,10 @@ constexpr bool kSanitized = true;
 constexpr bool kSanitized = false;
 #endif
 
+// Far above the bound: a runaway file fails its case instead of taking the
+// machine's memory.
+constexpr qint64 kSafetyNet = 2 * kMemoryBound;
+
 // The sanitizer's quarantine of freed memory, set for the child so that what
 // it adds to the resident set is known.
 constexpr int kQuarantineMiB = 64;
@@ -62,8 +77,12 @@ QProcessEnvironment childEnvironment(const test::TempDir& dir, const QStringList
     env.insert("LSN_PLAYER_TRACE", "1");
     if (kAddressSanitizer) {
         const QString options = env.value("ASAN_OPTIONS");
+        // The runtime's own watch on the resident set stands in for the
+        // address-space limit of release builds (see runCase).
         env.insert("ASAN_OPTIONS", (options.isEmpty() ? QString() : options + ':') +
-                                       QStringLiteral("quarantine_size_mb=%1").arg(kQuarantineMiB));
+                                       QStringLiteral("quarantine_size_mb=%1:hard_rss_limit_mb=%2")
+                                           .arg(kQuarantineMiB)
+                                           .arg(kSafetyNet / kMiB));
     }
     for (const QString& entry : extra)
         env.insert(entry.section('=', 0, 0), entry.section('=', 1));
@@ -82,10 +101,9 @@ MeasuredRun runCase(const HostileCase& c, const HostileCase::Prepared& prepared,
     MeasuredProcess process(player ? program : QStringLiteral(LSN_TOOL), prepared.arguments);
     process.setEnvironment(childEnvironment(dir, prepared.environment));
     // Release builds only: the sanitizers reserve terabytes of address space
-    // at start. The limit is a safety net far above the bound, so a runaway
-    // file fails its case instead of taking the machine's memory.
+    // at start.
     if (!kSanitized)
-        process.setAddressSpaceLimit(4 * kMemoryBound);
+        process.setAddressSpaceLimit(kSafetyNet);
     process.setHangGuardSeconds(300);
     if (player)
         process.replyOnCue(prepared.cue, "quit\n");
@@ -169,7 +187,7 @@ std::string show(const MeasuredRun& run)
     const auto tail = [](const QByteArray& bytes) {
         std::string text;
         for (const char byte : bytes.right(4000)) {
-            if (byte == '\n' || static_cast<unsigned char>(byte) >= 0x20) {
+            if (byte == '\n' || (static_cast<unsigned char>(byte) >= 0x20 && byte != 0x7f)) {
                 text += byte;
             } else {
                 char escaped[8];
@@ -246,7 +264,7 @@ const HostileCase& caseNamed(const char* name)
 }
 
 // A listing of one journal: four lines (its path, its page, its start and
-// courseware, its state), none with a control byte in it.
+// courseware, its state), none with a control byte (C0 or DEL) in it.
 void expectPlainListing(const MeasuredRun& run)
 {
     ASSERT_TRUE(run.exited) << show(run);
@@ -254,7 +272,7 @@ void expectPlainListing(const MeasuredRun& run)
     EXPECT_TRUE(run.out.contains(".lsnj")) << show(run);
     EXPECT_EQ(run.out.count('\n'), 4) << show(run);
     for (const char byte : run.out)
-        ASSERT_TRUE(byte == '\n' || static_cast<unsigned char>(byte) >= 0x20)
+        ASSERT_TRUE(byte == '\n' || (static_cast<unsigned char>(byte) >= 0x20 && byte != 0x7f))
             << "control byte " << int(byte) << " in\n"
             << show(run);
 }
