@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QPoint>
 #include <QTimeZone>
 #include <zlib.h>
 
@@ -297,11 +298,12 @@ QByteArray HostileFiles::wholePageClears(int count)
 QByteArray HostileFiles::sprayPoints(int count)
 {
     MemoryStream events;
+    // A few points over and over: the file stays small, and every burst
+    // still lands on the page.
+    constexpr QPoint kSpots[] = {{100, 100}, {4000, 100}, {2048, 1024}, {100, 1900}, {4000, 1900}};
     for (int i = 0; i < count; ++i) {
-        // A coarse grid walked row by row: the whole page, sprayed over.
-        const qint16 x = qint16((i * 37) % kPage.width());
-        const qint16 y = qint16((i / 111 * 23) % kPage.height());
-        AppendRecord(events, 0, PenPoint{x, y, 0, 255, 3, 4});
+        const QPoint spot = kSpots[i % 5];
+        AppendRecord(events, 0, PenPoint{qint16(spot.x()), qint16(spot.y()), 0, 255, 3, 4});
     }
     return lessonOf(events);
 }

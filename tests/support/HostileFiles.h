@@ -56,7 +56,7 @@ public:
     static QByteArray hugeEllipses(int count);
     // Erasing the whole page, `count` times.
     static QByteArray wholePageClears(int count);
-    // Spray points all over the page.
+    // Spray points over the page (a few spots, sprayed again and again).
     static QByteArray sprayPoints(int count);
 
     // A lesson of one empty page of kPage, to show notes over.
