@@ -158,7 +158,8 @@ const std::map<std::string, Expected>& expectations()
         {"brush_segments_thumbnail", {0, kStopped, "thumbnail.png"}},
         {"pen_segments_page", {0, kStopped, "page.png"}},
         {"brush_segments_page", {0, kStopped, "page.png"}},
-        {"pen_segments_player", {0, kStopped}},
+        // The quit comes while the page still draws: it ends the drawing.
+        {"pen_segments_player", {0, ""}},
         {"region_moves_thumbnail", {0, kStopped, "thumbnail.png"}},
         {"region_moves_page", {0, kStopped, "page.png"}},
         {"region_moves_pdf", {0, kStopped, "lesson.pdf"}},
@@ -169,11 +170,14 @@ const std::map<std::string, Expected>& expectations()
         // page's drawing, and the thumbnail's deadline may or may not end them.
         {"spray_points_thumbnail", {0, "", "thumbnail.png"}},
         {"notes_region_moves_render", {0, kStopped, "page.png"}},
+        // The notes are drawn on the window's thread as they open: their
+        // budget ends them, and then the quit.
         {"notes_region_moves_player", {0, kStopped}},
         {"notes_wide_segments_render", {0, kStopped, "page.png"}},
         {"notes_wide_segments_player", {0, kStopped}},
-        // Refused before anything is read: its length passes any page.
-        {"journal_claiming_4_gib_recover", {2, "journal"}},
+        // The claim is checked before anything is read: what came before it
+        // is recovered, the chunk is reported as the damage.
+        {"journal_claiming_4_gib_recover", {1, "claims more than", "recovered.lsn"}},
         // Listed from its header, the claim reported as the damage.
         {"journal_claiming_4_gib_list", {0, ""}},
         {"journal_path_with_escapes_list", {0, ""}},
@@ -286,7 +290,7 @@ TEST(HostileFileOutput, AJournalClaimingGigabytesIsListedFromItsHeader)
     const MeasuredRun run = runCase(c, c.prepare(dir.path()), dir);
     expectPlainListing(run);
     EXPECT_TRUE(run.out.contains("page 4096 x 2048")) << show(run);
-    EXPECT_FALSE(run.out.contains("  ok\n")) << show(run);
+    EXPECT_TRUE(run.out.contains("  damaged")) << show(run);
 }
 
 // The courseware path of a journal reaches the terminal with its line break
