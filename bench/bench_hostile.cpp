@@ -9,6 +9,7 @@
 // Targets: every case within 10 s and 1.5 GB, a thumbnail within 3 s.
 //
 //   bench_hostile [GUARD_SECONDS [NAME_PART]]
+//   bench_hostile --write DIR     only writes each case's files, into DIR/NAME
 // GUARD_SECONDS (default 60) ends a case that runs longer, reported as such.
 
 #include "support/HostileFiles.h"
@@ -116,6 +117,15 @@ void printRow(const char* name, const MeasuredRun& run, double baseline, bool th
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc > 2 && QByteArray(argv[1]) == "--write") {
+        for (const HostileCase& c : HostileFiles::cases()) {
+            const QString folder = QDir(QString::fromLocal8Bit(argv[2])).filePath(c.name);
+            QDir().mkpath(folder);
+            const HostileCase::Prepared prepared = c.prepare(folder);
+            std::printf("%s: %s\n", c.name, prepared.arguments.join(' ').toUtf8().constData());
+        }
+        return 0;
+    }
     const int guard = argc > 1 ? std::atoi(argv[1]) : 60;
     const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     const QString demo = QStringLiteral(LSN_SOURCE_DIR "/samples/demo.lsn");
