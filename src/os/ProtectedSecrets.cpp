@@ -1,5 +1,6 @@
 #include "os/ProtectedSecrets.h"
 
+#include "core/format/PrivateFiles.h"
 #include "os/SettingsStore.h"
 
 #include <QDir>
@@ -91,8 +92,12 @@ QByteArray ProtectedSecrets::keyForSealing()
 {
     if (keyFilePath().isEmpty())
         return {};
-    if (QByteArray key = readKey(); !key.isEmpty())
+    if (QByteArray key = readKey(); !key.isEmpty()) {
+        // A key copied in with a looser mode is closed to others before it
+        // seals anything more.
+        RestrictToOwner(keyFilePath());
         return key;
+    }
     if (QFile::exists(keyFilePath()))
         QFile::remove(keyFilePath());
     return createKey();

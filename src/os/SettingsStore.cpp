@@ -1,5 +1,6 @@
 #include "os/SettingsStore.h"
 
+#include "core/format/PrivateFiles.h"
 #include "os/IniDocument.h"
 #include "os/UserFolders.h"
 
@@ -7,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
 #include <utility>
 
 namespace lsn {
@@ -97,16 +97,16 @@ template <typename Edit> bool SettingsStore::update(Edit edit)
         // Kept for whoever wants to recover it rather than overwritten.
         const QString aside = filePath_ + QStringLiteral(".damaged");
         QFile::remove(aside);
+        // It may hold sealed secrets like the file it was.
+        RestrictToOwner(filePath_);
         if (!QFile::rename(filePath_, aside))
             return false;
         qWarning("%s is too large to be a settings file; it was moved to %s and a new one started",
                  qPrintable(filePath_), qPrintable(aside));
     }
-    QSaveFile file(filePath_);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray out = document.toBytes();
-    return file.write(out) == out.size() && file.commit();
+    // Private whatever the old file's mode was: the file holds sealed
+    // secrets, and the key that opens them lies beside it.
+    return WritePrivateFile(filePath_, document.toBytes());
 }
 
 bool SettingsStore::setValue(const QString& key, const QString& value)

@@ -11,6 +11,8 @@ namespace lsn {
 // so each program sees the other's changes. Writes go through a temporary file
 // renamed over the old one under a lock file, so a crash leaves the old file
 // whole and two programs writing at once do not lose each other's keys.
+// The file is its owner's alone (0600): every write leaves it so, whatever
+// mode it had, since it holds the protected secrets.
 // The text stays code page 936 (see IniDocument for the reading rules), so the
 // file written by the Windows programs reads unchanged and the Chinese values
 // it holds keep their bytes. QSettings is not used: its ini format writes

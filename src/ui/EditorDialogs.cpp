@@ -1,6 +1,7 @@
 #include "ui/EditorDialogs.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace lsn {
 
@@ -29,7 +30,14 @@ QString QtEditorDialogs::saveFile(const QString& proposedName, const QString& fi
     QFileDialog dialog(parent_, QString(), QString(), filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(defaultSuffix_);
-    dialog.selectFile(proposedName);
+    // A proposed path opens its folder, whatever the dialog last showed.
+    const QFileInfo proposed(proposedName);
+    if (proposed.isAbsolute()) {
+        dialog.setDirectory(proposed.absolutePath());
+        dialog.selectFile(proposed.fileName());
+    } else {
+        dialog.selectFile(proposedName);
+    }
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 

@@ -16,6 +16,8 @@ class EditorDialogs
 public:
     virtual ~EditorDialogs() = default;
     virtual QString openFile(const QString& filter) = 0;
+    // `proposedName` is a name, or an absolute path whose folder the
+    // dialog starts in.
     virtual QString saveFile(const QString& proposedName, const QString& filter) = 0;
     // Several files at once; unless replaced, the one openFile gives.
     virtual QStringList openFiles(const QString& filter);

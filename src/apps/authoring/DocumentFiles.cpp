@@ -7,6 +7,7 @@
 #include "core/prompt/Prompter.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 
 namespace lsn::authoring {
@@ -41,10 +42,25 @@ QString DocumentFiles::saveFailedText(const QString& reason)
     return QStringLiteral("课件保存失败，原有文件未被改动。\n\n") + reason;
 }
 
+QString DocumentFiles::droppedPagesText(int opened, int listed)
+{
+    return QStringLiteral("课件已损坏：%1 页中只打开了前 %2 页。").arg(listed).arg(opened);
+}
+
 void DocumentFiles::reset()
 {
     fileName_.clear();
     password_.clear();
+    openedFrom_.clear();
+}
+
+QString DocumentFiles::proposedSavePath(const QDateTime& now) const
+{
+    if (!fileName_.isEmpty())
+        return QFileInfo(fileName_).absoluteFilePath();
+    if (!openedFrom_.isEmpty())
+        return openedFrom_;
+    return proposedName(now);
 }
 
 std::vector<std::shared_ptr<TStreamZLibListV3>> DocumentFiles::open(const QString& path)
@@ -64,8 +80,13 @@ std::vector<std::shared_ptr<TStreamZLibListV3>> DocumentFiles::open(const QStrin
         if (pageProgress)
             pageProgress(done, total);
     });
-    if (!whole)
+    // Nothing readable is a failed open; a shortened lesson opened, with a
+    // warning of what it lost.
+    if (!whole && pages.empty())
         prompter_.showMessage(QStringLiteral("Lumo文件打开失败，格式不正确。"), MessageIcon::Error);
+    else if (!whole)
+        prompter_.showMessage(droppedPagesText(static_cast<int>(pages.size()), source.count()),
+                              MessageIcon::Warning);
     lastOpenPartial_ = !whole;
     if (pages.empty())
         return {};
@@ -75,6 +96,7 @@ std::vector<std::shared_ptr<TStreamZLibListV3>> DocumentFiles::open(const QStrin
         fileName_ = path;
     else
         fileName_.clear();
+    openedFrom_ = QFileInfo(path).absoluteFilePath();
     password_ = result.password;
     return pages;
 }

@@ -34,6 +34,9 @@ public:
     // The name a first save proposes: "课件" + yyyy_mm_dd_hh_nn_ss + ".lsn".
     static QString proposedName(const QDateTime& now);
     static QString saveFailedText(const QString& reason);
+    // What an open that stopped at a damaged page says: `opened` of the
+    // `listed` pages came.
+    static QString droppedPagesText(int opened, int listed);
 
     explicit DocumentFiles(Prompter& prompter) : prompter_(prompter) {}
 
@@ -46,6 +49,10 @@ public:
     void reset();
     // The name the next save writes to, for a document not saved yet.
     void adoptFileName(const QString& path) { fileName_ = path; }
+    // Where a save dialog starts: the document's file, else the file a
+    // shortened lesson was opened from (the dialog asks before replacing
+    // it), else proposedName(now) in the dialog's own folder.
+    QString proposedSavePath(const QDateTime& now) const;
 
     // Opens `path` for editing with the password and version rules. On
     // success gives every page, parsed, and adopts the file name and the
@@ -74,6 +81,7 @@ private:
     Prompter& prompter_;
     QString fileName_;
     QString password_;
+    QString openedFrom_; // the last file opened, whole or not
     bool lastOpenPartial_ = false;
 };
 

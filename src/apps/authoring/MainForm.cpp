@@ -1,5 +1,6 @@
 #include "apps/authoring/MainForm.h"
 
+#include "apps/authoring/CaptureNotices.h"
 #include "apps/authoring/EditorContext.h"
 #include "apps/authoring/MediaComponent.h"
 #include "apps/authoring/ObjectsComponent.h"
@@ -107,10 +108,11 @@ void TmainForm::createSession()
     if (!env_.ticks)
         ownTicks_ = systemTickSource();
     ticks_ = env_.ticks ? env_.ticks : ownTicks_.get();
+    captureNotices_ = std::make_unique<CaptureNotices>(*prompter_, this);
     if (env_.makeCapture)
-        capture_ = env_.makeCapture(*prompter_);
+        capture_ = env_.makeCapture(*captureNotices_);
     else
-        capture_ = std::make_unique<QtAudioCapture>(*prompter_);
+        capture_ = std::make_unique<QtAudioCapture>(*captureNotices_);
     createJournal();
     session_ = std::make_unique<RecordingSession>(*ticks_, journalledCapture_.get());
     session_->afterSecond = [this] { journalSync(); };

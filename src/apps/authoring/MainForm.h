@@ -58,6 +58,7 @@ class SlideShowControl;
 class SlidesComponent;
 class TACMUpdateForm;
 class PublishComponent;
+class CaptureNotices;
 struct EditorContext;
 struct ConfigValues;
 struct ShellParts;
@@ -203,6 +204,7 @@ protected:
 private:
     // Construction (MainForm.cpp).
     void createSession();
+    void chooseMicrophone(); // the capture opens the microphone the settings name
     void createWidgets();
     void createStatusBar();
     void newDocument();
@@ -273,6 +275,7 @@ private:
     Prompter* prompter_ = nullptr;
     EditorDialogs* dialogs_ = nullptr;
     TickSource* ticks_ = nullptr;
+    std::unique_ptr<CaptureNotices> captureNotices_; // what the capture says, without blocking
     std::unique_ptr<AudioCapture> capture_;
     // Hands each voice packet to the canvas, then journals it.
     std::unique_ptr<AudioCapture> journalledCapture_;

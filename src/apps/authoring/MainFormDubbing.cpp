@@ -48,6 +48,7 @@ void TmainForm::dubCurrentPage()
     canvas().commitPendingEdits();
     view_->refresh();
     const std::unique_ptr<AudioOutput> output = createAudioOutput(*prompter_);
+    chooseMicrophone();
     int result = QDialog::Rejected;
     {
         TACMUpdateForm form(current.page, current.timeIndex, canvas().composite(), *prompter_,

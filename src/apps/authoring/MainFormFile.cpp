@@ -65,7 +65,7 @@ bool TmainForm::saveCourseware()
 bool TmainForm::saveCoursewareAs()
 {
     const QString path = dialogs_
-                             ->saveFile(DocumentFiles::proposedName(QDateTime::currentDateTime()),
+                             ->saveFile(files_.proposedSavePath(QDateTime::currentDateTime()),
                                         DocumentFiles::saveFilter())
                              .trimmed();
     if (path.isEmpty())

@@ -73,11 +73,19 @@ void TmainForm::recordOrStop()
         record();
 }
 
+// The microphone chosen in "录制选项", read each time, so a choice made
+// while the window is open counts from the next recording on.
+void TmainForm::chooseMicrophone()
+{
+    capture_->chooseDevice(settings_.value(QStringLiteral("LSNAudioCaptureSource")).toUtf8());
+}
+
 void TmainForm::record()
 {
     if (session_->isRecording())
         return;
     canvas().commitPendingEdits();
+    chooseMicrophone();
     session_->start();
     switch (canvas().tools().penKind) {
     case PenKind::FountainPen:

@@ -1,5 +1,7 @@
 #include "apps/cli/Cli.h"
 
+#include "apps/cli/TerminalText.h"
+
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
@@ -266,7 +268,8 @@ std::optional<QString> parse(const CommandEntry& entry, const QStringList& args,
 
 int Context::fail(const QString& message)
 {
-    err << "lsn: " << message << '\n';
+    // Messages quote what files hold; escaped, each stays one line.
+    err << "lsn: " << terminalText(message) << '\n';
     err.flush();
     return kExitBadInput;
 }

@@ -7,6 +7,7 @@
 #include "core/render/PageRenderer.h"
 
 #include <QFile>
+#include <algorithm>
 
 namespace lsn::cli {
 
@@ -42,6 +43,7 @@ void inspectPage(PageSource& source, int index, bool replay, PageInspection& inf
 
     // A damaged page is inspected as far as it could be read.
     const bool parsed = source.state(index) == PageSource::PageState::Ready;
+    info.readable = parsed && source.blobError(index).isEmpty();
     if (!source.blobError(index).isEmpty()) {
         info.fault = source.blobError(index);
         return;
@@ -78,6 +80,12 @@ void inspectPage(PageSource& source, int index, bool replay, PageInspection& inf
 }
 
 } // namespace
+
+int CoursewareInspection::readablePages() const
+{
+    return static_cast<int>(std::count_if(
+        pages.begin(), pages.end(), [](const PageInspection& page) { return page.readable; }));
+}
 
 InspectionResult inspectCourseware(const QString& path, bool replay)
 {

@@ -24,6 +24,9 @@ struct PageInspection
     qint64 eventBytes = 0;
     // The first fault of this page, worded for a person, naming byte offsets.
     std::optional<QString> fault;
+    // The page's blob was read and parsed whole: the programs open it as
+    // it is (a fault in its records or title aside).
+    bool readable = false;
     // Faults the replay of the page went past (records skipped), one line each.
     QStringList diagnostics;
 };
@@ -37,6 +40,8 @@ struct CoursewareInspection
     int canvasHeight = 0;
     int canvasColorIndex = 0;
     QList<PageInspection> pages;
+
+    int readablePages() const;
 };
 
 struct InspectionResult

@@ -1,5 +1,6 @@
 #include "apps/cli/Cli.h"
 #include "apps/cli/PageLoading.h"
+#include "apps/cli/TerminalText.h"
 #include "core/format/StreamZLibListV3ListV3.h"
 #include "media/documents/PresentationDecks.h"
 #include "media/video/LessonVideo.h"
@@ -102,9 +103,9 @@ int exportVideoCommand(const Arguments& args, Context& context)
     options.slides = &decks;
     options.slidesOpened = [&](int page, SlideDeckProblem problem, const QString& detail) {
         if (problem != SlideDeckProblem::None)
-            context.err << "\nlsn: " << parsed.input << ": page " << page + 1
+            context.err << "\nlsn: " << terminalText(parsed.input) << ": page " << page + 1
                         << ": slides not shown" << (detail.isEmpty() ? "" : ": ")
-                        << detail.simplified() << '\n';
+                        << terminalText(detail.simplified()) << '\n';
     };
     int shownPercent = -1;
     options.progress = [&](double done, qint64 videoMs) {

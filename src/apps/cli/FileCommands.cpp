@@ -1,5 +1,6 @@
 #include "apps/cli/Cli.h"
 #include "apps/cli/PageLoading.h"
+#include "apps/cli/TerminalText.h"
 #include "core/format/CoursewareLayout.h"
 #include "core/format/PasswordDigest.h"
 #include "core/format/PlatformCopy.h"
@@ -52,7 +53,7 @@ int extractCommand(const Arguments& args, Context& context)
     if (!QFileInfo(exe).isFile())
         return context.fail(QStringLiteral("%1: no such file").arg(exe));
     if (!FindEmbeddedCourseware(exe)) {
-        context.err << "lsn: " << exe << ": no courseware is embedded\n";
+        context.err << "lsn: " << terminalText(exe) << ": no courseware is embedded\n";
         return kExitFault;
     }
     OutputFile target(args.positional[1], context);
@@ -69,7 +70,7 @@ int batchLsnpCommand(const Arguments& args, Context& context)
     const QStringList found = FindCoursewareFiles(folder);
     const QStringList written = ExportPlatformCopies(found);
     for (const QString& path : written)
-        context.out << QDir::toNativeSeparators(path) << '\n';
+        context.out << terminalText(QDir::toNativeSeparators(path)) << '\n';
     if (written.size() == found.size())
         return kExitOk;
     // Say which files got no copy, and why.
@@ -78,7 +79,8 @@ int batchLsnpCommand(const Arguments& args, Context& context)
             continue;
         const auto problem = coursewareFileProblem(path);
         context.err << "lsn: "
-                    << (problem ? *problem : QStringLiteral("%1p: cannot be written").arg(path))
+                    << terminalText(problem ? *problem
+                                            : QStringLiteral("%1p: cannot be written").arg(path))
                     << '\n';
     }
     return context.fail(QStringLiteral("%1 of %2 files could not be converted")

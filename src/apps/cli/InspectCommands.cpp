@@ -1,5 +1,6 @@
 #include "apps/cli/Cli.h"
 #include "apps/cli/CoursewareInspection.h"
+#include "apps/cli/TerminalText.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -88,9 +89,22 @@ void printTable(const CoursewareInspection& info, QTextStream& out)
                    .arg(page.audioBytes, 9)
                    .arg(page.resourceIds.size(), 3)
                    .arg(page.eventBytes, 8)
-            << page.title << '\n'
+            << terminalText(page.title) << '\n'
             << QString(80, ' ') << countsText(page.eventCounts) << '\n';
     }
+}
+
+// A page's fault, and how much of the file is left when pages are lost.
+QString faultLine(const QString& path, const CoursewareInspection& info, const QString& fault)
+{
+    const int readable = info.readablePages();
+    const auto total = info.pages.size();
+    if (readable >= total)
+        return QStringLiteral("%1: %2").arg(path, fault);
+    return QStringLiteral("%1: %2 (%3 of %4 pages readable)")
+        .arg(path, fault)
+        .arg(readable)
+        .arg(total);
 }
 
 } // namespace
@@ -105,11 +119,10 @@ int infoCommand(const Arguments& args, Context& context)
         return context.fail(result.error);
     for (const PageInspection& page : result.courseware->pages) {
         if (page.fault)
-            return context.fail(QStringLiteral("%1: %2").arg(path, *page.fault));
+            return context.fail(faultLine(path, *result.courseware, *page.fault));
     }
     if (args.isSet("json"))
-        context.out
-            << QJsonDocument(coursewareJson(*result.courseware)).toJson(QJsonDocument::Indented);
+        context.out << terminalJson(QJsonDocument(coursewareJson(*result.courseware)));
     else
         printTable(*result.courseware, context.out);
     return kExitOk;
@@ -120,7 +133,7 @@ int verifyCommand(const Arguments& args, Context& context)
     const QString& path = args.positional.first();
     const InspectionResult result = inspectCourseware(path, true);
     if (!result.courseware) {
-        context.err << "lsn: " << result.error << '\n';
+        context.err << "lsn: " << terminalText(result.error) << '\n';
         return QFile::exists(path) ? kExitFault : kExitBadInput;
     }
     int index = 0;
@@ -128,18 +141,20 @@ int verifyCommand(const Arguments& args, Context& context)
     for (const PageInspection& page : result.courseware->pages) {
         ++index;
         if (page.fault) {
-            context.err << "lsn: " << path << ": " << *page.fault << '\n';
+            context.err << "lsn: " << terminalText(faultLine(path, *result.courseware, *page.fault))
+                        << '\n';
             return kExitFault;
         }
         // What the player would skip while playing the page.
         for (const QString& line : page.diagnostics) {
-            context.err << "lsn: " << path << ": page " << index << ": " << line << '\n';
+            context.err << "lsn: " << terminalText(path) << ": page " << index << ": "
+                        << terminalText(line) << '\n';
             faulty = true;
         }
     }
     if (faulty)
         return kExitFault;
-    context.out << path << ": ok, " << result.courseware->pageCount << " pages\n";
+    context.out << terminalText(path) << ": ok, " << result.courseware->pageCount << " pages\n";
     return kExitOk;
 }
 

@@ -1,6 +1,7 @@
 // `lsn info` for notes files (.lsnn) and artworks (.lsnf): entries and the
 // records of each stream by kind, or the work's header and picture.
 #include "apps/cli/Cli.h"
+#include "apps/cli/TerminalText.h"
 #include "core/notes/Artwork.h"
 #include "core/notes/NotePlayer.h"
 #include "core/notes/NotesList.h"
@@ -91,8 +92,8 @@ int notesInfo(const QString& path, bool json, Context& context)
                         << kindsText(notes) << " | " << kindsText(answers) << '\n';
     }
     if (json)
-        context.out << QJsonDocument(QJsonObject{{"kind", "notes"}, {"entries", entries}})
-                           .toJson(QJsonDocument::Indented);
+        context.out << terminalJson(
+            QJsonDocument(QJsonObject{{"kind", "notes"}, {"entries", entries}}));
     return kExitOk;
 }
 
@@ -111,25 +112,24 @@ int artworkInfo(const QString& path, bool json, Context& context)
     static const char* styles[] = {"plain", "plain", "grid", "ruled"};
     const char* style = styles[int(h.backgroundStyle())];
     if (json) {
-        context.out << QJsonDocument(QJsonObject{
-                                         {"kind", "artwork"},
-                                         {"name", h.name},
-                                         {"width", h.width},
-                                         {"height", h.height},
-                                         {"colour", colourText(h.color)},
-                                         {"style", style},
-                                         {"rulingKind", h.rulingKind},
-                                         {"rulingSpacing", h.rulingSpacing},
-                                         {"gridRows", h.gridRows},
-                                         {"gridColumns", h.gridColumns},
-                                         {"gridCell", h.gridCell},
-                                         {"pictureWidth", work.picture.width()},
-                                         {"pictureHeight", work.picture.height()},
-                                     })
-                           .toJson(QJsonDocument::Indented);
+        context.out << terminalJson(QJsonDocument(QJsonObject{
+            {"kind", "artwork"},
+            {"name", h.name},
+            {"width", h.width},
+            {"height", h.height},
+            {"colour", colourText(h.color)},
+            {"style", style},
+            {"rulingKind", h.rulingKind},
+            {"rulingSpacing", h.rulingSpacing},
+            {"gridRows", h.gridRows},
+            {"gridColumns", h.gridColumns},
+            {"gridCell", h.gridCell},
+            {"pictureWidth", work.picture.width()},
+            {"pictureHeight", work.picture.height()},
+        }));
         return kExitOk;
     }
-    context.out << "name         " << h.name << '\n'
+    context.out << "name         " << terminalText(h.name) << '\n'
                 << "page         " << h.pageSize().width() << " x " << h.pageSize().height()
                 << ", colour " << colourText(h.color) << '\n'
                 << "background   " << style;

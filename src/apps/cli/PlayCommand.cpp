@@ -1,5 +1,6 @@
 #include "apps/cli/Cli.h"
 #include "apps/cli/PageLoading.h"
+#include "apps/cli/TerminalText.h"
 #include "core/audio/FallbackAudioOutput.h"
 #include "core/audio/VoiceTrack.h"
 #include "core/events/EventReader.h"
@@ -60,7 +61,7 @@ public:
     explicit StderrPrompter(QTextStream& err) : err_(err) {}
     void showMessage(const QString& text, MessageIcon, const QString&) override
     {
-        err_ << "lsn: " << text << '\n';
+        err_ << "lsn: " << terminalText(text) << '\n';
         err_.flush();
     }
     bool askYesNo(const QString&, const QString&) override { return false; }
@@ -90,7 +91,7 @@ public:
         QMetaObject::invokeMethod(
             &loop_,
             [this, message] {
-                err_ << "lsn: 听课置停: " << message << '\n';
+                err_ << "lsn: 听课置停: " << terminalText(message) << '\n';
                 err_.flush();
             },
             Qt::QueuedConnection);

@@ -1,4 +1,5 @@
 #include "apps/cli/Cli.h"
+#include "apps/cli/TerminalText.h"
 #include "core/audio/VoiceFormat.h"
 #include "core/record/JournalRecovery.h"
 #include "os/UserFolders.h"
@@ -11,13 +12,16 @@ namespace lsn::cli {
 
 namespace {
 
-QString stateText(const JournalContents& journal)
+QString stateText(const JournalOutline& journal)
 {
     if (!journal.ok())
         return QStringLiteral("unreadable: ") + journal.error;
+    if (journal.tail == JournalTail::TooLarge)
+        return QStringLiteral("damaged: ") + journal.error;
     if (journal.tail != JournalTail::Whole)
         return QStringLiteral("damaged tail: %1 bytes dropped").arg(journal.droppedBytes);
-    return QStringLiteral("ok");
+    // Listing reads the headers only: the CRCs are first checked on recovery.
+    return QStringLiteral("ok by its lengths (recovery checks the CRCs)");
 }
 
 int listJournals(Context& context)
@@ -27,26 +31,28 @@ int listJournals(Context& context)
         return context.fail(QStringLiteral("no state folder (set LSN_STATE_DIR)"));
     const QStringList journals = findJournals(folder);
     if (journals.isEmpty()) {
-        context.out << "no recording journals in " << QDir::toNativeSeparators(folder) << '\n';
+        context.out << "no recording journals in " << terminalText(QDir::toNativeSeparators(folder))
+                    << '\n';
         return kExitOk;
     }
     for (const QString& path : journals) {
         const JournalSummary summary = summarizeJournal(path);
-        const JournalHeader& header = summary.contents.header;
-        context.out << QDir::toNativeSeparators(path) << '\n';
-        if (summary.contents.ok()) {
+        const JournalHeader& header = summary.outline.header;
+        context.out << terminalText(QDir::toNativeSeparators(path)) << '\n';
+        if (summary.outline.ok()) {
             const QString courseware = header.coursewarePath.isEmpty()
                                            ? QStringLiteral("(not saved yet)")
                                            : QDir::toNativeSeparators(header.coursewarePath);
-            context.out << QStringLiteral("  page %1 x %2, %3 s of voice, %4 records\n"
+            context.out << QStringLiteral("  page %1 x %2, %3 s of voice, %4 bytes of records\n"
                                           "  started %5, courseware %6\n")
                                .arg(header.pageSize.width())
                                .arg(header.pageSize.height())
                                .arg(summary.voiceSeconds)
-                               .arg(summary.recordCount)
-                               .arg(header.created.toLocalTime().toString(Qt::ISODate), courseware);
+                               .arg(summary.outline.eventBytes)
+                               .arg(header.created.toLocalTime().toString(Qt::ISODate),
+                                    terminalText(courseware));
         }
-        context.out << "  " << stateText(summary.contents) << '\n';
+        context.out << "  " << terminalText(stateText(summary.outline)) << '\n';
     }
     return kExitOk;
 }
@@ -81,14 +87,14 @@ int recoverCommand(const Arguments& args, Context& context)
             error.isEmpty() ? QStringLiteral("%1: cannot be written").arg(target.name()) : error);
     if (!target.toStandardOutput())
         context.out << QStringLiteral("%1: one page %2 x %3, %4 s of voice\n")
-                           .arg(QDir::toNativeSeparators(target.path()))
+                           .arg(terminalText(QDir::toNativeSeparators(target.path())))
                            .arg(journal.header.pageSize.width())
                            .arg(journal.header.pageSize.height())
                            .arg(journal.audio.size() / AudioPacket::kBytes);
     // The courseware holds everything before the damage; the caller learns
     // that something was lost.
     if (journal.tail != JournalTail::Whole) {
-        context.err << "lsn: " << path << ": " << journal.error << '\n';
+        context.err << "lsn: " << terminalText(path) << ": " << journal.error << '\n';
         return kExitFault;
     }
     return kExitOk;

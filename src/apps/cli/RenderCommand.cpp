@@ -1,5 +1,6 @@
 #include "apps/cli/Cli.h"
 #include "apps/cli/PageLoading.h"
+#include "apps/cli/TerminalText.h"
 #include "core/format/StreamZLibListV3ListV3.h"
 #include "core/notes/NotePlayer.h"
 #include "core/notes/NotesList.h"
@@ -131,7 +132,7 @@ std::optional<QString> renderOne(CoursewarePages& source, const RenderArgs& args
     const QSize stored(page->Entry.width(), page->Entry.height());
     const QSize shown = PageSurface::fittedPageSize(stored);
     if (stored.isValid() && shown != stored)
-        context.err << "lsn: " << source.path() << ": page " << index + 1 << " of "
+        context.err << "lsn: " << terminalText(source.path()) << ": page " << index + 1 << " of "
                     << stored.width() << " x " << stored.height() << " pixels is shown at "
                     << shown.width() << " x " << shown.height() << '\n';
     PageRenderOptions options;
@@ -146,18 +147,18 @@ std::optional<QString> renderOne(CoursewarePages& source, const RenderArgs& args
     options.slidesOpened = [&](SlideDeckProblem problem, const QString& detail) {
         if (problem == SlideDeckProblem::None)
             return;
-        context.err << "lsn: " << source.path() << ": page " << index + 1
+        context.err << "lsn: " << terminalText(source.path()) << ": page " << index + 1
                     << ": slides not shown: " << slideProblemText(problem);
         if (!detail.isEmpty())
-            context.err << " (" << detail.simplified() << ')';
+            context.err << " (" << terminalText(detail.simplified()) << ')';
         context.err << '\n';
     };
     if (const TOnlineNotesV2* entry = args.notes ? args.notes->entry(index) : nullptr)
         options.finish = [&, entry](PageSurface& surface, const PageLayers& layers) {
             NotePlayer player(surface);
             player.setDiagnostics([&](const Diagnostic& fault) {
-                context.err << "lsn: " << args.notesPath << ": page " << index + 1 << ": "
-                            << fault.toString() << '\n';
+                context.err << "lsn: " << terminalText(args.notesPath) << ": page " << index + 1
+                            << ": " << terminalText(fault.toString()) << '\n';
             });
             player.play(layers.notes, entry->notes);
             player.play(layers.answers, entry->answers);

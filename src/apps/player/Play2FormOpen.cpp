@@ -127,8 +127,18 @@ void TPlay2Form::openCourseware(const QString& path)
               .arg(QFileInfo(path).fileName())
               .arg(version)
               .arg(courseware->pageCount()));
+    // Pages cut off a damaged file are said, so a short lesson is not taken
+    // for the whole one.
+    const int listed = courseware->Header.pageCount();
+    const int opened = courseware->pageCount();
+    const bool shortened = result.status == CoursewareOpener::Status::Malformed && opened < listed;
     showCourseware(std::move(courseware), version, QFileInfo(path).fileName());
     rememberLesson(path);
+    if (shortened)
+        showNotice(opened > 0 ? QStringLiteral("课件已损坏：%1 个小节中只打开了前 %2 个。")
+                                    .arg(listed)
+                                    .arg(opened)
+                              : QStringLiteral("Lumo文件打开失败，格式不正确。"));
 }
 
 void TPlay2Form::openPicture(const QString& path)

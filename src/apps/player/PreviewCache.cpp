@@ -1,12 +1,14 @@
 #include "apps/player/PreviewCache.h"
 
+#include "core/format/PrivateFiles.h"
+
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <algorithm>
 #include <vector>
@@ -80,16 +82,17 @@ QImage PreviewCache::load(const Entry& entry, int index) const
 
 bool PreviewCache::store(const Entry& entry, int index, const QImage& picture) const
 {
-    if (!entry.isValid() || picture.isNull() || !QDir().mkpath(entry.folder))
+    // The pictures show the lessons a user watches: the whole cache is
+    // theirs alone, and a folder left open by an older version is closed.
+    if (!entry.isValid() || picture.isNull() || !MakePrivateFolder(folder_) ||
+        !MakePrivateFolder(entry.folder))
         return false;
-    QSaveFile file(picturePath(entry, index));
-    if (!file.open(QIODevice::WriteOnly))
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG"))
         return false;
-    if (!picture.save(&file, "PNG")) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    // A picture lost in a crash is drawn again, so it need not wait for the disk.
+    return WritePrivateFile(picturePath(entry, index), png, nullptr, false);
 }
 
 void PreviewCache::dropStale(const Entry& entry) const
@@ -97,9 +100,12 @@ void PreviewCache::dropStale(const Entry& entry) const
     if (!entry.isValid())
         return;
     const QString current = entry.stamp + QLatin1Char('-');
-    for (const QFileInfo& file : QDir(entry.folder).entryInfoList(QDir::Files))
+    for (const QFileInfo& file : QDir(entry.folder).entryInfoList(QDir::Files)) {
         if (!file.fileName().startsWith(current))
             QFile::remove(file.filePath());
+        else if (file.permissions() & (QFile::ReadGroup | QFile::ReadOther))
+            RestrictToOwner(file.filePath()); // kept from before the cache was private
+    }
 }
 
 qint64 PreviewCache::trim() const

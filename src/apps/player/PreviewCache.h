@@ -13,7 +13,9 @@ namespace lsn::player {
 // named by a stamp of the file's size, its modification time and the
 // picture size, so a changed file (or another picture size) finds none of
 // the old ones. The folder is bounded: past the limit the pictures used
-// least recently go first. Pictures are written atomically; one that does
+// least recently go first. The folders and pictures are the user's alone
+// (0700 and 0600; a store closes what an older version left open), since
+// they show the lessons watched. Pictures are written atomically; one that does
 // not read back as a picture of the expected size counts as missing and is
 // removed. The class holds no state beyond its folder: copies may be used
 // from several threads for different pictures.

@@ -2,10 +2,12 @@
 
 #include <QByteArray>
 #include <functional>
+#include <optional>
 
 namespace lsn {
 
-// Voice capture from the first capture device, in one-second GSM packets.
+// Voice capture from the first capture device, in one-second GSM packets,
+// each delivered as soon as its second is complete.
 //
 // All calls and all deliveries happen on the thread that opened the capture
 // (the user-interface thread), so a packet handler may append to a page and
@@ -31,6 +33,18 @@ public:
     virtual void close() = 0;
 
     virtual bool isOpen() const = 0;
+
+    // Asked inside the handler: how many milliseconds ago the packet being
+    // delivered was complete at the microphone (what the sound server and
+    // the device still held of later sound when it reached the program), so
+    // the recorder can place the end of the second where it really was.
+    // Nothing when the capture cannot tell.
+    virtual std::optional<quint32> deliveredAgeMs() const { return std::nullopt; }
+
+    // The input device the next open() records from, by the sound server's
+    // id for it; empty, or a device that is no longer there: the system's
+    // default input.
+    virtual void chooseDevice(const QByteArray& id) { (void)id; }
 };
 
 } // namespace lsn

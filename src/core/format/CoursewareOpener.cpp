@@ -91,7 +91,7 @@ CoursewareOpener::Result CoursewareOpener::load(const QString& fileName, Result 
     if (loaded < 0) {
         result.status = Status::Malformed;
         if (keepReadablePages) {
-            // The player plays what could be read and says nothing.
+            // The player plays what could be read; it tells the user itself.
             result.courseware = loadReadablePages(fileName);
             return result;
         }

@@ -21,7 +21,8 @@ public:
         // random bytes); the message was shown before any password question.
         NotCourseware,
         // The file is damaged. The editor was shown the message; the player
-        // keeps, silently, the pages that could be read (courseware).
+        // keeps the pages that could be read (courseware; its header still
+        // gives how many the file listed) and says so itself.
         Malformed,
     };
 

@@ -191,6 +191,7 @@ void DrawCanvas::startRecording()
         setPageTime(0);
     }
     lastTick_ = ticks_.nowMs();
+    lastMarkAt_ = lastTick_; // a second counts from here like from a mark
     stopped_ = false;
     captureResult_ =
         capture_ ? capture_->open([this](const QByteArray& packet) { audioPacketArrived(packet); })
@@ -260,10 +261,20 @@ void DrawCanvas::audioPacketArrived(const QByteArray& packet)
     MemoryStream& audio = audioStream();
     audio.setPosition(audio.size());
     audio.write(packet);
-    const quint32 now = ticks_.nowMs();
-    const quint32 elapsed = now - lastTick_;
-    if (elapsed >= kSecondMarkGapMs) {
-        lastTick_ = now;
+    // The second ended when its last sound was captured, which may be a
+    // little before the packet got here; the mark goes there, so the delays
+    // after it count from the second's real end.
+    const std::optional<quint32> age = capture_ ? capture_->deliveredAgeMs() : std::nullopt;
+    const quint32 completedAt = ticks_.nowMs() - age.value_or(0);
+    const auto elapsed = static_cast<qint32>(completedAt - lastTick_);
+    // With the second's end known, nothing recorded since the previous mark
+    // (or the start) means a whole second of sound went by without a
+    // record, however the clock readings of the two ends round or the
+    // capture's estimate settles: a silence marks every one of its seconds.
+    const bool silentSecond = age && lastMarkAt_ && *lastMarkAt_ == lastTick_ && elapsed > 0;
+    if (elapsed >= static_cast<qint32>(kSecondMarkGapMs) || silentSecond) {
+        lastTick_ = completedAt;
+        lastMarkAt_ = completedAt;
         SecondMark mark;
         mark.delay = static_cast<quint16>(elapsed);
         makeRecord(mark, false);

@@ -359,6 +359,8 @@ private:
     quint32 lastTick_ = 0;
     qint64 pageTimeMs_ = 0;
     int captureResult_ = 0;
+    // The tick of the latest second mark (or of the recording's start).
+    std::optional<quint32> lastMarkAt_;
 
     ToolState tools_;
     GestureState gesture_;

@@ -1,5 +1,6 @@
 #include "core/record/JournalReader.h"
 
+#include "core/audio/VoiceFormat.h"
 #include "core/format/StreamZLibListV3.h"
 
 #include <QFile>
@@ -48,15 +49,6 @@ public:
         at_ += count;
         return true;
     }
-    bool takeBytes(QByteArray& bytes, quint32 length)
-    {
-        if (size_ - at_ < qint64(length))
-            return false;
-        bytes = QByteArray(data_ + at_, length);
-        at_ += length;
-        return true;
-    }
-    bool atEnd() const { return at_ == size_; }
 
 private:
     const char* data_;
@@ -64,7 +56,8 @@ private:
     qint64 at_ = 0;
 };
 
-JournalContents refused(JournalContents contents, JournalProblem problem, const QString& why)
+template <typename Result>
+Result refused(Result contents, JournalProblem problem, const QString& why)
 {
     contents.problem = problem;
     contents.error = why;
@@ -88,9 +81,9 @@ bool parseHeaderBody(const QByteArray& body, JournalHeader& header)
 }
 
 // Reads the header from `file`; on success the file stands at the first chunk.
-JournalContents readHeader(QIODevice& file)
+template <typename Result> Result readJournalHeader(QIODevice& file)
 {
-    JournalContents contents;
+    Result contents;
     contents.fileSize = file.size();
     if (contents.fileSize == 0)
         return refused(contents, JournalProblem::Empty, QStringLiteral("the journal is empty"));
@@ -129,31 +122,145 @@ JournalContents readHeader(QIODevice& file)
     return contents;
 }
 
-// Applies one chunk's payload; false when its lengths do not add up or the
-// streams would grow past what a page holds.
-bool applyChunk(quint8 kind, const QByteArray& payload, JournalContents& contents)
+// The lengths of one chunk: its head and the event length that opens its
+// payload, which leaves the rest of the payload to the voice.
+struct ChunkHead
 {
-    if (kind != JournalFormat::kSnapshot && kind != JournalFormat::kAppend)
-        return false;
-    Cursor cursor(payload.constData(), payload.size());
-    quint32 eventSize = 0, audioSize = 0;
-    QByteArray events, audio;
-    if (!cursor.take(eventSize) || !cursor.takeBytes(events, eventSize) ||
-        !cursor.take(audioSize) || !cursor.takeBytes(audio, audioSize) || !cursor.atEnd())
-        return false;
-    const bool snapshot = kind == JournalFormat::kSnapshot;
-    const qint64 eventTotal = (snapshot ? 0 : contents.events.size()) + events.size();
-    const qint64 audioTotal = (snapshot ? 0 : contents.audio.size()) + audio.size();
-    if (eventTotal > kPageExpandBudget || audioTotal > kMaxPageVoiceBytes)
-        return false;
-    if (snapshot) {
-        contents.events = events;
-        contents.audio = audio;
-    } else {
-        contents.events += events;
-        contents.audio += audio;
+    quint8 kind = 0;
+    quint32 payload = 0;
+    quint32 eventBytes = 0;
+    qint64 audioBytes = 0;
+    quint32 crc = 0; // of the chunk's bytes read so far
+    qint64 size() const
+    {
+        return JournalFormat::kChunkHeaderSize + qint64(payload) + JournalFormat::kCrcSize;
+    }
+    bool snapshot() const { return kind == JournalFormat::kSnapshot; }
+};
+
+constexpr qint64 kLengthSize = 4; // each stream's length in the payload
+
+bool readExactly(QIODevice& file, char* into, qint64 size)
+{
+    while (size > 0) {
+        const qint64 got = file.read(into, size);
+        if (got <= 0)
+            return false;
+        into += got;
+        size -= got;
     }
     return true;
+}
+
+// Reads a chunk's head and event length. They are checked against the
+// `left` bytes the file still has and against what a page holds, given the
+// streams restored so far, before anything else of the chunk is read: a
+// length is only trusted once the file and a page can both hold it.
+JournalTail readChunkHead(QIODevice& file, qint64 left, qint64 eventsHeld, qint64 audioHeld,
+                          ChunkHead& chunk)
+{
+    char head[JournalFormat::kChunkHeaderSize];
+    if (!readExactly(file, head, sizeof head))
+        return JournalTail::CutChunk;
+    chunk.kind = static_cast<quint8>(head[0]);
+    chunk.payload = qFromLittleEndian<quint32>(head + 4);
+    if (chunk.kind != JournalFormat::kSnapshot && chunk.kind != JournalFormat::kAppend)
+        return JournalTail::BadLayout;
+    if (chunk.payload < 2 * kLengthSize)
+        return JournalTail::BadLayout;
+    if (chunk.size() > left)
+        return JournalTail::CutChunk;
+    const qint64 eventsBase = chunk.snapshot() ? 0 : eventsHeld;
+    const qint64 audioBase = chunk.snapshot() ? 0 : audioHeld;
+    const qint64 streamBytes = qint64(chunk.payload) - 2 * kLengthSize;
+    // A restored page is loaded like any other: past this it would not open.
+    if (eventsBase + audioBase + streamBytes > kPageExpandBudget)
+        return JournalTail::TooLarge;
+    char length[kLengthSize];
+    if (!readExactly(file, length, sizeof length))
+        return JournalTail::CutChunk;
+    chunk.eventBytes = qFromLittleEndian<quint32>(length);
+    if (chunk.eventBytes > streamBytes)
+        return JournalTail::BadLayout;
+    chunk.audioBytes = streamBytes - chunk.eventBytes;
+    if (audioBase + chunk.audioBytes > kMaxPageVoiceBytes)
+        return JournalTail::TooLarge;
+    chunk.crc = crcOf(length, sizeof length, crcOf(head, sizeof head));
+    return JournalTail::Whole;
+}
+
+// Reads `size` bytes onto the end of `into`, taking them into `crc` piece
+// by piece as they arrive: no copy of the chunk is made beside the stream.
+bool streamInto(QIODevice& file, QByteArray& into, qint64 size, quint32& crc)
+{
+    constexpr qint64 kPiece = qint64(1) << 20;
+    const qint64 from = into.size();
+    if (into.capacity() < from + size)
+        // Appends come a second at a time: grow by doubling, never past a page.
+        into.reserve(std::max(from + size, std::min(2 * from, kPageExpandBudget)));
+    into.resize(from + size);
+    for (qint64 at = from; at < from + size;) {
+        const qint64 piece = std::min(kPiece, from + size - at);
+        if (!readExactly(file, into.data() + at, piece))
+            return false;
+        crc = crcOf(into.constData() + at, piece, crc);
+        at += piece;
+    }
+    return true;
+}
+
+JournalTail streamPayload(QIODevice& file, ChunkHead& chunk, QByteArray& events, QByteArray& audio)
+{
+    if (!streamInto(file, events, chunk.eventBytes, chunk.crc))
+        return JournalTail::CutChunk;
+    char length[kLengthSize];
+    if (!readExactly(file, length, sizeof length))
+        return JournalTail::CutChunk;
+    chunk.crc = crcOf(length, sizeof length, chunk.crc);
+    if (qFromLittleEndian<quint32>(length) != chunk.audioBytes)
+        return JournalTail::BadLayout;
+    if (!streamInto(file, audio, chunk.audioBytes, chunk.crc))
+        return JournalTail::CutChunk;
+    char stored[JournalFormat::kCrcSize];
+    if (!readExactly(file, stored, sizeof stored))
+        return JournalTail::CutChunk;
+    return qFromLittleEndian<quint32>(stored) == chunk.crc ? JournalTail::Whole
+                                                           : JournalTail::BadCrc;
+}
+
+// Reads a chunk's payload into the restored streams. A snapshot replaces
+// them, an append extends them; a chunk that turns out cut or damaged
+// leaves them as they were.
+JournalTail applyPayload(QIODevice& file, ChunkHead& chunk, JournalContents& contents)
+{
+    QByteArray freshEvents, freshAudio;
+    QByteArray& events = chunk.snapshot() ? freshEvents : contents.events;
+    QByteArray& audio = chunk.snapshot() ? freshAudio : contents.audio;
+    const qint64 eventsFrom = events.size(), audioFrom = audio.size();
+    const JournalTail tail = streamPayload(file, chunk, events, audio);
+    if (tail != JournalTail::Whole) {
+        events.truncate(eventsFrom);
+        audio.truncate(audioFrom);
+        return tail;
+    }
+    if (chunk.snapshot()) {
+        contents.events = std::move(freshEvents);
+        contents.audio = std::move(freshAudio);
+    }
+    return JournalTail::Whole;
+}
+
+// Passes over a chunk's payload, reading only the voice's length.
+JournalTail skipPayload(QIODevice& file, const ChunkHead& chunk, qint64 chunkStart)
+{
+    const qint64 audioLengthAt =
+        chunkStart + JournalFormat::kChunkHeaderSize + kLengthSize + chunk.eventBytes;
+    char length[kLengthSize];
+    if (!file.seek(audioLengthAt) || !readExactly(file, length, sizeof length))
+        return JournalTail::CutChunk;
+    if (qFromLittleEndian<quint32>(length) != chunk.audioBytes)
+        return JournalTail::BadLayout;
+    return file.seek(chunkStart + chunk.size()) ? JournalTail::Whole : JournalTail::CutChunk;
 }
 
 QString tailText(JournalTail tail)
@@ -165,10 +272,29 @@ QString tailText(JournalTail tail)
         return QStringLiteral("a chunk does not match its CRC");
     case JournalTail::BadLayout:
         return QStringLiteral("a chunk's lengths do not add up");
+    case JournalTail::TooLarge:
+        return QStringLiteral("a chunk claims more than a page holds (%1 MiB of records and "
+                              "voice, %2 s of voice)")
+            .arg(kPageExpandBudget >> 20)
+            .arg(kMaxPageVoiceBytes / AudioPacket::kBytes);
     case JournalTail::Whole:
         break;
     }
     return {};
+}
+
+template <typename Result> Result unreadable(const QFile& file)
+{
+    return refused(Result{}, JournalProblem::Unreadable, file.errorString());
+}
+
+template <typename Result> void describeTail(Result& contents, qint64 at)
+{
+    contents.droppedBytes = contents.fileSize - at;
+    if (contents.tail != JournalTail::Whole)
+        contents.error = QStringLiteral("%1; its last %2 bytes were dropped")
+                             .arg(tailText(contents.tail))
+                             .arg(contents.droppedBytes);
 }
 
 } // namespace
@@ -176,60 +302,65 @@ QString tailText(JournalTail tail)
 JournalContents readJournal(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        JournalContents contents;
-        return refused(contents, JournalProblem::Unreadable, file.errorString());
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        return unreadable<JournalContents>(file);
     return readJournal(file);
 }
 
 JournalContents readJournal(QIODevice& file)
 {
-    JournalContents contents = readHeader(file);
+    JournalContents contents = readJournalHeader<JournalContents>(file);
     if (!contents.ok())
         return contents;
     qint64 at = file.pos();
     while (at < contents.fileSize) {
-        const qint64 left = contents.fileSize - at;
-        const QByteArray head = file.read(JournalFormat::kChunkHeaderSize);
-        if (head.size() < JournalFormat::kChunkHeaderSize) {
-            contents.tail = JournalTail::CutChunk;
-            break;
-        }
-        const quint8 kind = static_cast<quint8>(head[0]);
-        const quint32 payloadSize = qFromLittleEndian<quint32>(head.constData() + 4);
-        const qint64 chunkSize =
-            JournalFormat::kChunkHeaderSize + qint64(payloadSize) + JournalFormat::kCrcSize;
-        if (chunkSize > left) {
-            contents.tail = JournalTail::CutChunk;
-            break;
-        }
-        const QByteArray rest = file.read(qint64(payloadSize) + JournalFormat::kCrcSize);
-        if (rest.size() != qint64(payloadSize) + JournalFormat::kCrcSize) {
-            contents.tail = JournalTail::CutChunk;
-            break;
-        }
-        const QByteArray payload = rest.left(payloadSize);
-        const quint32 stored = qFromLittleEndian<quint32>(rest.constData() + payloadSize);
-        const quint32 crc =
-            crcOf(payload.constData(), payload.size(), crcOf(head.constData(), head.size()));
-        if (crc != stored) {
-            contents.tail = JournalTail::BadCrc;
-            break;
-        }
-        if (!applyChunk(kind, payload, contents)) {
-            contents.tail = JournalTail::BadLayout;
+        ChunkHead chunk;
+        JournalTail tail = readChunkHead(file, contents.fileSize - at, contents.events.size(),
+                                         contents.audio.size(), chunk);
+        if (tail == JournalTail::Whole)
+            tail = applyPayload(file, chunk, contents);
+        if (tail != JournalTail::Whole) {
+            contents.tail = tail;
             break;
         }
         ++contents.chunks;
-        at += chunkSize;
+        at += chunk.size();
     }
-    contents.droppedBytes = contents.fileSize - at;
-    if (contents.tail != JournalTail::Whole)
-        contents.error = QStringLiteral("%1; its last %2 bytes were dropped")
-                             .arg(tailText(contents.tail))
-                             .arg(contents.droppedBytes);
+    describeTail(contents, at);
     return contents;
+}
+
+JournalOutline outlineJournal(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return unreadable<JournalOutline>(file);
+    return outlineJournal(file);
+}
+
+JournalOutline outlineJournal(QIODevice& file)
+{
+    JournalOutline outline = readJournalHeader<JournalOutline>(file);
+    if (!outline.ok())
+        return outline;
+    qint64 at = file.pos();
+    while (at < outline.fileSize) {
+        ChunkHead chunk;
+        JournalTail tail = readChunkHead(file, outline.fileSize - at, outline.eventBytes,
+                                         outline.audioBytes, chunk);
+        if (tail == JournalTail::Whole)
+            tail = skipPayload(file, chunk, at);
+        if (tail != JournalTail::Whole) {
+            outline.tail = tail;
+            break;
+        }
+        outline.eventBytes = (chunk.snapshot() ? 0 : outline.eventBytes) + chunk.eventBytes;
+        outline.audioBytes = (chunk.snapshot() ? 0 : outline.audioBytes) + chunk.audioBytes;
+        ++outline.chunks;
+        at += chunk.size();
+    }
+    describeTail(outline, at);
+    return outline;
 }
 
 } // namespace lsn

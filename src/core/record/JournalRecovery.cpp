@@ -12,22 +12,15 @@ namespace lsn {
 
 namespace {
 
-struct StreamFacts
+// The last second the records reach; -1 without records.
+int lastSecondOf(const QByteArray& events)
 {
-    qint64 records = 0;
     int lastSecond = -1;
-};
-
-StreamFacts factsOf(const QByteArray& events)
-{
-    StreamFacts facts;
     EventReader reader(events.constData(), events.size());
     EventRecord record;
-    while (reader.next(record)) {
-        ++facts.records;
-        facts.lastSecond = std::max<int>(facts.lastSecond, record.time);
-    }
-    return facts;
+    while (reader.next(record))
+        lastSecond = std::max<int>(lastSecond, record.time);
+    return lastSecond;
 }
 
 qint16 clampSeconds(qint64 seconds)
@@ -61,7 +54,7 @@ std::shared_ptr<TStreamZLibListV3> restoredPage(const JournalContents& journal)
     page->AudioStream->assign(journal.audio);
     const qint64 voiced = journal.audio.size() / AudioPacket::kBytes;
     page->Entry.setDuration(
-        clampSeconds(voiced > 0 ? voiced : qint64(factsOf(journal.events).lastSecond) + 1));
+        clampSeconds(voiced > 0 ? voiced : qint64(lastSecondOf(journal.events)) + 1));
     return page;
 }
 
@@ -69,9 +62,8 @@ JournalSummary summarizeJournal(const QString& path)
 {
     JournalSummary summary;
     summary.path = path;
-    summary.contents = readJournal(path);
-    summary.voiceSeconds = summary.contents.audio.size() / AudioPacket::kBytes;
-    summary.recordCount = factsOf(summary.contents.events).records;
+    summary.outline = outlineJournal(path);
+    summary.voiceSeconds = summary.outline.audioBytes / AudioPacket::kBytes;
     return summary;
 }
 

@@ -21,13 +21,13 @@ QStringList findJournals(const QString& folder);
 std::shared_ptr<TStreamZLibListV3> restoredPage(const JournalContents& journal);
 
 // What a listing shows of a journal: its header, how much it holds and what
-// is wrong with it.
+// is wrong with it, from its headers alone (outlineJournal), so listing a
+// folder costs a few reads per journal whatever the journals claim.
 struct JournalSummary
 {
     QString path;
-    JournalContents contents; // streams included
+    JournalOutline outline;
     qint64 voiceSeconds = 0;
-    qint64 recordCount = 0;
 };
 JournalSummary summarizeJournal(const QString& path);
 

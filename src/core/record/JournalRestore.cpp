@@ -11,7 +11,7 @@ namespace lsn {
 
 namespace {
 
-QString problemText(const JournalContents& journal)
+template <typename Journal> QString problemText(const Journal& journal)
 {
     switch (journal.problem) {
     case JournalProblem::Unreadable:
@@ -32,7 +32,7 @@ QString problemText(const JournalContents& journal)
     return {};
 }
 
-QString unreadableText(const JournalContents& journal, const QString& path)
+template <typename Journal> QString unreadableText(const Journal& journal, const QString& path)
 {
     return QStringLiteral("录制记录文件无法恢复（%1），文件保留在：%2")
         .arg(problemText(journal), QDir::toNativeSeparators(path));
@@ -44,10 +44,9 @@ QString droppedTailText(const JournalContents& journal)
         .arg(journal.droppedBytes);
 }
 
-bool holdsNothing(const JournalContents& journal)
+bool holdsNothing(const JournalOutline& journal)
 {
-    return journal.tail == JournalTail::Whole && journal.events.isEmpty() &&
-           journal.audio.isEmpty();
+    return journal.tail == JournalTail::Whole && journal.eventBytes == 0 && journal.audioBytes == 0;
 }
 
 } // namespace
@@ -66,10 +65,12 @@ std::optional<RestoredRecording> JournalRestore::offer()
     if (folder_.isEmpty())
         return std::nullopt;
     std::optional<QString> newestPath;
-    JournalContents newest;
+    // Only the headers are read until the user says yes, and then only the
+    // newest journal's streams: start-up costs a few reads per journal,
+    // whatever they hold or claim.
     // Names begin with the moment the recording started: the last is the newest.
     for (const QString& path : findJournals(folder_)) {
-        JournalContents journal = readJournal(path);
+        const JournalOutline journal = outlineJournal(path);
         if (!journal.ok()) {
             prompter_.showMessage(unreadableText(journal, path), MessageIcon::Warning);
             continue;
@@ -80,10 +81,14 @@ std::optional<RestoredRecording> JournalRestore::offer()
             continue;
         }
         newestPath = path;
-        newest = std::move(journal);
     }
     if (!newestPath || !prompter_.askYesNo(restoreRecordingQuestion()))
         return std::nullopt;
+    JournalContents newest = readJournal(*newestPath);
+    if (!newest.ok()) {
+        prompter_.showMessage(unreadableText(newest, *newestPath), MessageIcon::Warning);
+        return std::nullopt;
+    }
     if (newest.tail != JournalTail::Whole)
         prompter_.showMessage(droppedTailText(newest), MessageIcon::Warning);
     RestoredRecording restored;

@@ -25,11 +25,12 @@ struct RestoredRecording
 };
 
 // What the editor does at start about journals left behind by a crash: it
-// finds them in the journal folder, asks whether to restore the newest one
-// and, on yes, hands its page back. On no every journal stays (the user can
-// still turn it into a courseware with `lsn recover`). A journal that cannot
-// be read is named in a clear message and left where it is; one that holds
-// nothing at all is removed.
+// finds them in the journal folder, reads their headers only
+// (outlineJournal), asks whether to restore the newest one and, on yes,
+// reads that one within a page's budget and hands its page back. On no
+// every journal stays (the user can still turn it into a courseware with
+// `lsn recover`). A journal that cannot be read is named in a clear message
+// and left where it is; one that holds nothing at all is removed.
 class JournalRestore
 {
 public:

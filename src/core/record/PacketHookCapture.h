@@ -29,6 +29,8 @@ public:
     }
     void close() override { inner_.close(); }
     bool isOpen() const override { return inner_.isOpen(); }
+    std::optional<quint32> deliveredAgeMs() const override { return inner_.deliveredAgeMs(); }
+    void chooseDevice(const QByteArray& id) override { inner_.chooseDevice(id); }
 
 private:
     AudioCapture& inner_;

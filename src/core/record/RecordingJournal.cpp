@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QtEndian>
 #include <cerrno>
@@ -56,13 +57,31 @@ void flushFolder(const QString& folder)
     ::close(fd);
 }
 
+constexpr mode_t kPrivateFolder = S_IRWXU;
+constexpr mode_t kPrivateFile = S_IRUSR | S_IWUSR;
+
+// Journals hold the user's recordings: nobody else may list or read them. A
+// folder made before that rule, or by hand, is closed on the next journal.
 bool makePrivateFolder(const QString& folder)
 {
-    if (QDir(folder).exists())
-        return true;
-    if (!QDir().mkpath(folder))
+    const QByteArray name = QFile::encodeName(folder);
+    struct stat status
+    {};
+    if (::stat(name.constData(), &status) != 0) {
+        const QString parent = QFileInfo(folder).absolutePath();
+        // Made closed, so the folder is never open even for a moment.
+        if (!QDir().mkpath(parent) ||
+            (::mkdir(name.constData(), kPrivateFolder) != 0 && errno != EEXIST))
+            return false;
+        if (::stat(name.constData(), &status) != 0)
+            return false;
+    }
+    if (!S_ISDIR(status.st_mode))
         return false;
-    return QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // Only the owner may change the mode; a folder of someone else's is used as it is.
+    if ((status.st_mode & 07777) != kPrivateFolder && status.st_uid == ::geteuid())
+        ::chmod(name.constData(), kPrivateFolder);
+    return true;
 }
 
 template <typename T> void appendLittleEndian(QByteArray& bytes, T value)
@@ -116,7 +135,7 @@ RecordingJournal::create(const QString& folder, const JournalHeader& header, QSt
             (attempt == 0 ? stem : stem + QStringLiteral("-%1").arg(attempt)) + QLatin1Char('.') +
             JournalFormat::suffix());
         fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                    S_IRUSR | S_IWUSR);
+                    kPrivateFile);
         if (fd < 0 && errno != EEXIST)
             return failed(QStringLiteral("%1: %2").arg(path, systemError()));
     }

@@ -4,12 +4,13 @@
 #include "core/events/ImageKind.h"
 #include "core/events/PageTables.h"
 #include "core/events/Palette.h"
+#include "core/format/PrivateFiles.h"
 #include "core/format/StreamZLibListV3.h"
 #include "core/text/GbkCodec.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <unistd.h>
 
@@ -48,11 +49,9 @@ QString plainFileName(const QString& name)
 
 bool writeObjectFile(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(bytes);
-    return file.commit();
+    // The lesson's own media: nobody else's to read, even where the folder
+    // is the shared temporary one.
+    return WritePrivateFile(path, bytes, nullptr, false);
 }
 
 QString defaultObjectFolder()

@@ -5,6 +5,7 @@
 
 #include <QAudioSource>
 #include <QMediaDevices>
+#include <algorithm>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -23,7 +24,7 @@ QtAudioCapture::~QtAudioCapture()
 int QtAudioCapture::open(PacketHandler onPacket)
 {
     close();
-    const QAudioDevice device = QMediaDevices::defaultAudioInput();
+    const QAudioDevice device = inputDevice(deviceId_);
     if (device.isNull())
         return fail(audioerror::kNoDevice);
     const std::optional<QAudioFormat> format = deviceFormatFor(device);
@@ -31,7 +32,20 @@ int QtAudioCapture::open(PacketHandler onPacket)
         return fail(audioerror::kFormatRefused);
 
     source_ = new QAudioSource(device, *format, this);
-    input_ = source_->start();
+    source_->setBufferSize(format->bytesForDuration(kBufferMs * 1000));
+    {
+        // The sound server's library lets a latency preference of the
+        // session replace the buffer a stream asks for. Playback may take
+        // it; capture may not: every stroke drawn between the end of a
+        // second and its arrival is stamped with the second before, so the
+        // buffer asked for stands.
+        const QByteArray preference = qgetenv("PULSE_LATENCY_MSEC");
+        if (!preference.isNull())
+            qunsetenv("PULSE_LATENCY_MSEC");
+        input_ = source_->start();
+        if (!preference.isNull())
+            qputenv("PULSE_LATENCY_MSEC", preference);
+    }
     if (input_ == nullptr || source_->error() != QAudio::NoError ||
         source_->state() == QAudio::StoppedState) {
         releaseSource();
@@ -43,11 +57,25 @@ int QtAudioCapture::open(PacketHandler onPacket)
         converter_.emplace(shape, kVoicePcm);
     packetizer_.reset();
     oddByte_.clear();
+    samplesRead_ = 0;
+    packetsDelivered_ = 0;
+    captureStartUs_.reset();
+    deliveredAgeMs_.reset();
+    clock_.start();
     onPacket_ = std::move(onPacket);
     closing_ = false;
     connect(input_, &QIODevice::readyRead, this, &QtAudioCapture::readAvailable);
     connect(source_, &QAudioSource::stateChanged, this, &QtAudioCapture::stateChanged);
     return audioerror::kOk;
+}
+
+QAudioDevice QtAudioCapture::inputDevice(const QByteArray& id)
+{
+    if (!id.isEmpty())
+        for (const QAudioDevice& device : QMediaDevices::audioInputs())
+            if (device.id() == id)
+                return device;
+    return QMediaDevices::defaultAudioInput();
 }
 
 void QtAudioCapture::close()
@@ -84,14 +112,24 @@ void QtAudioCapture::readAvailable()
         return;
     std::memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(qint16));
 
+    // The last sample read was captured now at the latest.
+    const qint64 nowUs = clock_.nsecsElapsed() / 1000;
+    samplesRead_ += static_cast<qint64>(samples.size());
+    const qint64 startUs = nowUs - samplesRead_ * 1'000'000 / AudioPacket::kSampleRate;
+    captureStartUs_ = captureStartUs_ ? std::min(*captureStartUs_, startUs) : startUs;
+
     inSignal_ = true;
     const PacketHandler handler = onPacket_;
     for (const QByteArray& packet : packetizer_.push(samples)) {
         if (closing_)
             break;
+        ++packetsDelivered_;
+        const qint64 endUs = *captureStartUs_ + packetsDelivered_ * 1'000'000;
+        deliveredAgeMs_ = static_cast<quint32>(std::max<qint64>(0, (nowUs - endUs) / 1000));
         if (handler)
             handler(packet);
     }
+    deliveredAgeMs_.reset();
     inSignal_ = false;
 }
 

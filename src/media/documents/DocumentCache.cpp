@@ -1,9 +1,10 @@
 #include "media/documents/DocumentCache.h"
 
+#include "core/format/PrivateFiles.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace lsn {
 
@@ -44,14 +45,10 @@ std::optional<QByteArray> DocumentCache::pdf(const QString& digest) const
 bool DocumentCache::storePdf(const QString& digest, const QByteArray& pdf) const
 {
     // The lessons a user watches are nobody else's business.
-    if (!QDir().mkpath(folder_))
+    if (!MakePrivateFolder(folder_))
         return false;
-    QFile::setPermissions(folder_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QSaveFile file(pdfPath(digest));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(pdf);
-    return file.commit();
+    // A converted document lost in a crash is converted again.
+    return WritePrivateFile(pdfPath(digest), pdf, nullptr, false);
 }
 
 } // namespace lsn

@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointingDevice>
@@ -78,8 +79,8 @@ TEST_F(MainFormTest, RecordAndStopByKeysShowTheirCaptionsAndStatus)
     EXPECT_EQ(panel(0), QStringLiteral("状态：正在录制..."));
     EXPECT_EQ(canvas().tools().toolCode, ToolCode::Pen) << "recording takes up the pen";
     EXPECT_FALSE(window->action(QStringLiteral("actRecord"))->isEnabled());
-    // No sound server here: the capture's message, and time goes on.
-    EXPECT_EQ(messageTexts().size(), 1);
+    // No sound server here: the capture's notice, and time goes on.
+    EXPECT_NE(window->findChild<QMessageBox*>(QStringLiteral("CaptureNotice")), nullptr);
 
     window->session().tick();
     window->session().tick();
@@ -95,6 +96,35 @@ TEST_F(MainFormTest, RecordAndStopByKeysShowTheirCaptionsAndStatus)
               QStringLiteral("开始录制 (快捷键R)"));
     EXPECT_EQ(panel(0), QStringLiteral("状态：录制完毕"));
     EXPECT_EQ(canvas().tools().toolCode, ToolCode::DefaultMouse);
+}
+
+// A microphone that does not open says so in a box that leaves the window
+// working: what the teacher draws while it shows is recorded, stamped with
+// the seconds the recording timer counts.
+TEST_F(MainFormTest, StrokesDrawnWhileTheMicrophoneFailureShowsAreKept)
+{
+    QTest::keyClick(view(), Qt::Key_R);
+    ASSERT_TRUE(window->session().isRecording());
+    auto* notice = window->findChild<QMessageBox*>(QStringLiteral("CaptureNotice"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_TRUE(notice->text().startsWith(
+        QStringLiteral("录音设备打开失败，请检查录音设备及驱动是否正常（错误代码 ")));
+    EXPECT_EQ(notice->icon(), QMessageBox::Warning);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_FALSE(notice->isModal());
+    EXPECT_TRUE(messageTexts().isEmpty()) << "nothing waits for an answer";
+
+    drag(view(), {{60, 60}, {140, 60}});
+    window->session().tick();
+    drag(view(), {{60, 90}, {140, 90}});
+    EXPECT_TRUE(notice->isVisible());
+    std::vector<int> penSeconds;
+    for (const EventRecord& record : recordsOf(canvas().eventStream()))
+        if (record.kind == 0)
+            penSeconds.push_back(record.time);
+    EXPECT_EQ(penSeconds, (std::vector<int>{0, 1}));
+    QTest::keyClick(view(), Qt::Key_S);
 }
 
 TEST_F(MainFormTest, RecordControlFollowsTheRecordFileType)
@@ -408,9 +438,12 @@ TEST_F(MainFormTest, MouseDrawingRecordedSavesAndOpensAgain)
     EXPECT_EQ(saved.Pages[0]->Entry.duration(), 1);
     EXPECT_EQ(saved.Header.canvasWidth(), 900);
 
-    // A second Ctrl+S writes to the same file without asking.
+    // A second Ctrl+S writes to the same file without asking; 另存为 starts
+    // at the lesson, in its folder.
     QTest::keySequence(window.get(), QKeySequence::Save);
     EXPECT_EQ(dialogs.proposedNames.size(), 1);
+    EXPECT_FALSE(window->saveCoursewareAs());
+    EXPECT_EQ(dialogs.proposedNames.value(1), path);
 
     const QImage drawn = view()->image();
     EditorFixture other;

@@ -399,7 +399,8 @@ TEST_F(PagesTest, PageCanvasWindowChecksItsValues)
 }
 
 // A damaged page ends the open there: the pages before it stay, the
-// message is shown, and the shortened lesson gets no file name.
+// message says how many came, and the shortened lesson gets no file name:
+// its first save asks, starting at the file it came from.
 TEST_F(PagesTest, OpenKeepsThePagesBeforeADamagedOne)
 {
     CoursewareBuilder builder;
@@ -417,9 +418,13 @@ TEST_F(PagesTest, OpenKeepsThePagesBeforeADamagedOne)
 
     EXPECT_TRUE(window->openCourseware(path));
     EXPECT_EQ(names(), (QStringList{"一", "二"}));
-    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Lumo文件打开失败，格式不正确。")});
+    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("课件已损坏：3 页中只打开了前 2 页。")});
+    EXPECT_EQ(prompter.messages[0].icon, MessageIcon::Warning) << "the lesson did open";
     EXPECT_TRUE(window->fileName().isEmpty());
     EXPECT_EQ(doc().current(), 0);
+
+    EXPECT_FALSE(window->saveCourseware()); // the dialog is cancelled
+    EXPECT_EQ(dialogs.proposedNames, QStringList{path});
 }
 
 // "导入小节": the ticked pages of another courseware are appended in order

@@ -9,6 +9,7 @@
 #include "apps/authoring/settings/SettingsHealth.h"
 #include "apps/authoring/settings/Watermark.h"
 #include "apps/authoring/widgets/CanvasView.h"
+#include "core/audio/AudioCapture.h"
 #include "core/events/Palette.h"
 #include "core/format/StreamZLibListV3.h"
 #include "core/raster/PageSurface.h"
@@ -17,10 +18,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -65,6 +69,68 @@ struct StartedEditor
     ManualTickSource clock{5000};
     std::unique_ptr<TmainForm> window;
 };
+
+// A microphone that notes which device it was told to record from.
+class DeviceNotingCapture : public AudioCapture
+{
+public:
+    explicit DeviceNotingCapture(QByteArray* opened) : opened_(opened) {}
+    int open(PacketHandler) override
+    {
+        *opened_ = chosen_;
+        open_ = true;
+        return 0;
+    }
+    void close() override { open_ = false; }
+    bool isOpen() const override { return open_; }
+    void chooseDevice(const QByteArray& id) override { chosen_ = id; }
+
+private:
+    QByteArray* opened_;
+    QByteArray chosen_;
+    bool open_ = false;
+};
+
+// "录制选项" lists the microphones with a level meter; the one chosen is
+// written to the settings and is what the next recording opens.
+TEST(RecordOptions, TheChosenMicrophoneIsRememberedAndUsed)
+{
+    useNoSoundServer();
+    UserFoldersGuard folders;
+    AuthoringSettings settings;
+    authoring::ConfigValues values = authoring::ConfigValues::read(settings);
+    EXPECT_TRUE(values.voiceSource.isEmpty()) << "the system's default input at first";
+    values.voiceSource = QStringLiteral("usb-mic-2");
+    {
+        // A device not connected now still shows, chosen, by its id.
+        authoring::TConfigForm form(values, authoring::TConfigForm::Pages::RecordOnly);
+        auto* list = form.findChild<QComboBox*>(QStringLiteral("cbVoiceSource"));
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->itemText(0), QStringLiteral("系统默认"));
+        EXPECT_EQ(list->currentData().toString(), QStringLiteral("usb-mic-2"));
+        EXPECT_NE(form.findChild<QProgressBar*>(QStringLiteral("pbVoiceLevel")), nullptr);
+        ASSERT_TRUE(form.values().write(settings));
+    }
+    EXPECT_EQ(authoring::ConfigValues::read(AuthoringSettings()).voiceSource,
+              QStringLiteral("usb-mic-2"));
+
+    ScriptedPrompter prompter;
+    ManualTickSource clock{5000};
+    QByteArray opened = "never opened";
+    authoring::EditorEnvironment environment;
+    environment.prompter = &prompter;
+    environment.ticks = &clock;
+    environment.hasTablet = [] { return true; };
+    environment.makeCapture = [&opened](Prompter&) {
+        return std::make_unique<DeviceNotingCapture>(&opened);
+    };
+    TmainForm window(std::move(environment));
+    window.show();
+    QTest::keyClick(window.canvasView(), Qt::Key_R);
+    ASSERT_TRUE(window.session().isRecording());
+    EXPECT_EQ(opened, QByteArray("usb-mic-2"));
+    QTest::keyClick(window.canvasView(), Qt::Key_S);
+}
 
 // A picture file of one colour.
 QString pictureFile(const TempDir& dir, QSize size, QColor colour)

@@ -70,6 +70,35 @@ TEST(LsnTool, InfoJsonDescribesEveryPage)
     EXPECT_TRUE(table.out.contains(QStringLiteral("第 2 节")));
 }
 
+// A title is the lesson's own text: shown on a terminal its control
+// characters are escapes, and the JSON gives it back exactly.
+TEST(LsnTool, TitlesAndNamesReachTheTerminalEscaped)
+{
+    test::TempDir dir;
+    const QString title = QStringLiteral("第\x1b]0;t\x07\n\x1b[2J\x7f节");
+    test::CoursewareBuilder builder;
+    builder.page(title);
+    const QString path = dir.file(QStringLiteral("a\x1b[31m.lsn"));
+    test::writeFile(path, builder.bytes());
+
+    const CliRun table = runLsn({"info", path});
+    EXPECT_EQ(table.code, 0) << table.err.toStdString();
+    EXPECT_TRUE(table.out.contains(QStringLiteral("第\\x1b]0;t\\x07\\n\\x1b[2J\\x7f节")))
+        << table.out.toStdString();
+    const CliRun json = runLsn({"info", "--json", path});
+    EXPECT_EQ(json.code, 0) << json.err.toStdString();
+    const QJsonObject page =
+        QJsonDocument::fromJson(json.out.toUtf8()).object()["pages"].toArray()[0].toObject();
+    EXPECT_EQ(page["title"].toString(), title);
+    const CliRun verify = runLsn({"verify", path});
+    EXPECT_EQ(verify.code, 0) << verify.err.toStdString();
+    EXPECT_TRUE(verify.out.contains(QStringLiteral("a\\x1b[31m.lsn: ok")))
+        << verify.out.toStdString();
+    for (const CliRun& run : {table, json, verify})
+        EXPECT_TRUE(test::terminalSafe(run.out) && test::terminalSafe(run.err))
+            << run.out.toStdString() << run.err.toStdString();
+}
+
 TEST(LsnTool, BadInputGivesExitTwoWithOneLine)
 {
     test::TempDir dir;
@@ -83,24 +112,33 @@ TEST(LsnTool, BadInputGivesExitTwoWithOneLine)
     QByteArray badTitle = good;
     badTitle[44] = static_cast<char>(0xFF);
 
+    // A page lost says how many of the file's pages are left.
+    const QString oneOfTwo = QStringLiteral("(1 of 2 pages readable)");
     const struct
     {
         const char* name;
         QByteArray bytes;
+        QString lost;
     } cases[] = {
-        {"empty file", QByteArray()},
-        {"truncated header", good.left(20)},
-        {"page count beyond the table", good.left(44 + 76)},
-        {"blob beyond the file", blobPastEnd},
-        {"unknown blob record kind", badBlobKind},
-        {"zlib that does not expand", badZlib},
-        {"title that is not GBK", badTitle},
+        {"empty file", QByteArray(), {}},
+        {"truncated header", good.left(20), {}},
+        {"page count beyond the table", good.left(44 + 76), {}},
+        {"blob beyond the file", blobPastEnd, QStringLiteral("(0 of 2 pages readable)")},
+        {"unknown blob record kind", badBlobKind, oneOfTwo},
+        {"zlib that does not expand", badZlib, oneOfTwo},
+        {"title that is not GBK", badTitle, {}},
     };
     for (const auto& c : cases) {
         test::writeFile(dir.file("bad.lsn"), c.bytes);
         const CliRun info = runLsn({"info", "--json", dir.file("bad.lsn")});
         EXPECT_EQ(info.code, 2) << c.name;
         EXPECT_EQ(info.err.count('\n'), 1) << c.name << ": " << info.err.toStdString();
+        EXPECT_EQ(info.err.contains(QStringLiteral("pages readable")), !c.lost.isEmpty())
+            << c.name << ": " << info.err.toStdString();
+        if (!c.lost.isEmpty()) {
+            EXPECT_TRUE(info.err.trimmed().endsWith(c.lost))
+                << c.name << ": " << info.err.toStdString();
+        }
         EXPECT_TRUE(info.out.isEmpty()) << c.name;
         const CliRun verify = runLsn({"verify", dir.file("bad.lsn")});
         EXPECT_EQ(verify.code, 1) << c.name;

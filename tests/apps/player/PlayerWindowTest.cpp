@@ -328,8 +328,10 @@ TEST(PlayerWindow, DamagedFilesOpenWhatCanBeRead)
     const QString cut = f.dir.file(QStringLiteral("cut.lsn"));
     writeFile(cut, bytes.left(thirdBlob + 20));
     f.window->openCourseware(cut);
-    EXPECT_TRUE(f.prompter.messages.empty());
+    EXPECT_TRUE(f.prompter.messages.empty()) << "a notice, not a box: the lesson plays";
     EXPECT_EQ(f.window->sectionCount(), 2);
+    EXPECT_EQ(f.noticeTexts(),
+              QStringList{QStringLiteral("课件已损坏：3 个小节中只打开了前 2 个。")});
 
     // Damage inside a page: its blob is garbage past its first bytes.
     QByteArray scrambled = bytes;
@@ -342,6 +344,7 @@ TEST(PlayerWindow, DamagedFilesOpenWhatCanBeRead)
     f.window->selectSection(1);
     f.window->selectSection(2);
     EXPECT_EQ(f.window->currentSection(), 2);
+    EXPECT_EQ(f.noticeTexts().size(), 1) << "every section is there";
 
     // Noise from the first byte on: whatever the header says, nothing breaks.
     for (quint32 seed : {1u, 2u, 3u}) {

@@ -9,6 +9,7 @@
 #include "core/render/PageRenderer.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <vector>
 
 // A canvas on a virtual clock, with a capture device the test feeds.
@@ -27,6 +28,7 @@ public:
     }
     void close() override { handler_ = nullptr; }
     bool isOpen() const override { return handler_ != nullptr; }
+    std::optional<quint32> deliveredAgeMs() const override { return age; }
 
     void deliver(char fill = 'v')
     {
@@ -36,6 +38,7 @@ public:
 
     int openResult = 0;
     int opens = 0;
+    std::optional<quint32> age; // how late the next packets say they come
 
 private:
     PacketHandler handler_;

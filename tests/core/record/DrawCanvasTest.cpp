@@ -80,6 +80,44 @@ TEST_F(CanvasTest, PensRecordTheirTypeAndPressureWidth)
     }
 }
 
+// A capture that tells how late each packet comes: the mark goes to the end
+// of its second and the next delays count from there; a second with no
+// record gets its mark however the two ends' readings fall.
+TEST_F(CanvasTest, SecondMarksGoWhereTheirSecondsEnded)
+{
+    canvas.startRecording();
+    struct Step
+    {
+        quint32 advance;
+        std::optional<quint32> age; // a packet that came this late, else a hover move
+    } steps[] = {
+        {1030, 30},          // second 0 ended 1000 ms in: mark, 1000 ms
+        {960, 0},            // second 1 read 10 ms early by a settling estimate: mark, 990 ms
+        {310, std::nullopt}, // a move 310 ms after that end
+        {900, 200},          // second 2 ended 700 ms after the move: no mark
+        {1300, 480},         // second 3 ended 1720 ms after the move: mark
+    };
+    for (const Step& s : steps) {
+        clock.advance(s.advance);
+        if (s.age) {
+            capture.age = s.age;
+            capture.deliver();
+        } else {
+            canvas.mouseMove(QPoint(30, 30));
+        }
+    }
+    const auto r = records();
+    ASSERT_EQ(kindsOf(r), (std::vector<int>{10, 10, 2, 10}));
+    EXPECT_EQ(r[0].as<SecondMark>()->delay, 1000);
+    EXPECT_EQ(r[1].time, 1);
+    EXPECT_EQ(r[1].as<SecondMark>()->delay, 990);
+    EXPECT_EQ(r[2].time, 2);
+    EXPECT_EQ(r[2].as<PointerMove>()->delay, 310);
+    EXPECT_EQ(r[3].time, 3);
+    EXPECT_EQ(r[3].as<SecondMark>()->delay, 1720);
+    EXPECT_EQ(canvas.timeIndex(), 4);
+}
+
 // Packets count the seconds; a second mark is written only when a packet
 // comes 999 ms or more after the previous record.
 TEST_F(CanvasTest, SecondMarksFollowThePacketsThatCameAfterASilence)

@@ -7,6 +7,7 @@
 #include "support/ScriptedPrompter.h"
 #include "support/TempDir.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimeZone>
@@ -14,6 +15,7 @@
 #include <csignal>
 #include <functional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace lsn {
 namespace {
@@ -180,6 +182,47 @@ TEST(RecordingJournal, AChunkTheDiskRefusedIsCutOffAndWrittenAgain)
     EXPECT_EQ(read.audio, audio.bytes());
 }
 
+mode_t modeOf(const QString& path)
+{
+    struct stat status
+    {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0) << path.toStdString();
+    return status.st_mode & 07777;
+}
+
+// Journals hold the user's recordings: their folder is closed to others,
+// one made open before included, and each journal is the user's alone,
+// whatever the umask lets through.
+TEST(RecordingJournal, KeepsItsFolderAndFilesPrivate)
+{
+    test::TempDir dir;
+    struct Case
+    {
+        const char* name;
+        int existingMode; // -1: the folder is made by the journal
+    };
+    const Case cases[] = {
+        {"made", -1}, {"open to all", 0777}, {"readable", 0755}, {"closed", 0700}};
+    struct OpenMask
+    {
+        mode_t saved = ::umask(0);
+        ~OpenMask() { ::umask(saved); }
+    } openMask;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString state = dir.file(QString::fromLatin1(c.name) + "/state");
+        if (c.existingMode >= 0) {
+            ASSERT_TRUE(QDir().mkpath(state));
+            ASSERT_EQ(::chmod(QFile::encodeName(state).constData(), mode_t(c.existingMode)), 0);
+        }
+        QString error;
+        auto journal = RecordingJournal::create(state, pageHeader(), &error);
+        ASSERT_TRUE(journal) << error.toStdString();
+        EXPECT_EQ(modeOf(state), 0700u);
+        EXPECT_EQ(modeOf(journal->path()), 0600u);
+    }
+}
+
 // A journal of a snapshot and two appends, and where each chunk begins.
 struct SampleJournal
 {
@@ -284,8 +327,117 @@ TEST(JournalReader, RefusesOrCutsDamagedFilesAndLeavesThemAlone)
         if (c.problem == JournalProblem::OtherVersion) {
             EXPECT_TRUE(read.error.contains("version 2")) << read.error.toStdString();
         }
+        // The headers alone tell the same, but for what only a CRC shows.
+        const JournalOutline outline = outlineJournal(path);
+        EXPECT_EQ(outline.problem, read.problem);
+        if (c.tail != JournalTail::BadCrc) {
+            EXPECT_EQ(outline.error, read.error);
+            EXPECT_EQ(outline.tail, read.tail);
+            EXPECT_EQ(outline.eventBytes, read.events.size());
+            EXPECT_EQ(outline.audioBytes, read.audio.size());
+            EXPECT_EQ(outline.chunks, read.chunks);
+            EXPECT_EQ(outline.droppedBytes, read.droppedBytes);
+        } else {
+            EXPECT_EQ(outline.tail, JournalTail::Whole);
+        }
         EXPECT_EQ(test::readFile(path), damaged);
     }
+}
+
+// The peak resident memory of this process so far.
+qint64 peakResidentBytes()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return qint64(usage.ru_maxrss) * 1024;
+}
+
+// A chunk claiming more than a page holds, in a file that has every byte it
+// claims (a sparse file: no disk is used), is refused before any of its
+// payload is read, by the reader and by the outline alike.
+TEST(JournalReader, RefusesAChunkPastAPagesBudgetBeforeReadingIt)
+{
+    test::TempDir folder;
+    const SampleJournal sample = sampleJournal(folder.file("made"));
+    const QByteArray header = sample.bytes.left(sample.chunkStarts[0]);
+    struct Case
+    {
+        const char* name;
+        QByteArray before; // the journal the chunk follows
+        quint8 kind;
+        quint32 payload;
+        quint32 eventBytes;
+        QByteArray events; // what is restored
+    };
+    const quint32 budget = quint32(kPageExpandBudget);
+    const std::vector<Case> cases = {
+        {"4 GiB of records", header, JournalFormat::kSnapshot, 0xFFFFFFF0u, 0xFFFFFFE0u, {}},
+        {"voice past a page's seconds",
+         header,
+         JournalFormat::kSnapshot,
+         quint32(kMaxPageVoiceBytes) + 9,
+         0,
+         {}},
+        // The budget counts what the chunk adds to what came before it.
+        {"an append past the budget", sample.bytes, JournalFormat::kAppend, budget - 100,
+         budget - 200, sample.eventsAfterAll},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder.file(QString::fromLatin1(c.name) + ".lsnj");
+        QByteArray bytes = c.before;
+        char head[12] = {char(c.kind)};
+        qToLittleEndian<quint32>(c.payload, head + 4);
+        qToLittleEndian<quint32>(c.eventBytes, head + 8);
+        bytes.append(head, sizeof head);
+        test::writeFile(path, bytes);
+        const qint64 size =
+            c.before.size() + JournalFormat::kChunkHeaderSize + c.payload + JournalFormat::kCrcSize;
+        ASSERT_TRUE(QFile::resize(path, size));
+
+        const qint64 peakBefore = peakResidentBytes();
+        const JournalContents read = readJournal(path);
+        const JournalOutline outline = outlineJournal(path);
+        EXPECT_LT(peakResidentBytes() - peakBefore, qint64(64) << 20);
+        ASSERT_TRUE(read.ok()) << read.error.toStdString();
+        EXPECT_EQ(read.tail, JournalTail::TooLarge);
+        EXPECT_EQ(read.events, c.events);
+        EXPECT_EQ(read.droppedBytes, size - c.before.size());
+        EXPECT_TRUE(read.error.contains("more than a page holds")) << read.error.toStdString();
+        EXPECT_EQ(outline.tail, JournalTail::TooLarge);
+        EXPECT_EQ(outline.eventBytes, c.events.size());
+        EXPECT_EQ(outline.error, read.error);
+    }
+}
+
+// At start-up the editor reads only the journals' headers until the user
+// says yes; then the newest is read within a page's budget.
+TEST(JournalRestore, OffersAJournalClaimingGigabytesWithinAPagesMemory)
+{
+    test::TempDir folder;
+    const QString state = folder.file("state");
+    const SampleJournal sample = sampleJournal(state);
+    const QString path = state + "/recording-20261214-090000-2.lsnj";
+    QByteArray bytes = sample.bytes;
+    char head[12] = {char(JournalFormat::kAppend)};
+    qToLittleEndian<quint32>(0xFFFFFFF0u, head + 4);
+    bytes.append(head, sizeof head);
+    test::writeFile(path, bytes);
+    ASSERT_TRUE(QFile::resize(path, qint64(sample.bytes.size()) + 8 + 0xFFFFFFF0u + 4));
+
+    const qint64 peakBefore = peakResidentBytes();
+    test::ScriptedPrompter no;
+    no.yesNoAnswers = {false};
+    EXPECT_FALSE(JournalRestore(state, no).offer());
+    EXPECT_EQ(no.questions, QStringList{restoreRecordingQuestion()});
+    test::ScriptedPrompter yes;
+    yes.yesNoAnswers = {true};
+    const auto restored = JournalRestore(state, yes).offer();
+    EXPECT_LT(peakResidentBytes() - peakBefore, qint64(64) << 20);
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(restored->page->EventStream->bytes(), sample.eventsAfterAll);
+    ASSERT_EQ(yes.messages.size(), 1u);
+    EXPECT_TRUE(yes.messages[0].text.contains(QStringLiteral("已丢弃")));
 }
 
 TEST(JournalRestore, AsksForTheNewestAndKeepsWhatItCannotRestore)

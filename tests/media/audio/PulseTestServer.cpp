@@ -132,7 +132,7 @@ bool PulseTestServer::start()
             return false;
         }
         if (answers())
-            return startPacer();
+            return pacing_ == Pacing::Unpaced || startPacer();
         QThread::msleep(50);
     }
     error_ = "pulseaudio did not answer";

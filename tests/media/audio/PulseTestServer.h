@@ -26,7 +26,15 @@ public:
     // ahead of real time: it renders whole blocks at once.
     enum class Source { SinkMonitor, Tone440 };
 
-    explicit PulseTestServer(Source source = Source::SinkMonitor) : source_(source) {}
+    // Whether the monitor recording that keeps the sink at a real device's
+    // pace runs. Without it the sink works in blocks as long as its clients
+    // allow: a microphone that delivers at its own pace, set by what the
+    // capture asks for.
+    enum class Pacing { Paced, Unpaced };
+
+    explicit PulseTestServer(Source source = Source::SinkMonitor, Pacing pacing = Pacing::Paced)
+        : source_(source), pacing_(pacing)
+    {}
     ~PulseTestServer();
     PulseTestServer(const PulseTestServer&) = delete;
     PulseTestServer& operator=(const PulseTestServer&) = delete;
@@ -44,6 +52,7 @@ private:
     bool startPacer();
 
     Source source_;
+    Pacing pacing_;
     QTemporaryDir dir_;
     QProcess process_;
     QProcess pacer_;

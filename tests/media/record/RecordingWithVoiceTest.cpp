@@ -63,18 +63,21 @@ TEST_F(ToneRecording, TenAndAHalfSecondsKeepTenPacketsOfToneAndTheirSecondMarks)
     EXPECT_EQ(voice.size(), 10 * AudioPacket::kBytes);
     EXPECT_EQ(canvas.timeIndex(), 10);
 
-    // Nothing was drawn: every record is the mark of a packet that came at
-    // least 999 ms after the record before it, stamped with that packet's
-    // second.
+    // Nothing was drawn: every record is the mark of a second, stamped with
+    // that second, at its end: the first at least a second after the start,
+    // the others a second apart (to the capture's reading of the ends).
     const auto records = recordsOf(canvas.eventStream().bytes());
     ASSERT_FALSE(records.empty());
     EXPECT_EQ(records.front().time, 0);
+    EXPECT_GE(records.front().as<SecondMark>()->delay, 999);
     int previous = -1;
     for (const EventRecord& record : records) {
         ASSERT_EQ(record.kind, 10);
         EXPECT_GT(record.time, previous);
         EXPECT_LE(record.time, 9);
-        EXPECT_GE(record.as<SecondMark>()->delay, 999);
+        if (previous >= 0) {
+            EXPECT_NEAR(record.as<SecondMark>()->delay, 1000, 30) << record.time;
+        }
         previous = record.time;
     }
 

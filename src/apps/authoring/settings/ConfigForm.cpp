@@ -1,5 +1,6 @@
 #include "apps/authoring/settings/ConfigForm.h"
 
+#include "apps/authoring/settings/InputLevelMeter.h"
 #include "core/events/Palette.h"
 
 #include <QApplication>
@@ -197,6 +198,26 @@ QWidget* TConfigForm::recordPage()
     flv->setChecked(values_.recordFileType == QLatin1String("FLV"));
     layout->addWidget(typeBox);
 
+    // The microphone a page records from, with how loud it is now.
+    auto* voiceBox = new QGroupBox(QStringLiteral("录音设备"), page);
+    auto* voiceLayout = new QFormLayout(voiceBox);
+    voiceSource_ = new QComboBox(voiceBox);
+    voiceSource_->setObjectName(QStringLiteral("cbVoiceSource"));
+    voiceSource_->addItem(QStringLiteral("系统默认"), QString());
+    for (const QAudioDevice& device : QMediaDevices::audioInputs())
+        voiceSource_->addItem(device.description(), QString::fromUtf8(device.id()));
+    // A remembered device that is not there now stays chosen, by its id.
+    if (!values_.voiceSource.isEmpty() && voiceSource_->findData(values_.voiceSource) < 0)
+        voiceSource_->addItem(values_.voiceSource, values_.voiceSource);
+    voiceSource_->setCurrentIndex(std::max(0, voiceSource_->findData(values_.voiceSource)));
+    voiceLayout->addRow(QStringLiteral("麦克风"), voiceSource_);
+    voiceLevel_ = new InputLevelMeter(voiceBox);
+    voiceLayout->addRow(QStringLiteral("音量"), voiceLevel_);
+    connect(voiceSource_, &QComboBox::currentIndexChanged, this,
+            [this] { voiceLevel_->listenTo(voiceSource_->currentData().toString().toUtf8()); });
+    voiceLevel_->listenTo(values_.voiceSource.toUtf8());
+    layout->addWidget(voiceBox);
+
     auto* videoBox = new QGroupBox(QStringLiteral("录像选项"), page);
     auto* form = new QFormLayout(videoBox);
     QStringList audioInputs;
@@ -256,6 +277,7 @@ ConfigValues TConfigForm::values() const
         v.recordFileType = QStringLiteral("LSN");
     else if (fileType_->checkedId() == 1)
         v.recordFileType = QStringLiteral("FLV");
+    v.voiceSource = voiceSource_->currentData().toString();
     v.audioSource = audioSource_->currentText();
     v.audioCompressor = audioCompressor_->currentText();
     v.audioFormat = audioFormat_->currentText();

@@ -15,6 +15,8 @@ class QTabWidget;
 
 namespace lsn::authoring {
 
+class InputLevelMeter;
+
 // The options window "选项": the canvas, the grid and the recording
 // options, over a copy of the values. "确定" hands the edited values to
 // `apply` (the window shows that the settings are being written meanwhile)
@@ -63,6 +65,8 @@ private:
     QSpinBox* gridHeight_ = nullptr;
 
     QButtonGroup* fileType_ = nullptr;
+    QComboBox* voiceSource_ = nullptr;
+    InputLevelMeter* voiceLevel_ = nullptr;
     QComboBox* audioSource_ = nullptr;
     QComboBox* audioCompressor_ = nullptr;
     QComboBox* audioFormat_ = nullptr;

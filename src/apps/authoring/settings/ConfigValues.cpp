@@ -36,6 +36,7 @@ ConfigValues ConfigValues::read(const AuthoringSettings& settings)
     v.gridHeight = settings.gridCell().height();
 
     v.recordFileType = settings.recordFileType();
+    v.voiceSource = settings.value(QStringLiteral("LSNAudioCaptureSource"));
     v.audioSource = settings.value(QStringLiteral("FLVAudioCaptureSources"));
     v.audioCompressor = settings.value(QStringLiteral("FLVAudioCaptureCompressor"));
     v.audioFormat = settings.value(QStringLiteral("FLVAudioMediaTypeStyle"));
@@ -67,6 +68,7 @@ bool ConfigValues::write(AuthoringSettings& s) const
     number("BGGridWidth", gridWidth, 1, 1024);
     number("BGGridHeight", gridHeight, 1, 1024);
     text("RecordFileType", recordFileType);
+    text("LSNAudioCaptureSource", voiceSource);
     text("FLVAudioCaptureSources", audioSource);
     text("FLVAudioCaptureCompressor", audioCompressor);
     text("FLVAudioMediaTypeStyle", audioFormat);

@@ -25,7 +25,10 @@ struct ConfigValues
 
     // "录制选项"
     QString recordFileType = QStringLiteral("LSN"); // "LSN" or "FLV"
-    QString audioSource;                            // FLVAudioCaptureSources
+    // LSNAudioCaptureSource: the sound server's id of the microphone a page
+    // records from; empty: the system's default input.
+    QString voiceSource;
+    QString audioSource; // FLVAudioCaptureSources
     QString audioCompressor = QStringLiteral("MPEG Layer-3");
     QString audioFormat; // FLVAudioMediaTypeStyle
     QString videoSource; // FLVVideoCaptureSources

@@ -47,6 +47,7 @@ const SettingKey kKeys[] = {
     {settingkeys::kMasterAlpha, "255"},
     {"RecordFileType", "LSN"},
     {"FLVAudioCaptureSources", ""},
+    {"LSNAudioCaptureSource", ""},
     {"FLVAudioCaptureCompressor", "MPEG Layer-3"},
     {"FLVAudioMediaTypeStyle", ""},
     {"FLVVideoCaptureSources", ""},
