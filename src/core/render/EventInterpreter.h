@@ -6,6 +6,7 @@
 #include "core/format/CoursewareLayout.h"
 #include "core/raster/AnimatedPictures.h"
 #include "core/raster/PointerPictures.h"
+#include "core/raster/WorkBudget.h"
 #include "core/render/PlaybackProfile.h"
 #include "core/render/SlideDeck.h"
 #include "core/render/StrokeIndex.h"
@@ -117,6 +118,16 @@ public:
     // program is closing, the work was cancelled); what was drawn stays.
     void setStopToken(std::stop_token stop) { stop_ = std::move(stop); }
     bool stopRequested() const { return stop_.stop_requested(); }
+    // What a replay of one page may draw (WorkBudget::kPagePixels unless
+    // set); counted afresh at every setupPage. Once a record would go past
+    // it, no more records of the page are applied: applyRecord gives
+    // nothing, fastForward and renderAll return, and the diagnostics are
+    // told once. Records applied one at a time (apply) are not counted: the
+    // canvas draws what is being recorded.
+    void setWorkBudget(qint64 pixels) { budget_.setLimit(pixels); }
+    const WorkBudget& workBudget() const { return budget_; }
+    // The page met its budget: the rest of its records are left out.
+    bool budgetSpent() const { return budgetStopped_; }
     // Opens the presentations of slide-show pages (must outlive the
     // interpreter). With one, the timed setup of a slide-show page shows its
     // slides as the page's background and slide steps turn them; without,
@@ -203,6 +214,12 @@ private:
     void applyPenGuarded(const PenPoint& point, qint64 offset, qint16 second, const Flags& flags);
     void diagnose(DiagnosticSource source, qint64 offset, std::optional<EventKind> kind,
                   const std::exception& error) const;
+    // Counts what the record at `offset` costs; false (told once) when the
+    // page's budget does not cover it.
+    bool admit(qint64 cost, qint64 offset, EventKind kind);
+    // What a record costs before it is drawn (WorkBudget's page pixels).
+    qint64 recordCost(const EventRecord& record) const;
+    qint64 penCost(const PenPoint& p) const;
     void dispatch(const EventRecord& record, const Flags& flags);
     void waitFor(const EventRecord& record, quint16 delay, const Flags& flags)
     {
@@ -280,6 +297,9 @@ private:
     EventRecord record_;
     DiagnosticsCallback diagnostics_;
     std::stop_token stop_;
+    WorkBudget budget_;
+    bool budgetStopped_ = false;
+    QSize budgetPage_; // the page's size as the costs clip to it
 
     PageLayers layers_;
     QRgb erasePixel_ = 0;

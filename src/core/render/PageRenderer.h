@@ -38,6 +38,8 @@ struct PageRenderOptions
     // Ends the drawing early (the program is closing); the picture then
     // shows what was drawn so far.
     std::stop_token stop;
+    // What the page's records may draw (see EventInterpreter::setWorkBudget).
+    qint64 workBudget = WorkBudget::kPagePixels;
 };
 
 // The page as the player shows it once the records are applied: in timed
