@@ -258,6 +258,7 @@ void thumbnail(const QString& name, const QString& file, const QString& out)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QGuiApplication app(argc, argv);
     const bool quick = app.arguments().contains(QStringLiteral("--quick"));
     const double page = double(WorkBudget::kPagePixels);
@@ -274,7 +275,8 @@ int main(int argc, char** argv)
     if (demoLesson.LoadFromFile(demo) >= 0) {
         qint64 most = 0;
         for (int i = 0; i < demoLesson.pageCount(); ++i)
-            most = std::max(most, pageCost(demoLesson.Pages[size_t(i)], SetupMode::Timed, i));
+            if (demoLesson.Pages[size_t(i)]->ParseBlob() >= 0)
+                most = std::max(most, pageCost(demoLesson.Pages[size_t(i)], SetupMode::Timed, i));
         std::printf("samples/demo.lsn: %d pages, the costliest %.3g pixels of work, %.4f %% of the "
                     "page budget\n",
                     demoLesson.pageCount(), double(most), 100.0 * double(most) / page);

@@ -107,6 +107,7 @@ NotePlayStats NotePlayer::play(Layer* target, QByteArrayView stream, const Optio
     // A run of pen segments is laid by the ink workers, a batch at a time;
     // the queue holds the surface's lock while segments are queued.
     InkQueue::Deferral batch(*ink_);
+    qint64 settleCredit = WorkBudget::kSettlePixels;
     while (!options.stop.stop_requested() && reader.next(record)) {
         ++kinds[record.kind];
         const auto size = noteBodySize(record.kind);
@@ -118,7 +119,14 @@ NotePlayStats NotePlayer::play(Layer* target, QByteArrayView stream, const Optio
             ++stats.damaged;
             continue;
         }
-        if (drawable && options.apply && !budget.charge(cost(record, page))) {
+        const qint64 asked = drawable && options.apply ? cost(record, page) : 0;
+        // Queued pen segments are drawn out every so often, so that a stop
+        // or the budget ends the work where it is counted.
+        if ((settleCredit -= asked) < 0) {
+            settleCredit = WorkBudget::kSettlePixels;
+            ink_->settle();
+        }
+        if (asked && !budget.charge(asked)) {
             stats.budgetSpent = true;
             const QString text = options.pageIndex >= 0
                                      ? budget.stoppedText(options.pageIndex)

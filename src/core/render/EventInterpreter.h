@@ -299,7 +299,8 @@ private:
     std::stop_token stop_;
     WorkBudget budget_;
     bool budgetStopped_ = false;
-    QSize budgetPage_; // the page's size as the costs clip to it
+    qint64 settleCredit_ = WorkBudget::kSettlePixels; // counted before the ink queue is drawn out
+    QSize budgetPage_;                                // the page's size as the costs clip to it
 
     PageLayers layers_;
     QRgb erasePixel_ = 0;

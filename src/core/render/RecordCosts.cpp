@@ -13,7 +13,7 @@ namespace {
 
 // A burst of spray is a painter made and a few dozen dots set: measured
 // against a pen segment, it costs what a segment over this many pixels does.
-constexpr qint64 kSprayPixels = 4096;
+constexpr qint64 kSprayPixels = 8192;
 
 } // namespace
 

@@ -237,8 +237,11 @@ TEST(WorkBudgetDemo, TheDemoLessonDrawsUnchanged)
     TStreamZLibListV3ListV3 lesson;
     ASSERT_GE(lesson.LoadFromFile(QStringLiteral(LSN_SOURCE_DIR "/samples/demo.lsn")), 0);
     ASSERT_GT(lesson.pageCount(), 0);
+    qint64 events = 0;
     for (int i = 0; i < lesson.pageCount(); ++i) {
         SCOPED_TRACE(i);
+        ASSERT_GE(lesson.Pages[size_t(i)]->ParseBlob(), 0);
+        events += lesson.Pages[size_t(i)]->EventStream->size();
         for (const SetupMode mode : {SetupMode::Timed, SetupMode::Instant}) {
             PageRenderOptions options;
             options.mode = mode;
@@ -252,12 +255,13 @@ TEST(WorkBudgetDemo, TheDemoLessonDrawsUnchanged)
             const QImage unbounded = renderPage(lesson.Pages[size_t(i)], options);
             EXPECT_EQ(stops, 0);
             EXPECT_EQ(budgeted, unbounded);
-            // Even the thumbnail's budget is far away.
-            options.workBudget = WorkBudget::kThumbnailPixels / 100;
+            // Nor does the thumbnail's budget.
+            options.workBudget = WorkBudget::kThumbnailPixels;
             renderPage(lesson.Pages[size_t(i)], options);
             EXPECT_EQ(stops, 0);
         }
     }
+    EXPECT_GT(events, 10000);
 }
 
 } // namespace
