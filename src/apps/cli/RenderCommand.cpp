@@ -41,7 +41,7 @@ struct RenderArgs
 constexpr int kMaxThumbnailSide = 4096;
 // A file manager waits for the thumbnail: past this the page shows what was
 // drawn by then. Starting, reading and writing take well under a second more.
-constexpr std::chrono::milliseconds kThumbnailDrawing{2000};
+constexpr std::chrono::milliseconds kThumbnailDrawing{1500};
 
 // Requests a stop from `source` once `limit` has passed, unless it is
 // destroyed first (the work ended).

@@ -28,13 +28,13 @@ class WorkBudget
 public:
     // Generous enough that no real lesson page meets it: the hour-long
     // benchmark page costs 56 million, the costliest page of the demo
-    // lesson a few million (bench_budget). At the raster's slowest rate per
-    // counted pixel (wide pen segments, 4-9 ns on a busy machine) this is a
-    // few seconds of drawing.
-    static constexpr qint64 kPagePixels = qint64(1000) * 1000 * 1000;
-    // The thumbnailer runs while a file manager waits: under two seconds,
-    // still more than three hour-long pages.
-    static constexpr qint64 kThumbnailPixels = qint64(200) * 1000 * 1000;
+    // lesson 0.2 million (bench_budget). At the raster's slowest rate per
+    // counted pixel (wide pen segments, about 9 ns on a busy machine) this
+    // is four or five seconds of drawing.
+    static constexpr qint64 kPagePixels = qint64(500) * 1000 * 1000;
+    // The thumbnailer runs while a file manager waits: under a second of
+    // drawing, still more than the hour-long page.
+    static constexpr qint64 kThumbnailPixels = qint64(100) * 1000 * 1000;
     // Queued pen segments are drawn out at least this often, so a replay
     // stops within a fraction of a second of its budget or its stop token.
     static constexpr qint64 kSettlePixels = qint64(16) * 1000 * 1000;
