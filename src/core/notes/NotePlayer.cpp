@@ -119,7 +119,20 @@ NotePlayStats NotePlayer::play(Layer* target, QByteArrayView stream, const Optio
             ++stats.damaged;
             continue;
         }
-        const qint64 asked = drawable && options.apply ? cost(record, page) : 0;
+        const auto kind = NoteKind(record.kind);
+        // Most of a section's notes are pen segments: read once, counted
+        // and drawn straight away.
+        NotePen penBody;
+        qint64 asked = 0;
+        if (drawable && options.apply) {
+            if (kind == NoteKind::Pen) {
+                penBody = NotePen::read(record.body.data());
+                asked = WorkBudget::segment(QPoint(penBody.x1, penBody.y1),
+                                            QPoint(penBody.x2, penBody.y2), penBody.width, page);
+            } else {
+                asked = cost(record, page);
+            }
+        }
         // Queued pen segments are drawn out every so often, so that a stop
         // or the budget ends the work where it is counted.
         if ((settleCredit -= asked) < 0) {
@@ -141,11 +154,9 @@ NotePlayStats NotePlayer::play(Layer* target, QByteArrayView stream, const Optio
             }
             break;
         }
-        const auto kind = NoteKind(record.kind);
-        // Most of a section's notes are pen segments: straight to the ink.
         if (options.silent && options.apply && kind == NoteKind::Pen) {
             if (drawable)
-                pen(target->image(), NotePen::read(record.body.data()));
+                pen(target->image(), penBody);
             continue;
         }
         if (!options.silent) {
