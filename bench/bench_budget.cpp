@@ -11,8 +11,8 @@
 //     nanoseconds per counted pixel as a ratio to wide pen segments measured
 //     in the same run (the budget is fair when no kind is far above 1);
 //   - `lsn render FILE --thumbnail 256` on samples/demo.lsn, on the 255-page
-//     benchmark lesson and on each hostile lesson, in seconds and as a ratio
-//     to `lsn info` on the same file (goal: <= 0.2 s for the real ones,
+//     benchmark lesson and on each hostile lesson page, in seconds and as a
+//     ratio to `lsn info` on the same file (goal: <= 0.2 s for the real ones,
 //     < 3 s for the hostile ones).
 //
 //   bench_budget [--quick]   --quick: hostile pages of a tenth of the records
@@ -299,6 +299,9 @@ int main(int argc, char** argv)
                     "ratio to pens %.2f\n",
                     hostile.name, full.seconds, full.stopped ? " (stopped)" : "", thumb.seconds,
                     thumb.stopped ? " (stopped)" : "", ns, ns / penNs);
+        // The thumbnailer draws no notes: only the lesson's own pages are written.
+        if (!hostile.notes.isEmpty())
+            continue;
         TStreamZLibListV3ListV3 lesson;
         lesson.AddPage(built);
         const QString path = dir.filePath(QStringLiteral("hostile%1.lsn").arg(files.size()));
