@@ -41,6 +41,10 @@ public:
     // What any record costs however little it draws: reading it, finding its
     // kind, taking the surface's lock.
     static constexpr qint64 kRecordPixels = 16;
+    // A burst of spray is a painter made and a few dozen dots set: measured
+    // against a pen segment, it costs what a segment over this many pixels
+    // does.
+    static constexpr qint64 kSprayPixels = 8192;
 
     explicit WorkBudget(qint64 limit = kPagePixels) : limit_(limit) {}
 

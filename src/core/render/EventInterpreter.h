@@ -219,7 +219,13 @@ private:
     bool admit(qint64 cost, qint64 offset, EventKind kind);
     // What a record costs before it is drawn (WorkBudget's page pixels).
     qint64 recordCost(const EventRecord& record) const;
-    qint64 penCost(const PenPoint& p) const;
+    // Most of a page: inline, as cheap as the check around it.
+    qint64 penCost(const PenPoint& p) const
+    {
+        if (p.penType == 4)
+            return WorkBudget::kSprayPixels;
+        return WorkBudget::segment(currentPoint_, QPoint(p.x, p.y), p.width, budgetPage_);
+    }
     void dispatch(const EventRecord& record, const Flags& flags);
     void waitFor(const EventRecord& record, quint16 delay, const Flags& flags)
     {

@@ -9,20 +9,6 @@
 #include <QtEndian>
 
 namespace lsn {
-namespace {
-
-// A burst of spray is a painter made and a few dozen dots set: measured
-// against a pen segment, it costs what a segment over this many pixels does.
-constexpr qint64 kSprayPixels = 8192;
-
-} // namespace
-
-qint64 EventInterpreter::penCost(const PenPoint& p) const
-{
-    if (p.penType == 4)
-        return kSprayPixels;
-    return WorkBudget::segment(currentPoint_, QPoint(p.x, p.y), p.width, budgetPage_);
-}
 
 qint64 EventInterpreter::recordCost(const EventRecord& record) const
 {

@@ -188,9 +188,13 @@ TEST_F(RenderCommandTest, ThumbnailStopsWhereItsBudgetEnds)
 {
     CoursewareBuilder builder;
     MemoryStream events;
-    // 1,000 erasures of the whole page: 120 million pixels of work.
+    // The floating region moved over the whole page 1,000 times: 120 million
+    // pixels of work as counted, though the moves themselves are quick (so
+    // the thumbnail's deadline never comes first).
+    RegionMove move;
+    move.right = 400, move.bottom = 300, move.op = 1;
     for (int i = 0; i < 1000; ++i)
-        AppendRecord(events, 0, AreaClear{0, 0, 0, 400, 300, 1});
+        AppendRecord(events, 0, move);
     AppendRecord(events, 0, moveTo(100, 150));
     AppendRecord(events, 0, pen(300, 150, 20, 16));
     builder.page(QStringLiteral("第 1 节"), 400, 300, 39).events(events.bytes());
