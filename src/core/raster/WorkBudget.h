@@ -8,8 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <optional>
-#include <utility>
 
 namespace lsn {
 
@@ -71,23 +69,17 @@ public:
     // of the segment that lies on a page of `page` (and its margin).
     static qint64 segment(QPoint from, QPoint to, int width, QSize page)
     {
-        const qint64 w = std::clamp(width, 1, 1024);
-        qint64 dx = std::abs(qint64(to.x()) - from.x());
-        qint64 dy = std::abs(qint64(to.y()) - from.y());
         const auto inside = [&](QPoint p) {
             return unsigned(p.x()) < unsigned(page.width()) &&
                    unsigned(p.y()) < unsigned(page.height());
         };
-        if (!inside(from) || !inside(to)) {
-            const std::optional<std::pair<double, double>> run = clipped(from, to, w, page);
-            if (!run)
-                return kRecordPixels;
-            dx = qint64(std::ceil(run->first));
-            dy = qint64(std::ceil(run->second));
-        }
+        if (!inside(from) || !inside(to)) [[unlikely]]
+            return clippedSegment(from, to, width, page);
+        const qint64 w = std::clamp(width, 1, 1024);
+        const qint64 dx = std::abs(to.x() - from.x());
+        const qint64 dy = std::abs(to.y() - from.y());
         // Within 12 % of the true length, above it, without a square root.
-        const qint64 length = std::max(dx, dy) + std::min(dx, dy) / 2;
-        return (length + w) * w + kRecordPixels;
+        return (std::max(dx, dy) + std::min(dx, dy) / 2 + w) * w + kRecordPixels;
     }
 
     // A rectangle of pixels as far as it lies on the page.
@@ -130,30 +122,9 @@ public:
     }
 
 private:
-    // The x and y extents of the part of the segment inside the page grown
-    // by the pen's reach (Liang-Barsky); nothing when it misses the page.
-    static std::optional<std::pair<double, double>> clipped(QPoint from, QPoint to, qint64 width,
-                                                            QSize page)
-    {
-        const double m = double(width) / 2 + 2;
-        const double x0 = from.x(), y0 = from.y();
-        const double dx = double(to.x()) - x0, dy = double(to.y()) - y0;
-        double t0 = 0, t1 = 1;
-        const auto edge = [&](double p, double q) {
-            if (p == 0)
-                return q >= 0;
-            const double t = q / p;
-            if (p < 0)
-                t0 = std::max(t0, t);
-            else
-                t1 = std::min(t1, t);
-            return t0 <= t1;
-        };
-        if (!edge(-dx, x0 + m) || !edge(dx, page.width() + m - x0) || !edge(-dy, y0 + m) ||
-            !edge(dy, page.height() + m - y0))
-            return std::nullopt;
-        return std::pair{std::abs(dx) * (t1 - t0), std::abs(dy) * (t1 - t0)};
-    }
+    // The same for a segment with an end off the page: only the part over
+    // the page grown by the pen's reach counts (out of line: rare).
+    static qint64 clippedSegment(QPoint from, QPoint to, int width, QSize page);
 
     qint64 limit_;
     qint64 used_ = 0;

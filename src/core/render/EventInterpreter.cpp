@@ -152,20 +152,16 @@ void EventInterpreter::diagnose(DiagnosticSource source, qint64 offset,
     reportDiagnostic(diagnostics_, Diagnostic{source, offset, kind, QString()}, error);
 }
 
-bool EventInterpreter::admit(qint64 cost, qint64 offset, EventKind kind)
+void EventInterpreter::settleInk()
+{
+    settleCredit_ = WorkBudget::kSettlePixels;
+    ink_->settle();
+}
+
+bool EventInterpreter::refuse(qint64 offset, EventKind kind)
 {
     if (budgetStopped_)
         return false;
-    if (budget_.charge(cost)) {
-        // Pen segments wait in the ink queue, thousands at a time; however
-        // wide they are, the queue is drawn out every so often so that a
-        // stop or the budget ends the work where it is counted.
-        if ((settleCredit_ -= cost) < 0) {
-            settleCredit_ = WorkBudget::kSettlePixels;
-            ink_->settle();
-        }
-        return true;
-    }
     budgetStopped_ = true;
     if (diagnostics_) {
         try {

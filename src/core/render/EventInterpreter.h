@@ -215,8 +215,22 @@ private:
     void diagnose(DiagnosticSource source, qint64 offset, std::optional<EventKind> kind,
                   const std::exception& error) const;
     // Counts what the record at `offset` costs; false (told once) when the
-    // page's budget does not cover it.
-    bool admit(qint64 cost, qint64 offset, EventKind kind);
+    // page's budget does not cover it. Inline: it runs for every pen point.
+    bool admit(qint64 cost, qint64 offset, EventKind kind)
+    {
+        if (!budgetStopped_ && budget_.charge(cost)) [[likely]] {
+            // Pen segments wait in the ink queue, thousands at a time;
+            // however wide they are, the queue is drawn out every so often
+            // so that a stop or the budget ends the work where it is counted.
+            if ((settleCredit_ -= cost) < 0) [[unlikely]]
+                settleInk();
+            return true;
+        }
+        return refuse(offset, kind);
+    }
+    // Past the budget: the page stops, and says so the first time.
+    bool refuse(qint64 offset, EventKind kind);
+    void settleInk();
     // What a record costs before it is drawn (WorkBudget's page pixels).
     qint64 recordCost(const EventRecord& record) const;
     // Most of a page: inline, as cheap as the check around it.
