@@ -4,7 +4,8 @@
 // without ink workers. Nothing may read or write outside a buffer, no layer
 // may grow past the surface's cap, and the page must keep within its
 // resource budget: layer count and layer memory, page area, and the bytes the
-// page expanded.
+// page expanded. A page that meets its work budget stops there and says so
+// once.
 #include "core/format/StreamZLibListV3.h"
 #include "core/raster/PageSurface.h"
 #include "core/render/EventInterpreter.h"
@@ -38,6 +39,13 @@ void render(const std::shared_ptr<lsn::TStreamZLibListV3>& page,
     lsn::InterpreterObserver observer;
     lsn::EventInterpreter interpreter(surface, pacer, observer, profile);
     interpreter.setInkWorkers(inkWorkers);
+    int stops = 0;
+    interpreter.setDiagnostics([&](const lsn::Diagnostic& fault) {
+        if (fault.source == lsn::DiagnosticSource::WorkBudget)
+            ++stops;
+    });
+    // Small enough that a few hundred whole-page records meet it.
+    interpreter.setWorkBudget(8 * 1000 * 1000);
     lsn::PageSetup setup = lsn::PageSetup::of(*page, 0, 4, mode);
     setup.withObjects = false;
     interpreter.setupPage(page, setup);
@@ -46,6 +54,13 @@ void render(const std::shared_ptr<lsn::TStreamZLibListV3>& page,
         while (interpreter.applyRecord(false)) {
         }
     }
+    // The work budget: a page that meets it says so once and applies
+    // nothing more; one that does not says nothing.
+    if (stops != (interpreter.budgetSpent() ? 1 : 0))
+        std::abort();
+    if (interpreter.budgetSpent() &&
+        (interpreter.applyRecord(true) || interpreter.fastForward(page->EventStream->size()) != 0))
+        std::abort();
     for (int i = 0; i < surface.layerCount(); ++i) {
         const QImage& bitmap = surface.layerAt(i)->image();
         if (qint64(bitmap.width()) * bitmap.height() > surface.layerPixelCap())

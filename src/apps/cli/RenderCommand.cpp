@@ -13,7 +13,12 @@
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QSaveFile>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
+#include <stop_token>
+#include <thread>
 
 namespace lsn::cli {
 
@@ -35,6 +40,29 @@ struct RenderArgs
 
 // A thumbnail side larger than the largest page could never be reached.
 constexpr int kMaxThumbnailSide = 4096;
+// A file manager waits for the thumbnail: past this the page shows what was
+// drawn by then. Starting, reading and writing take well under a second more.
+constexpr std::chrono::milliseconds kThumbnailDrawing{1500};
+
+// Requests a stop from `source` once `limit` has passed, unless it is
+// destroyed first (the work ended).
+class Deadline
+{
+public:
+    Deadline(std::stop_source source, std::chrono::milliseconds limit)
+        : timer_([source, limit](std::stop_token ended) mutable {
+              std::mutex mutex;
+              std::condition_variable_any wake;
+              std::unique_lock lock(mutex);
+              wake.wait_for(lock, ended, limit, [] { return false; });
+              if (!ended.stop_requested())
+                  source.request_stop();
+          })
+    {}
+
+private:
+    std::jthread timer_;
+};
 
 // The command's own rules on top of the parsed line; an error text when
 // they are broken.
@@ -141,8 +169,25 @@ std::optional<QString> renderOne(CoursewarePages& source, const RenderArgs& args
     options.pageIndex = index;
     options.fileVersion = source.fileVersion();
     // A thumbnail is made while a file manager waits: a presentation is not
-    // converted for it, the drawing shows over white.
+    // converted for it, the drawing shows over white. Its drawing has a
+    // smaller budget and a deadline too. It is drawn at the page's own
+    // pixels: the surface's scales are whole numbers, and a page drawn
+    // smaller would lose its one-pixel lines and aliased edges rather than
+    // show them thinner.
     options.slides = args.thumbnail ? nullptr : &decks;
+    std::stop_source stop;
+    std::optional<Deadline> deadline;
+    if (args.thumbnail) {
+        options.workBudget = WorkBudget::kThumbnailPixels;
+        options.stop = stop.get_token();
+        deadline.emplace(stop, kThumbnailDrawing);
+    }
+    // A page that asks for more drawing than it may stops there and says so.
+    const auto tellBudget = [&](const Diagnostic& fault) {
+        if (fault.source == DiagnosticSource::WorkBudget)
+            context.err << "lsn: " << source.path() << ": " << fault.reason << '\n';
+    };
+    options.diagnostics = tellBudget;
     // The drawing is still rendered, over a white page, as the player shows it.
     options.slidesOpened = [&](SlideDeckProblem problem, const QString& detail) {
         if (problem == SlideDeckProblem::None)
@@ -160,12 +205,21 @@ std::optional<QString> renderOne(CoursewarePages& source, const RenderArgs& args
                 context.err << "lsn: " << terminalText(args.notesPath) << ": page " << index + 1
                             << ": " << terminalText(fault.toString()) << '\n';
             });
-            player.play(layers.notes, entry->notes);
-            player.play(layers.answers, entry->answers);
+            NotePlayer::Options notes;
+            notes.stop = options.stop;
+            notes.pageIndex = index;
+            if (args.thumbnail)
+                notes.budget = WorkBudget::kThumbnailPixels;
+            player.play(layers.notes, entry->notes, notes);
+            player.play(layers.answers, entry->answers, notes);
         };
     QImage image = renderPage(page, options);
+    deadline.reset();
     if (image.isNull())
         return QStringLiteral("page %1 has no size").arg(index + 1);
+    if (stop.stop_requested())
+        context.err << "lsn: " << source.path() << ": page " << index + 1 << " stopped after "
+                    << kThumbnailDrawing.count() / 1000.0 << " s of drawing for the thumbnail\n";
     if (args.thumbnail)
         image = thumbnailOf(image, *args.thumbnail);
     if (!writePng(image, output))

@@ -33,6 +33,7 @@ public:
     static const DiagnosticSource PlaybackThread; // one pass of the playback thread
     static const DiagnosticSource UiThreadCall;   // a step run on the window's thread for a worker
     static const DiagnosticSource NoteRecord;     // applying one record of a student's notes
+    static const DiagnosticSource WorkBudget;     // a page that asked for more drawing than it may
 
 private:
     const char* tag_;
@@ -43,6 +44,7 @@ inline constexpr DiagnosticSource DiagnosticSource::PageSetup{"page set-up"};
 inline constexpr DiagnosticSource DiagnosticSource::PlaybackThread{"playback thread"};
 inline constexpr DiagnosticSource DiagnosticSource::UiThreadCall{"window step"};
 inline constexpr DiagnosticSource DiagnosticSource::NoteRecord{"note record"};
+inline constexpr DiagnosticSource DiagnosticSource::WorkBudget{"work budget"};
 
 struct Diagnostic
 {

@@ -3,6 +3,7 @@
 #include "core/events/EventBodies.h"
 #include "core/events/Palette.h"
 #include "core/raster/DeviceScale.h"
+#include "core/raster/FigureRenderer.h"
 #include "core/raster/InkQueue.h"
 #include "core/raster/LayerBlit.h"
 #include "core/raster/PageSurface.h"
@@ -96,9 +97,17 @@ NotePlayStats NotePlayer::play(Layer* target, QByteArrayView stream, const Optio
         const PageSurface::Guard guard = surface_.lock();
         drawable = onSurface(target) && !target->image().isNull();
     }
+    WorkBudget budget(options.budget);
+    QSize page;
+    if (drawable) {
+        const PageSurface::Guard guard = surface_.lock();
+        budget.setScale(deviceScale(target->image()));
+        page = pageRect(target->image()).size();
+    }
     // A run of pen segments is laid by the ink workers, a batch at a time;
     // the queue holds the surface's lock while segments are queued.
     InkQueue::Deferral batch(*ink_);
+    qint64 settleCredit = WorkBudget::kSettlePixels;
     while (!options.stop.stop_requested() && reader.next(record)) {
         ++kinds[record.kind];
         const auto size = noteBodySize(record.kind);
@@ -111,10 +120,43 @@ NotePlayStats NotePlayer::play(Layer* target, QByteArrayView stream, const Optio
             continue;
         }
         const auto kind = NoteKind(record.kind);
-        // Most of a section's notes are pen segments: straight to the ink.
+        // Most of a section's notes are pen segments: read once, counted
+        // and drawn straight away.
+        NotePen penBody;
+        qint64 asked = 0;
+        if (drawable && options.apply) {
+            if (kind == NoteKind::Pen) {
+                penBody = NotePen::read(record.body.data());
+                asked = WorkBudget::segment(QPoint(penBody.x1, penBody.y1),
+                                            QPoint(penBody.x2, penBody.y2), penBody.width, page);
+            } else {
+                asked = cost(record, page);
+            }
+        }
+        // Queued pen segments are drawn out every so often, so that a stop
+        // or the budget ends the work where it is counted.
+        if ((settleCredit -= asked) < 0) {
+            settleCredit = WorkBudget::kSettlePixels;
+            ink_->settle();
+        }
+        if (asked && !budget.charge(asked)) {
+            stats.budgetSpent = true;
+            const QString text = options.pageIndex >= 0
+                                     ? budget.stoppedText(options.pageIndex)
+                                     : QStringLiteral("the notes stopped after %1 of drawing work")
+                                           .arg(WorkBudget::describe(budget.limit()));
+            if (diagnostics_) {
+                try {
+                    diagnostics_({DiagnosticSource::WorkBudget, record.offset, {}, text});
+                } catch (...) {
+                    // A report that fails must not end the replay.
+                }
+            }
+            break;
+        }
         if (options.silent && options.apply && kind == NoteKind::Pen) {
             if (drawable)
-                pen(target->image(), NotePen::read(record.body.data()));
+                pen(target->image(), penBody);
             continue;
         }
         if (!options.silent) {
@@ -132,8 +174,8 @@ NotePlayStats NotePlayer::play(Layer* target, QByteArrayView stream, const Optio
                 }
             }
         }
-        if (options.apply)
-            applyRecord(target, record);
+        if (options.apply && applyRecord(target, record) && kind == NoteKind::Text)
+            budget.charge(WorkBudget::area(textDrawn_, page));
     }
     ink_->settle();
     for (int kind = 0; kind < 256; ++kind)
@@ -185,7 +227,7 @@ bool NotePlayer::dispatch(Layer* target, const NoteRecordView& record)
         return true;
     case NoteKind::Text:
         ink_->settle();
-        text(target->image(), *record.as<NoteText>());
+        textDrawn_ = text(target->image(), *record.as<NoteText>());
         return true;
     default:
         return false;
@@ -320,7 +362,7 @@ void NotePlayer::region(Layer& target, const NoteRegion& r)
     }
 }
 
-void NotePlayer::text(QImage& image, const NoteText& r)
+QRect NotePlayer::text(QImage& image, const NoteText& r)
 {
     TextBlock block;
     block.x = r.x;
@@ -333,7 +375,48 @@ void NotePlayer::text(QImage& image, const NoteText& r)
     block.fontColor = r.color;
     block.fontSize = std::clamp(r.size, 1, 400);
     // Always line by line, however short the text.
-    drawTextBlock(image, textBlockLook(block), TextBlock::kTextMaxBytes);
+    return drawTextBlock(image, textBlockLook(block), TextBlock::kTextMaxBytes);
+}
+
+qint64 NotePlayer::cost(const NoteRecordView& record, QSize page)
+{
+    const qint64 whole = WorkBudget::area(QRect(QPoint(0, 0), page), page);
+    switch (NoteKind(record.kind)) {
+    case NoteKind::Pen:
+        if (const auto p = record.as<NotePen>())
+            return WorkBudget::segment(QPoint(p->x1, p->y1), QPoint(p->x2, p->y2), p->width, page);
+        break;
+    case NoteKind::Erase:
+        if (const auto e = record.as<NoteErase>()) {
+            if (EraseOp(e->op) == EraseOp::WholeLayer)
+                return whole;
+            if (EraseOp(e->op) != EraseOp::ShowFrame)
+                return WorkBudget::area(noteRect(e->x1, e->y1, e->x2, e->y2), page);
+        }
+        break;
+    case NoteKind::Line:
+        if (const auto l = record.as<NoteLine>()) {
+            if (l->final != 1)
+                break;
+            const QRect box = noteRect(l->x1, l->y1, l->x2, l->y2);
+            // Dashes, waves, arrow heads and figures are paths along the
+            // whole shape, however far it reaches past the page.
+            return WorkBudget::figure(boxReach(box, l->width + 6), page);
+        }
+        break;
+    case NoteKind::Region:
+        if (const auto g = record.as<NoteRegion>()) {
+            const qint64 area =
+                WorkBudget::area(noteRect(g->left, g->top, g->right, g->bottom), page);
+            // A lift copies the area out, clears it and shows it as a layer.
+            return RegionOp(g->op) == RegionOp::Lift ? 3 * area : area;
+        }
+        break;
+    default:
+        break;
+    }
+    // Text is counted as drawn.
+    return WorkBudget::kRecordPixels;
 }
 
 } // namespace lsn

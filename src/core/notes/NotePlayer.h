@@ -2,6 +2,7 @@
 
 #include "core/diagnostics/Diagnostics.h"
 #include "core/notes/NoteRecords.h"
+#include "core/raster/WorkBudget.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -28,6 +29,7 @@ struct NotePlayStats
     int damaged = 0;          // known kinds whose length did not match: skipped
     int unknown = 0;          // kinds this player does not know: skipped
     bool truncated = false;   // the last record ran past the end of the bytes
+    bool budgetSpent = false; // the rest was left out: it asked for more drawing than allowed
     int records() const
     {
         int n = 0;
@@ -67,6 +69,11 @@ public:
         QByteArray* store = nullptr;
         // Ends the replay early (the program is closing).
         std::stop_token stop;
+        // What one pass may draw, in WorkBudget's pixels: past it the rest of
+        // the stream is left out and the diagnostics are told once.
+        qint64 budget = WorkBudget::kPagePixels;
+        // The page the notes are on (counted from 0), for that report.
+        int pageIndex = -1;
     };
 
     // Receives the records skipped because drawing them failed.
@@ -106,7 +113,9 @@ private:
     void erase(Layer& target, const NoteErase& r);
     void line(QImage& image, const NoteLine& r);
     void region(Layer& target, const NoteRegion& r);
-    void text(QImage& image, const NoteText& r);
+    QRect text(QImage& image, const NoteText& r);
+    // What a record asks of the budget before it is drawn.
+    static qint64 cost(const NoteRecordView& record, QSize page);
     bool onSurface(const Layer* layer) const;
 
     PageSurface& surface_;
@@ -115,6 +124,7 @@ private:
     QRect areaFrame_;
     Layer* region_ = nullptr; // our floating region layer, when made
     QRect regionRect_;
+    QRect textDrawn_; // the box of the last text drawn, which its cost follows
 };
 
 // Draws a line or figure of the line tool with `painter` (which keeps the

@@ -359,6 +359,15 @@ void TDrawThread::Impl::pass(quint64 passEpoch, std::optional<PendingPause> paus
         host.recordDrawn();
         return;
     }
+    // A page that asked for more drawing than it may shows what it drew by
+    // then; its voice still plays to the end, and the page ends with it.
+    if (interpreter.budgetSpent())
+        while (!interrupted()) {
+            const std::optional<qint64> heard = voiceMs();
+            if (!heard || *heard >= voiceEndMs)
+                break;
+            clock->sleepMs(1);
+        }
     endOfPage(passEpoch);
 }
 

@@ -81,7 +81,9 @@ std::optional<PenPoint> EventInterpreter::penPointAt(const MemoryStream& stream,
 
 std::optional<int> EventInterpreter::applyRecord(bool fast)
 {
-    if (!readNext(record_))
+    if (budgetStopped_ || !readNext(record_))
+        return std::nullopt;
+    if (!admit(recordCost(record_), record_.offset, EventKind(record_.kind)))
         return std::nullopt;
     apply(record_, fast);
     return record_.time == -1 ? 0 : int(record_.time);
@@ -150,17 +152,39 @@ void EventInterpreter::diagnose(DiagnosticSource source, qint64 offset,
     reportDiagnostic(diagnostics_, Diagnostic{source, offset, kind, QString()}, error);
 }
 
+void EventInterpreter::settleInk()
+{
+    settleCredit_ = WorkBudget::kSettlePixels;
+    ink_->settle();
+}
+
+bool EventInterpreter::refuse(qint64 offset, EventKind kind)
+{
+    if (budgetStopped_)
+        return false;
+    budgetStopped_ = true;
+    if (diagnostics_) {
+        try {
+            diagnostics_(Diagnostic{DiagnosticSource::WorkBudget, offset, kind,
+                                    budget_.stoppedText(setup_.pageIndex)});
+        } catch (...) {
+            // A report that fails must not end the replay.
+        }
+    }
+    return false;
+}
+
 qint64 EventInterpreter::fastForward(qint64 end)
 {
     const InkQueue::Deferral deferral(*ink_);
     deferSlides_ = true;
     qint64 applied = 0;
-    while (!atEnd() && position() < end && !stopRequested()) {
+    while (!atEnd() && position() < end && !stopRequested() && !budgetStopped_) {
         // Pen points, most of a page, are read straight from the stream.
         qint64 at = position();
         while (at < end && !stopRequested()) {
             const std::optional<PenPoint> p = penPointAt(*stream_, at);
-            if (!p)
+            if (!p || !admit(penCost(*p), at, EventKind::PenPoint))
                 break;
             const qint16 second = qFromLittleEndian<qint16>(stream_->data() + at + 2);
             applyPenGuarded(*p, at, second, timing(second, true));
@@ -207,6 +231,8 @@ void EventInterpreter::renderAll(const MemoryStream& stream)
         while (at < stream.size() && !stopRequested()) {
             // Pen points, most of a page, are read straight from the stream.
             if (const std::optional<PenPoint> p = penPointAt(stream, at)) {
+                if (!admit(penCost(*p), at, EventKind::PenPoint))
+                    break;
                 applyPenGuarded(*p, at, qFromLittleEndian<qint16>(stream.data() + at + 2), flags);
                 at += kEventHeaderSize + PenPoint::kSize;
                 continue;
@@ -216,6 +242,8 @@ void EventInterpreter::renderAll(const MemoryStream& stream)
                 break; // an unknown kind ends the stream
             record.offset += at;
             at += reader.position();
+            if (!admit(recordCost(record), record.offset, EventKind(record.kind)))
+                break;
             applyGuarded(record, flags);
         }
     }

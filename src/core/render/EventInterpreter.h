@@ -6,6 +6,7 @@
 #include "core/format/CoursewareLayout.h"
 #include "core/raster/AnimatedPictures.h"
 #include "core/raster/PointerPictures.h"
+#include "core/raster/WorkBudget.h"
 #include "core/render/PlaybackProfile.h"
 #include "core/render/SlideDeck.h"
 #include "core/render/StrokeIndex.h"
@@ -117,6 +118,16 @@ public:
     // program is closing, the work was cancelled); what was drawn stays.
     void setStopToken(std::stop_token stop) { stop_ = std::move(stop); }
     bool stopRequested() const { return stop_.stop_requested(); }
+    // What a replay of one page may draw (WorkBudget::kPagePixels unless
+    // set); counted afresh at every setupPage. Once a record would go past
+    // it, no more records of the page are applied: applyRecord gives
+    // nothing, fastForward and renderAll return, and the diagnostics are
+    // told once. Records applied one at a time (apply) are not counted: the
+    // canvas draws what is being recorded.
+    void setWorkBudget(qint64 pixels) { budget_.setLimit(pixels); }
+    const WorkBudget& workBudget() const { return budget_; }
+    // The page met its budget: the rest of its records are left out.
+    bool budgetSpent() const { return budgetStopped_; }
     // Opens the presentations of slide-show pages (must outlive the
     // interpreter). With one, the timed setup of a slide-show page shows its
     // slides as the page's background and slide steps turn them; without,
@@ -203,6 +214,32 @@ private:
     void applyPenGuarded(const PenPoint& point, qint64 offset, qint16 second, const Flags& flags);
     void diagnose(DiagnosticSource source, qint64 offset, std::optional<EventKind> kind,
                   const std::exception& error) const;
+    // Counts what the record at `offset` costs; false (told once) when the
+    // page's budget does not cover it. Inline: it runs for every pen point.
+    bool admit(qint64 cost, qint64 offset, EventKind kind)
+    {
+        if (!budgetStopped_ && budget_.charge(cost)) [[likely]] {
+            // Pen segments wait in the ink queue, thousands at a time;
+            // however wide they are, the queue is drawn out every so often
+            // so that a stop or the budget ends the work where it is counted.
+            if ((settleCredit_ -= cost) < 0) [[unlikely]]
+                settleInk();
+            return true;
+        }
+        return refuse(offset, kind);
+    }
+    // Past the budget: the page stops, and says so the first time.
+    bool refuse(qint64 offset, EventKind kind);
+    void settleInk();
+    // What a record costs before it is drawn (WorkBudget's page pixels).
+    qint64 recordCost(const EventRecord& record) const;
+    // Most of a page: inline, as cheap as the check around it.
+    qint64 penCost(const PenPoint& p) const
+    {
+        if (p.penType == 4)
+            return WorkBudget::kSprayPixels;
+        return WorkBudget::segment(currentPoint_, QPoint(p.x, p.y), p.width, budgetPage_);
+    }
     void dispatch(const EventRecord& record, const Flags& flags);
     void waitFor(const EventRecord& record, quint16 delay, const Flags& flags)
     {
@@ -280,6 +317,10 @@ private:
     EventRecord record_;
     DiagnosticsCallback diagnostics_;
     std::stop_token stop_;
+    WorkBudget budget_;
+    bool budgetStopped_ = false;
+    qint64 settleCredit_ = WorkBudget::kSettlePixels; // counted before the ink queue is drawn out
+    QSize budgetPage_;                                // the page's size as the costs clip to it
 
     PageLayers layers_;
     QRgb erasePixel_ = 0;

@@ -60,6 +60,8 @@ Layer* EventInterpreter::placePicture(quint16 resId, const QRect& location, bool
         // pixels of its own beyond the picture being placed.
         std::erase_if(decodedPictures_, [](const auto& kept) { return kept.second.isDetached(); });
         const QImage picture = surface_.layerImage(decodePicture(bytes, surface_.layerPixelCap()));
+        // Decoding is paid for by the records after it.
+        budget_.charge(qint64(picture.width()) * picture.height());
         layer = surface_.tryCreateLayer(resId, picture, QRectF(location));
         if (layer && !picture.isNull())
             decodedPictures_[resId] = layer->image();
@@ -83,6 +85,8 @@ void EventInterpreter::imageLegacy(const EventRecord& record, const Flags& flags
         const PageSurface::Guard guard = surface_.lock();
         if (op->op == 0) {
             const Layer* placed = placePicture(op->resId, QRect(at, QSize()), true);
+            if (placed)
+                budget_.charge(WorkBudget::area(placed->location().toAlignedRect(), budgetPage_));
             if (placed && indexEnabled_)
                 index_.addArea(placed->location().toAlignedRect(), second_);
         } else if (Layer* layer = taggedLayer(op->resId)) {
@@ -140,8 +144,11 @@ void EventInterpreter::imageLayerOp(const EventRecord& record, const Flags& flag
             break;
         case 3: {
             const QByteArray bytes = resourceBytes(op->resId);
-            if (!bytes.isEmpty())
-                surface_.setBaseImage(decodePicture(bytes, surface_.layerPixelCap()));
+            if (!bytes.isEmpty()) {
+                const QImage background = decodePicture(bytes, surface_.layerPixelCap());
+                budget_.charge(qint64(background.width()) * background.height());
+                surface_.setBaseImage(background);
+            }
             break;
         }
         case 4:

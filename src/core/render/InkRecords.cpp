@@ -268,6 +268,8 @@ void EventInterpreter::textBlock(const EventRecord& record, const Flags& flags)
     const PageSurface::Guard guard = surface_.lock();
     const QRect drawn =
         drawTextBlock(layers_.ink->image(), textBlockLook(*t), storedTextBytes(record.body));
+    // Its box is known once it is laid out: the next record pays for it.
+    budget_.charge(WorkBudget::area(drawn, budgetPage_));
     // Italic and antialiased glyphs reach a little past their advance.
     const int overhang = std::max(4, t->fontSize / 2);
     surface_.addDamage(drawn.adjusted(-overhang, -overhang, overhang, overhang));

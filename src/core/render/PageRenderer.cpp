@@ -51,6 +51,7 @@ QImage renderPage(const std::shared_ptr<TStreamZLibListV3>& page, const PageRend
     interpreter.setStrokeIndexEnabled(options.strokeIndex);
     interpreter.setDiagnostics(options.diagnostics);
     interpreter.setStopToken(options.stop);
+    interpreter.setWorkBudget(options.workBudget);
     interpreter.setSlideDecks(options.slides);
     PageSetup setup = PageSetup::of(*page, options.pageIndex, options.fileVersion, options.mode);
     setup.withObjects = false;

@@ -39,6 +39,8 @@ struct PageRenderOptions
     // then (a null image), as composing a large page costs as much as a good
     // part of a second and nobody waits for it.
     std::stop_token stop;
+    // What the page's records may draw (see EventInterpreter::setWorkBudget).
+    qint64 workBudget = WorkBudget::kPagePixels;
 };
 
 // The page as the player shows it once the records are applied: in timed

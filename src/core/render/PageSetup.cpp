@@ -60,6 +60,10 @@ void EventInterpreter::setupPage(std::shared_ptr<TStreamZLibListV3> page, const 
         surface_.reset(setup.size, QColor::fromRgb(Palette::pageRgb(setup.colorIndex)));
         index_.reset(surface_.size());
         layers_ = {};
+        budget_.reset();
+        budgetStopped_ = false;
+        budgetPage_ = surface_.size();
+        budget_.setScale(surface_.scale());
         // A failure past this point leaves the layers made so far.
         try {
             createLayers(setup);

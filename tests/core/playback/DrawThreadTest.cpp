@@ -340,6 +340,27 @@ TEST_F(PlaybackTest, PageEndIsReportedOnlyWhenThePageIsDone)
     }
 }
 
+// A page that asks for more drawing than its budget stops drawing there and
+// says so, but its voice plays on: the page ends when the voice does, not
+// when the drawing stopped.
+TEST_F(PlaybackTest, PageOverItsBudgetEndsWithItsVoice)
+{
+    giveVoice(5);
+    for (int i = 0; i < 100; ++i)
+        add(AreaClear{0, 0, 0, 200, 150, 1}, 0);
+    add(pen(50, 50), 0);
+    int stops = 0;
+    thread->interpreter().setDiagnostics(
+        [&](const Diagnostic& d) { stops += d.source == DiagnosticSource::WorkBudget; });
+    thread->interpreter().setWorkBudget(1000 * 1000);
+    const qint64 begun = clock->nowMs();
+    playToEnd();
+    EXPECT_EQ(host.ended, 1);
+    EXPECT_GE(clock->nowMs() - begun, 5000);
+    EXPECT_EQ(stops, 1);
+    EXPECT_FALSE(inkAt(*thread, 50, 50));
+}
+
 // What is queued to the output, and whether the page counts as voiced.
 TEST_F(PlaybackTest, VoiceIsQueuedInWholePacketsFromTheStartSecond)
 {

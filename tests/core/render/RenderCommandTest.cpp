@@ -181,5 +181,37 @@ TEST_F(RenderCommandTest, SlideShowPageWithoutTheConverterIsWhite)
         << err.toStdString();
 }
 
+// A page the thumbnailer's smaller budget stops is still drawn whole by
+// `render --page`; the thumbnail shows what was drawn and says where it
+// stopped.
+TEST_F(RenderCommandTest, ThumbnailStopsWhereItsBudgetEnds)
+{
+    CoursewareBuilder builder;
+    MemoryStream events;
+    // The floating region moved over the whole page 1,000 times: 120 million
+    // pixels of work as counted, though the moves themselves are quick (so
+    // the thumbnail's deadline never comes first).
+    RegionMove move;
+    move.right = 400, move.bottom = 300, move.op = 1;
+    for (int i = 0; i < 1000; ++i)
+        AppendRecord(events, 0, move);
+    AppendRecord(events, 0, moveTo(100, 150));
+    AppendRecord(events, 0, pen(300, 150, 20, 16));
+    builder.page(QStringLiteral("第 1 节"), 400, 300, 39).events(events.bytes());
+    const QString lesson = dir.file("erasures.lsn");
+    ASSERT_TRUE(builder.save(lesson));
+
+    ASSERT_EQ(run({lesson, "--page", "1", "-o", dir.file("page.png")}), cli::kExitOk);
+    EXPECT_FALSE(err.contains("stopped")) << err.toStdString();
+    EXPECT_EQ(QImage(dir.file("page.png")).pixel(200, 150), kRed);
+
+    ASSERT_EQ(run({lesson, "--thumbnail", "100", "-o", dir.file("thumb.png")}), cli::kExitOk);
+    EXPECT_TRUE(err.contains("page 1 stopped after 100 million pixels of drawing work"))
+        << err.toStdString();
+    const QImage thumb(dir.file("thumb.png"));
+    EXPECT_EQ(thumb.size(), QSize(100, 75));
+    EXPECT_EQ(thumb.pixel(50, 37), kWhite);
+}
+
 } // namespace
 } // namespace lsn::test
