@@ -1,5 +1,6 @@
 #include "apps/cli/Cli.h"
 #include "apps/cli/PageLoading.h"
+#include "apps/cli/TerminalText.h"
 #include "core/format/StreamZLibListV3ListV3.h"
 #include "core/render/PdfExport.h"
 
@@ -67,6 +68,11 @@ int exportPdfCommand(const Arguments& args, Context& context)
     options.metadata.title = QFileInfo(input).completeBaseName();
     options.metadata.creator = QStringLiteral("lsn");
     options.fileVersion = pages.fileVersion();
+    // A page that asks for more drawing than it may stops there and says so.
+    options.diagnostics = [&](const Diagnostic& fault) {
+        if (fault.source == DiagnosticSource::WorkBudget)
+            context.err << "lsn: " << terminalText(input) << ": " << fault.reason << '\n';
+    };
     options.progress = [&](int written, int all) {
         // A line a page, so a long lesson shows how far it has come.
         if (all > 1)

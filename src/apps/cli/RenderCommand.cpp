@@ -180,12 +180,13 @@ std::optional<QString> renderOne(CoursewarePages& source, const RenderArgs& args
     if (args.thumbnail) {
         options.workBudget = WorkBudget::kThumbnailPixels;
         options.stop = stop.get_token();
+        options.pictureWhenStopped = true;
         deadline.emplace(stop, kThumbnailDrawing);
     }
     // A page that asks for more drawing than it may stops there and says so.
     const auto tellBudget = [&](const Diagnostic& fault) {
         if (fault.source == DiagnosticSource::WorkBudget)
-            context.err << "lsn: " << source.path() << ": " << fault.reason << '\n';
+            context.err << "lsn: " << terminalText(source.path()) << ": " << fault.reason << '\n';
     };
     options.diagnostics = tellBudget;
     // The drawing is still rendered, over a white page, as the player shows it.
@@ -218,8 +219,9 @@ std::optional<QString> renderOne(CoursewarePages& source, const RenderArgs& args
     if (image.isNull())
         return QStringLiteral("page %1 has no size").arg(index + 1);
     if (stop.stop_requested())
-        context.err << "lsn: " << source.path() << ": page " << index + 1 << " stopped after "
-                    << kThumbnailDrawing.count() / 1000.0 << " s of drawing for the thumbnail\n";
+        context.err << "lsn: " << terminalText(source.path()) << ": page " << index + 1
+                    << " stopped after " << kThumbnailDrawing.count() / 1000.0
+                    << " s of drawing for the thumbnail\n";
     if (args.thumbnail)
         image = thumbnailOf(image, *args.thumbnail);
     if (!writePng(image, output))

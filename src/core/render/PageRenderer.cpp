@@ -73,7 +73,7 @@ QImage renderPage(const std::shared_ptr<TStreamZLibListV3>& page, const PageRend
         if (interpreter.layers().ink)
             interpreter.layers().ink->setVisible(true);
     }
-    if (options.stop.stop_requested())
+    if (options.stop.stop_requested() && !options.pictureWhenStopped)
         return {};
     if (options.finish)
         options.finish(surface, interpreter.layers());

@@ -39,6 +39,9 @@ struct PageRenderOptions
     // then (a null image), as composing a large page costs as much as a good
     // part of a second and nobody waits for it.
     std::stop_token stop;
+    // ... unless the stop is a deadline whose caller shows what was drawn
+    // by then (the thumbnail).
+    bool pictureWhenStopped = false;
     // What the page's records may draw (see EventInterpreter::setWorkBudget).
     qint64 workBudget = WorkBudget::kPagePixels;
 };
