@@ -255,8 +255,9 @@ TEST(HostileFileOutput, AStoppedThumbnailStillShowsThePageAtItsSize)
     // The first segments ran corner to corner before the budget stopped
     // them; on a busy machine the deadline may come first, even before any
     // segment was drawn.
-    if (run.err.contains("of drawing work"))
+    if (run.err.contains("of drawing work")) {
         EXPECT_NE(thumbnail.pixel(128, 64), thumbnail.pixel(250, 5)) << show(run);
+    }
 }
 
 const HostileCase& caseNamed(const char* name)
