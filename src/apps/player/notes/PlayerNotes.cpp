@@ -99,6 +99,7 @@ void PlayerNotes::showAgain()
     if (entry) {
         NotePlayer::Options options;
         options.stop = stop_;
+        options.pageIndex = section_;
         player_->play(layers_.notes, entry->notes, options);
         player_->play(layers_.answers, entry->answers, options);
     }
