@@ -13,8 +13,9 @@
 
 namespace {
 
-// Small enough that a few hundred whole-page records meet it.
-constexpr qint64 kBudget = 8 * 1000 * 1000;
+// Small enough that a few dozen whole-page records meet it, and that a
+// fixed number of runs stays quick on a small machine.
+constexpr qint64 kBudget = 1000 * 1000;
 
 void replay(QByteArrayView stream, int scale, bool silent)
 {
