@@ -22,6 +22,17 @@ void reportDiagnostic(const DiagnosticsCallback& callback, Diagnostic diagnostic
         return;
     try {
         diagnostic.reason = QString::fromLocal8Bit(error.what());
+    } catch (...) {
+        return;
+    }
+    reportDiagnostic(callback, diagnostic);
+}
+
+void reportDiagnostic(const DiagnosticsCallback& callback, const Diagnostic& diagnostic) noexcept
+{
+    if (!callback)
+        return;
+    try {
         callback(diagnostic);
     } catch (...) {
         // A report that fails must not become a fault of its own.

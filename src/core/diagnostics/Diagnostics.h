@@ -66,5 +66,7 @@ using DiagnosticsCallback = std::function<void(const Diagnostic&)>;
 // `error`. Never throws.
 void reportDiagnostic(const DiagnosticsCallback& callback, Diagnostic diagnostic,
                       const std::exception& error) noexcept;
+// The same for a diagnostic that carries its own reason.
+void reportDiagnostic(const DiagnosticsCallback& callback, const Diagnostic& diagnostic) noexcept;
 
 } // namespace lsn

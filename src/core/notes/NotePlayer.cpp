@@ -145,13 +145,8 @@ NotePlayStats NotePlayer::play(Layer* target, QByteArrayView stream, const Optio
                                      ? budget.stoppedText(options.pageIndex)
                                      : QStringLiteral("the notes stopped after %1 of drawing work")
                                            .arg(WorkBudget::describe(budget.limit()));
-            if (diagnostics_) {
-                try {
-                    diagnostics_({DiagnosticSource::WorkBudget, record.offset, {}, text});
-                } catch (...) {
-                    // A report that fails must not end the replay.
-                }
-            }
+            reportDiagnostic(diagnostics_,
+                             Diagnostic{DiagnosticSource::WorkBudget, record.offset, {}, text});
             break;
         }
         if (options.silent && options.apply && kind == NoteKind::Pen) {

@@ -163,14 +163,8 @@ bool EventInterpreter::refuse(qint64 offset, EventKind kind)
     if (budgetStopped_)
         return false;
     budgetStopped_ = true;
-    if (diagnostics_) {
-        try {
-            diagnostics_(Diagnostic{DiagnosticSource::WorkBudget, offset, kind,
-                                    budget_.stoppedText(setup_.pageIndex)});
-        } catch (...) {
-            // A report that fails must not end the replay.
-        }
-    }
+    reportDiagnostic(diagnostics_, Diagnostic{DiagnosticSource::WorkBudget, offset, kind,
+                                              budget_.stoppedText(setup_.pageIndex)});
     return false;
 }
 
