@@ -65,6 +65,10 @@ extern "C" const char* __lsan_default_suppressions()
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // One ink worker whatever the machine: its path is still taken, and a
+    // fixed run costs the same on a large machine as on a small one (each
+    // input starts the workers anew, which the sanitizer makes dear).
+    qputenv("LSN_INK_WORKERS", "1");
     static QGuiApplication app(*argc, *argv);
     return 0;
 }
