@@ -49,13 +49,27 @@ else
   unset PULSE_SERVER
 fi
 
+# The screenshots are taken at points of the lesson's own time, read from the
+# player's trace, so a slow start on a loaded machine shifts them both alike.
 cat > "$work/session.sh" <<'SESSION'
 #!/usr/bin/env bash
 QT_QPA_PLATFORM=xcb "$1" "$2" >"$3/trace.log" 2>&1 &
 pid=$!
-sleep 5
+elapsed_seconds() {
+  grep -o 'elapsed [0-9:]*' "$3/trace.log" 2>/dev/null | tail -1 | cut -d' ' -f2 |
+    awk -F: '{ print $1 * 3600 + $2 * 60 + $3 }'
+}
+wait_for_second() {
+  for _ in $(seq 250); do
+    kill -0 "$pid" 2>/dev/null || return 1
+    [ "$(elapsed_seconds "$@")" -ge "$4" ] 2>/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
+}
+wait_for_second "$@" 3
 import -window root "$3/shot1.png"
-sleep 4
+wait_for_second "$@" 7
 import -window root "$3/shot2.png"
 kill "$pid"
 wait "$pid" 2>/dev/null
@@ -80,7 +94,7 @@ if [ "$seconds" -lt 3 ]; then
 fi
 ink1=$("$checker" "$work/shot1.png" 0 | grep -o 'ink [0-9]*' | cut -d' ' -f2)
 ink2=$("$checker" "$work/shot2.png" 0 | grep -o 'ink [0-9]*' | cut -d' ' -f2)
-echo "ink after 5 s: ${ink1:-0}, after 9 s: ${ink2:-0}"
+echo "ink at second 3: ${ink1:-0}, at second 7: ${ink2:-0}"
 if [ "${ink2:-0}" -le "${ink1:-0}" ]; then
   echo "FAIL: the drawing did not go on between the screenshots"
   failed=1
