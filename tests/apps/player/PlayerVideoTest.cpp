@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 // "导出视频..." in the player's window: the lesson or its current section, in
@@ -18,12 +19,14 @@ namespace {
 
 using player::TPlay2Form;
 
+// Each section draws one record a second for as long as its voice lasts, so a
+// section is still the current one until its voice has run out.
 QString lesson(const TempDir& dir, int voiceSeconds)
 {
     CoursewareBuilder builder;
     for (const char* title : {"第 1 节", "第 2 节"})
         builder.page(QString::fromUtf8(title), 240, 160)
-            .events(penEvents(12, 30))
+            .events(penEvents(std::min(voiceSeconds, 60), 1000))
             .audio(voice(voiceSeconds))
             .duration(qint16(voiceSeconds));
     const QString path = dir.file(QStringLiteral("video.lsn"));
@@ -79,10 +82,11 @@ TEST(PlayerVideo, ExportsTheLessonOrTheSectionWhilePlaying)
     EXPECT_TRUE(isMp4(f.dir.file(QStringLiteral("one.mp4"))));
     EXPECT_LT(QFile(f.dir.file(QStringLiteral("one.mp4"))).size(), QFile(whole).size());
 
-    // A cancelled file dialog exports nothing.
+    // A cancelled file dialog exports nothing (the last export's dialog may
+    // still wait for its deferred deletion, closed).
     f.prompter.yesNoAnswers = {true};
     f.action("actExportVideo")->trigger();
-    EXPECT_EQ(f.window->findChild<QProgressDialog*>("videoExportProgress"), nullptr);
+    EXPECT_TRUE(goneOrHidden(f.window->findChild<QProgressDialog*>("videoExportProgress")));
     EXPECT_EQ(f.messageTexts().size(), 2);
 }
 
