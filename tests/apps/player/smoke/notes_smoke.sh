@@ -48,13 +48,48 @@ menu_item() {
   # The menu opens under its title, its left edge at the title's left.
   xdotool mousemove --sync "$((mx - 10 + dx))" "$((my + 12 + dy))" click 1
 }
-# Types a path into the file dialog that has just opened.
+# The visible window titled exactly $1, if there is one.
+shown_window() {
+  xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1
+}
+# Opens the file dialog titled $3 through menu item $2. A loaded machine may
+# not have shown the menu when the item was clicked, so the menu is tried
+# again until the dialog is there.
+open_dialog() {
+  local line=$1 name=$2 caption=$3
+  for _ in 1 2 3 4 5; do
+    menu_item "$line" "$name"
+    for _ in $(seq 50); do
+      dialog=$(shown_window "$caption")
+      [ -n "$dialog" ] && return 0
+      sleep 0.1
+    done
+    xdotool key Escape
+  done
+  return 1
+}
+# Types a path into the file dialog titled $1 and waits for it to close.
 answer_dialog() {
-  sleep 1.5
+  local caption=$1 path=$2 dialog
+  dialog=$(shown_window "$caption")
+  [ -n "$dialog" ] || return 1
+  xdotool windowfocus --sync "$dialog"
   xdotool key ctrl+a
-  xdotool type --delay 15 "$1"
+  xdotool type --delay 15 "$path"
   xdotool key Return
-  sleep 1
+  for _ in $(seq 150); do
+    [ -z "$(shown_window "$caption")" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# Waits until `test` $@ holds, for up to 15 s.
+wait_for() {
+  for _ in $(seq 150); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
 }
 
 QT_QPA_PLATFORM=xcb "$player" "$lesson" >"$work/trace1.log" 2>&1 &
@@ -78,23 +113,22 @@ done
 xdotool mouseup 1
 sleep 0.5
 import -window root "$work/drawn.png"
-menu_item "$line" actSaveNotes
-answer_dialog "$notes"
+open_dialog "$line" actSaveNotes 保存笔记 && answer_dialog 保存笔记 "$notes"
+wait_for test -s "$notes"
 kill "$pid"; wait "$pid" 2>/dev/null
 
 QT_QPA_PLATFORM=xcb "$player" "$lesson" >"$work/trace2.log" 2>&1 &
 pid=$!
 line=$(geometry "$work/trace2.log")
-sleep 1
-menu_item "$line" actOpen
-answer_dialog "$notes"
+open_dialog "$line" actOpen 打开 && answer_dialog 打开 "$notes"
+wait_for grep -q 'notes mine.lsnn: [0-9]* entries$' "$work/trace2.log"
 sleep 1
 import -window root "$work/reopened.png"
 kill "$pid"; wait "$pid" 2>/dev/null
 exit 0
 SESSION
 chmod +x "$work/session.sh"
-timeout 90 xvfb-run -a -s "-screen 0 1280x800x24" "$work/session.sh" "$player" "$lesson" "$work"
+timeout 120 xvfb-run -a -s "-screen 0 1280x800x24" "$work/session.sh" "$player" "$lesson" "$work"
 cp "$work"/*.png "$work"/trace*.log "$out/" 2>/dev/null
 
 failed=0
