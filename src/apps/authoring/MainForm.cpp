@@ -1,4 +1,5 @@
 #include "apps/authoring/MainForm.h"
+#include "apps/authoring/EditHistory.h"
 
 #include "apps/authoring/CaptureNotices.h"
 #include "apps/authoring/EditorContext.h"
@@ -82,6 +83,7 @@ TmainForm::TmainForm(EditorEnvironment environment, QWidget* parent)
     createObjects();
     connectSession();
     createPages();
+    createHistory();
     createSettings();
     createShell();
     // Pictures dropped anywhere on the window go where those dropped on the
