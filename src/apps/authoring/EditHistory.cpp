@@ -15,17 +15,25 @@ namespace {
 // The seven page streams in one order, for copying and comparing.
 std::array<PageStreamPtr TStreamZLibListV3::*, 7> pageStreams()
 {
-    return {&TStreamZLibListV3::LogoStream,       &TStreamZLibListV3::EventStream,
-            &TStreamZLibListV3::AudioStream,      &TStreamZLibListV3::BackgroundStream,
-            &TStreamZLibListV3::MediaTable,       &TStreamZLibListV3::FlashStream,
+    return {&TStreamZLibListV3::LogoStream,  &TStreamZLibListV3::EventStream,
+            &TStreamZLibListV3::AudioStream, &TStreamZLibListV3::BackgroundStream,
+            &TStreamZLibListV3::MediaTable,  &TStreamZLibListV3::FlashStream,
             &TStreamZLibListV3::FileTable};
+}
+
+// The page table entry without where the page's blob lay in the file last
+// saved: a save moves that, and it is no edit.
+lsn::PageEntry withoutBlobPlace(lsn::PageEntry entry)
+{
+    entry.setBlobOffset(0);
+    entry.setBlobSize(0);
+    return entry;
 }
 
 bool sameBytes(const MemoryStream& a, const MemoryStream& b)
 {
-    return a.size() == b.size() &&
-           (a.size() == 0 || a.data() == b.data() ||
-            std::memcmp(a.data(), b.data(), size_t(a.size())) == 0);
+    return a.size() == b.size() && (a.size() == 0 || a.data() == b.data() ||
+                                    std::memcmp(a.data(), b.data(), size_t(a.size())) == 0);
 }
 
 } // namespace
@@ -33,7 +41,7 @@ bool sameBytes(const MemoryStream& a, const MemoryStream& b)
 PageContent PageContent::of(const TStreamZLibListV3& page)
 {
     PageContent content;
-    content.entry = page.Entry;
+    content.entry = withoutBlobPlace(page.Entry);
     content.maxId = page.MaxId;
     content.logoPlacement = page.LogoPlacement;
     content.mediaReserved = page.MediaReserved;
@@ -51,7 +59,11 @@ PageContent PageContent::of(const TStreamZLibListV3& page)
 
 void PageContent::restoreInto(TStreamZLibListV3& page) const
 {
+    const quint32 blobOffset = page.Entry.blobOffset();
+    const quint32 blobSize = page.Entry.blobSize();
     page.Entry = entry;
+    page.Entry.setBlobOffset(blobOffset);
+    page.Entry.setBlobSize(blobSize);
     page.MaxId = maxId;
     page.LogoPlacement = logoPlacement;
     page.MediaReserved = mediaReserved;
@@ -82,10 +94,10 @@ bool PageContent::sameAs(const PageContent& other) const
     for (size_t i = 0; i < streams.size(); ++i)
         if (!sameBytes(streams[i], other.streams[i]))
             return false;
+    // A resource is told by its number: its bytes change form as it is
+    // expanded for drawing or compressed for saving, never in what it shows.
     for (size_t i = 0; i < resources.size(); ++i)
-        if (resources[i].Id != other.resources[i].Id ||
-            resources[i].State != other.resources[i].State ||
-            !sameBytes(resources[i], other.resources[i]))
+        if (resources[i].Id != other.resources[i].Id)
             return false;
     return true;
 }

@@ -7,6 +7,7 @@
 #include "apps/authoring/pages/LessonDocument.h"
 #include "apps/authoring/pages/PageCommands.h"
 #include "apps/authoring/widgets/PageObjectWindows.h"
+#include "core/format/PageSaveSteps.h"
 #include "core/format/StreamZLibListV3.h"
 #include "core/record/DrawCanvas.h"
 
@@ -31,13 +32,13 @@ void TmainForm::createHistory()
     connect(session_.get(), &RecordingSession::recordingChanged, this,
             &TmainForm::historyRecordingChanged);
 
-    QAction* undoItem = makeAction(QStringLiteral("actUndo"), QStringLiteral("撤销"),
-                                   [this] { undo(); });
+    QAction* undoItem =
+        makeAction(QStringLiteral("actUndo"), QStringLiteral("撤销"), [this] { undo(); });
     undoItem->setShortcut(QKeySequence::Undo);
-    QAction* redoItem = makeAction(QStringLiteral("actRedo"), QStringLiteral("重做"),
-                                   [this] { redo(); });
-    redoItem->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
-                            QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    QAction* redoItem =
+        makeAction(QStringLiteral("actRedo"), QStringLiteral("重做"), [this] { redo(); });
+    redoItem->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     updateUndoActions();
 
     // A page command changes the list in steps (a page added, then shown):
@@ -83,6 +84,7 @@ LessonState TmainForm::lessonState()
     TStreamZLibListV3& page = *c.page();
     if (PageObjectWindows* objects = objectWindows())
         objects->storeObjectLists(page);
+    SetPageDuration(page, c.pageTimeMs() / 1000);
     MemoryStream& events = c.eventStream();
     const MemoryStream live = events;
     c.prepareForStore();

@@ -86,7 +86,9 @@ void TmainForm::checkEdits()
 {
     if (!journal_ || !session_->canvas().page() || history_->isRestoring())
         return;
-    history_->check();
+    // A gesture is one step, compared once it ends.
+    if (!canvas().gesture().mouseDown)
+        history_->check();
     const bool edited = pageEdited();
     if (edited && session_->isRecording())
         unsavedBeyondHistory_ = true;

@@ -154,8 +154,8 @@ void NotesComponent::addTo(QMenu* file, QAction* before, QMenu* tools)
     actUndo_->setShortcut(QKeySequence::Undo);
     actRedo_ = makePlayerAction(this, QStringLiteral("actNotesRedo"), QStringLiteral("重做"),
                                 [this] { redo(); });
-    actRedo_->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
-                            QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    actRedo_->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     // The window's own actions: the shortcuts work wherever the focus is.
     window.addAction(actUndo_);
     window.addAction(actRedo_);
