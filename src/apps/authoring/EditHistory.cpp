@@ -143,7 +143,11 @@ EditHistory::EditHistory(Hooks hooks, QObject* parent)
     connect(stack_, &QUndoStack::cleanChanged, this, &EditHistory::cleanChanged);
 }
 
-EditHistory::~EditHistory() = default;
+EditHistory::~EditHistory()
+{
+    // The stack says it is empty as it goes; nobody is left to tell.
+    QObject::disconnect(stack_, nullptr, nullptr, nullptr);
+}
 
 void EditHistory::check()
 {

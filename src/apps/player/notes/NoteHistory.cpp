@@ -35,7 +35,11 @@ NoteHistory::NoteHistory(PlayerNotes& notes, QObject* parent)
     stack_->setUndoLimit(200);
 }
 
-NoteHistory::~NoteHistory() = default;
+NoteHistory::~NoteHistory()
+{
+    // The stack says it is empty as it goes; nobody is left to tell.
+    QObject::disconnect(stack_, nullptr, nullptr, nullptr);
+}
 
 void NoteHistory::check()
 {
