@@ -53,7 +53,8 @@ void TmainForm::createHistory()
 
 void TmainForm::undo()
 {
-    if (session_->isRecording())
+    // Nothing is taken back from under a gesture still being drawn.
+    if (session_->isRecording() || canvas().gesture().mouseDown)
         return;
     // A text box or a floating region still open is part of the edit.
     canvas().commitPendingEdits();
@@ -62,7 +63,7 @@ void TmainForm::undo()
 
 void TmainForm::redo()
 {
-    if (session_->isRecording())
+    if (session_->isRecording() || canvas().gesture().mouseDown)
         return;
     canvas().commitPendingEdits();
     history_->redo();

@@ -166,7 +166,8 @@ void NotesComponent::addTo(QMenu* file, QAction* before, QMenu* tools)
 
 void NotesComponent::undo()
 {
-    if (!toolsOn_)
+    // Nothing is taken back from under a stroke still being drawn.
+    if (!toolsOn_ || notes_->tools().dragging())
         return;
     // A text box or a lifted region still open is the newest step.
     noteCanvas_->commit();
@@ -176,7 +177,7 @@ void NotesComponent::undo()
 
 void NotesComponent::redo()
 {
-    if (!toolsOn_)
+    if (!toolsOn_ || notes_->tools().dragging())
         return;
     noteCanvas_->commit();
     history_->redo();
