@@ -1,6 +1,7 @@
 #include "apps/authoring/MainForm.h"
 
 #include "apps/authoring/CaptureNotices.h"
+#include "apps/authoring/EditHistory.h"
 #include "apps/authoring/EditorContext.h"
 #include "apps/authoring/MediaComponent.h"
 #include "apps/authoring/ObjectsComponent.h"
@@ -82,6 +83,7 @@ TmainForm::TmainForm(EditorEnvironment environment, QWidget* parent)
     createObjects();
     connectSession();
     createPages();
+    createHistory();
     createSettings();
     createShell();
     // Pictures dropped anywhere on the window go where those dropped on the
@@ -211,7 +213,16 @@ QAction* TmainForm::makeAction(const QString& name, const QString& text, std::fu
 {
     auto* action = new QAction(text, this);
     action->setObjectName(name);
-    connect(action, &QAction::triggered, this, [slot = std::move(slot)] { slot(); });
+    // Every command is compared before and after it runs, so that what it
+    // changes is one step of the undo history, not merged with an edit
+    // made just before it.
+    connect(action, &QAction::triggered, this, [this, slot = std::move(slot)] {
+        if (pagesCheck_)
+            checkEdits();
+        slot();
+        if (pagesCheck_)
+            pagesCheck_->start();
+    });
     actions_[name] = action;
     addAction(action);
     return action;

@@ -40,6 +40,8 @@ namespace lsn::authoring {
 
 class CanvasView;
 class ColorBox;
+class EditHistory;
+struct LessonState;
 class EmoticonBox;
 class PageObjectWindows;
 class TShapeBoxExForm;
@@ -139,6 +141,11 @@ public:
     // work is offered to be saved (是), thrown away with its journals (否)
     // or kept (取消). False when the lesson stays.
     bool settleUnsavedWork();
+
+    // Undo and redo of edits made while no recording runs (MainFormUndo.cpp).
+    void undo(); // actUndo "撤销", Ctrl+Z
+    void redo(); // actRedo "重做", Ctrl+Shift+Z, Ctrl+Y
+    EditHistory& history() { return *history_; }
 
     // Recording.
     void recordOrStop(); // the record control
@@ -284,8 +291,21 @@ private:
     bool pageEdited() const;
     void checkEdits();
     void setModified(bool modified);
-    void editsSettled();
+    // The lesson is what its file holds; a save keeps the undo history,
+    // an open or a new lesson starts it again.
+    void editsSettled(bool keepHistory = false);
     void showTitle();
+    // The modified mark from the history's clean state and what it cannot
+    // take back.
+    void refreshModified();
+
+    // Undo (MainFormUndo.cpp).
+    void createHistory();
+    LessonState lessonState();
+    void restoreLessonState(const LessonState& state);
+    void historyRestored();
+    void historyRecordingChanged(bool recording);
+    void updateUndoActions();
 
     // The recording journal (MainFormJournal.cpp).
     QString journalFolder() const;
@@ -327,6 +347,11 @@ private:
     PageBaseline baseline_;
     bool modified_ = false;
     QTimer* editTimer_ = nullptr;
+    std::unique_ptr<EditHistory> history_;
+    // Unsaved work the history cannot take back (a recording, a restored
+    // journal): the lesson stays modified until it is saved.
+    bool unsavedBeyondHistory_ = false;
+    QTimer* pagesCheck_ = nullptr; // page commands compared once they are done
 
     // Pages.
     std::unique_ptr<LessonDocument> document_;

@@ -101,7 +101,7 @@ bool TmainForm::saveTo(const QString& path)
     showFileName();
     if (saved) {
         journalSaved();
-        editsSettled();
+        editsSettled(true);
     }
     if (wasRecording)
         session_->start();

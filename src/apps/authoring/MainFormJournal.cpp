@@ -90,7 +90,8 @@ bool TmainForm::offerJournalRestore()
     showPage();
     // Nothing of it is in a file yet.
     editsSettled();
-    setModified(true);
+    unsavedBeyondHistory_ = true;
+    refreshModified();
     qobject_cast<QLabel*>(statusPanels_[0])->setText(QStringLiteral("状态：恢复完毕"));
     return true;
 }

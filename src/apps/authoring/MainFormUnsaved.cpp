@@ -2,6 +2,7 @@
 // mark in the title, the question before the lesson goes, and the journal
 // of edits made while no recording runs (a crash loses at most a second of
 // them, as it does of a recording).
+#include "apps/authoring/EditHistory.h"
 #include "apps/authoring/MainForm.h"
 #include "apps/authoring/RecordingSession.h"
 #include "apps/authoring/StartupRules.h"
@@ -50,7 +51,6 @@ void TmainForm::watchEdits()
     // A gesture that ended is journalled at once.
     connect(view_, &CanvasView::toolMayHaveChanged, this, &TmainForm::checkEdits);
     connect(session_.get(), &RecordingSession::recordingChanged, this, &TmainForm::checkEdits);
-    connect(document_.get(), &LessonDocument::pagesChanged, this, [this] { setModified(true); });
 }
 
 // The canvas's page as it stands is what the file holds of it.
@@ -79,15 +79,31 @@ bool TmainForm::pageEdited() const
 }
 
 // A page edited without a recording gets the journal a recording would
-// have made; from then on it is journalled like one.
+// have made; from then on it is journalled like one. An edit becomes a step
+// of the undo history; a recording's cannot be taken back and keeps the
+// lesson modified until it is saved.
 void TmainForm::checkEdits()
 {
-    if (!journal_ || !session_->canvas().page())
+    if (!journal_ || !session_->canvas().page() || history_->isRestoring())
         return;
+    // A gesture is one step, compared once it ends.
+    if (!canvas().gesture().mouseDown)
+        history_->check();
     const bool edited = pageEdited();
-    if (edited)
-        setModified(true);
-    if (session_->isRecording() || (!edited && !journal_->isOpen()))
+    if (edited && session_->isRecording())
+        unsavedBeyondHistory_ = true;
+    refreshModified();
+    if (session_->isRecording())
+        return;
+    if (!modified_) {
+        // Undone back to what the file holds: nothing to bring back.
+        if (journal_->isOpen()) {
+            journal_->saved();
+            journal_ = std::make_unique<CanvasJournal>(journalFolder(), env_.version);
+        }
+        return;
+    }
+    if (!edited && !journal_->isOpen())
         return;
     journalPage();
 }
@@ -96,6 +112,11 @@ bool TmainForm::isModified()
 {
     checkEdits();
     return modified_;
+}
+
+void TmainForm::refreshModified()
+{
+    setModified(unsavedBeyondHistory_ || (history_ && !history_->isClean()));
 }
 
 void TmainForm::setModified(bool modified)
@@ -107,9 +128,14 @@ void TmainForm::setModified(bool modified)
 }
 
 // Nothing unsaved: the lesson was just saved, opened or made new.
-void TmainForm::editsSettled()
+void TmainForm::editsSettled(bool keepHistory)
 {
     takePageBaseline();
+    unsavedBeyondHistory_ = false;
+    if (keepHistory)
+        history_->markClean();
+    else
+        history_->forget();
     modified_ = false;
     showTitle();
 }
@@ -144,8 +170,7 @@ bool TmainForm::settleUnsavedWork()
     case Prompter::Answer::No:
         // Thrown away on purpose: nothing is left to offer at the next start.
         journalSaved();
-        takePageBaseline();
-        setModified(false);
+        editsSettled();
         return true;
     case Prompter::Answer::Cancel:
         break;

@@ -438,4 +438,52 @@ TEST(PlayerPasteTest, CopiedFilesInsertOnlyTheirPictures)
     EXPECT_NE(f.window->notes().tools().tool(), NoteTool::Text); // the paths are not text
 }
 
+// Undo takes the newest note stroke back from the page and from a notes
+// file saved afterwards; redo brings it back, and the file follows again.
+TEST(PlayerNotesTest, UndoneStrokeIsNeitherShownNorSaved)
+{
+    PlayerFixture f;
+    f.window->openCourseware(lesson(f.dir));
+    ASSERT_TRUE(waitUntil([&] { return pageView(f)->image().width() == 600; }));
+    ASSERT_TRUE(f.window->noteTools().choose(QStringLiteral("actsbPencil")));
+    f.window->noteTools().chooseColor(16); // red
+    QAction* undo = f.action("actNotesUndo");
+    QAction* redo = f.action("actNotesRedo");
+    ASSERT_TRUE(undo && redo);
+    EXPECT_FALSE(undo->isEnabled());
+    stroke(pageView(f), {300, 200}, {500, 200});
+    stroke(pageView(f), {300, 300}, {500, 300});
+    auto notesBytes = [&] { return f.window->notes().list().entry(0)->notes; };
+    ASSERT_EQ(notesBytes().size(), 2 * 10 * 16);
+    ASSERT_TRUE(undo->isEnabled());
+
+    auto savedNotes = [&] {
+        const QString path = f.dir.file(QStringLiteral("undo.lsnn"));
+        f.files.answers.push_back(path);
+        f.window->saveNotes();
+        TOnlineNotesV2List saved;
+        EXPECT_TRUE(saved.loadFile(path).ok);
+        return saved.entry(0) ? saved.entry(0)->notes : QByteArray();
+    };
+    const QByteArray both = notesBytes();
+    undo->trigger();
+    EXPECT_EQ(notesBytes(), both.left(10 * 16));
+    EXPECT_TRUE(waitUntil([&] {
+        const QImage page = pageView(f)->image();
+        return redAt(page, {400, 200}) && !redAt(page, {400, 300});
+    }));
+    EXPECT_EQ(savedNotes(), both.left(10 * 16));
+    EXPECT_TRUE(redo->isEnabled());
+
+    redo->trigger();
+    EXPECT_EQ(notesBytes(), both);
+    EXPECT_TRUE(waitUntil([&] { return redAt(pageView(f)->image(), {400, 300}); }));
+    EXPECT_EQ(savedNotes(), both);
+
+    undo->trigger();
+    undo->trigger();
+    EXPECT_TRUE(savedNotes().isEmpty());
+    EXPECT_FALSE(undo->isEnabled());
+}
+
 } // namespace

@@ -130,4 +130,27 @@ void LessonDocument::clear()
     emit pagesChanged();
 }
 
+std::vector<PageEntry> LessonDocument::entryList() const
+{
+    std::vector<PageEntry> list;
+    list.reserve(entries_.size());
+    for (const auto& e : entries_)
+        list.push_back(*e);
+    return list;
+}
+
+void LessonDocument::restoreEntries(const std::vector<PageEntry>& entries, int pageCounter,
+                                    int current)
+{
+    entries_.clear();
+    for (const PageEntry& e : entries) {
+        entries_.push_back(std::make_unique<PageEntry>(e));
+        // The container carries the title the file stores.
+        entries_.back()->page->Entry.setTitle(e.name);
+    }
+    pageCounter_ = pageCounter;
+    current_ = contains(current) ? current : -1;
+    emit pagesChanged();
+}
+
 } // namespace lsn::authoring

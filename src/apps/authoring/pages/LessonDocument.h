@@ -70,6 +70,12 @@ public:
     void setThumbnail(int index, QImage thumbnail);
     // No pages, the page counter back at zero.
     void clear();
+    // The entries as they stand, and putting such a list back (an edit
+    // undone): the pages, their names and the page counter; `current` is the
+    // page the canvas is about to load (-1: none yet).
+    std::vector<PageEntry> entryList() const;
+    int pageCounter() const { return pageCounter_; }
+    void restoreEntries(const std::vector<PageEntry>& entries, int pageCounter, int current);
 
 signals:
     // The list changed as a whole (pages added, removed, moved, renamed).

@@ -338,6 +338,23 @@ void PageCommands::takePendingSwitch()
         switchTo(pending);
 }
 
+void PageCommands::showRestored(int index)
+{
+    if (!document_.contains(index) || switching_)
+        return;
+    switching_ = true;
+    session_.stop();
+    session_.canvas().loadPage(document_.entry(index).page);
+    document_.setCurrent(index);
+    if (entered)
+        entered(index);
+    switching_ = false;
+    if (shown)
+        shown();
+    refreshThumbnail(index);
+    takePendingSwitch();
+}
+
 // The page is set up again from its streams (new size, colour or
 // background); a recording on it goes on.
 void PageCommands::reloadCurrent()

@@ -100,6 +100,10 @@ public:
     // The current page set up again from its streams (its pictures were
     // replaced, its size changed); a recording on it goes on.
     void reloadCurrent();
+    // The page at `index` goes onto the canvas as the document now holds
+    // it, without handing back the page the canvas held (an undone edit put
+    // back the lesson that page belongs to).
+    void showRestored(int index);
     // The canvas's page made ready to be stored (pending edits, objects,
     // its recorded length).
     void storeCurrentPage();

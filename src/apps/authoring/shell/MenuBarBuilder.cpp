@@ -132,7 +132,10 @@ void MenuBarBuilder::build()
     QMenu* edit = bar->addMenu(QStringLiteral("编辑(&E)"));
     edit->setObjectName(QStringLiteral("MenuEdit"));
     // Pasting pictures and text, deleting the selected object.
-    fill(edit, {{"actBitmapPaste", "图像粘贴"},
+    fill(edit, {{"actUndo", "撤销"},
+                {"actRedo", "重做"},
+                {"", ""},
+                {"actBitmapPaste", "图像粘贴"},
                 {"actDeleteLayer", "删除"},
                 {"", ""},
                 {"actsbDesign", "选择对象(快捷键 3)"},

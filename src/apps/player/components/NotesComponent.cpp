@@ -7,6 +7,7 @@
 #include "apps/player/notes/ClipboardPaste.h"
 #include "apps/player/notes/NewArtworkDialog.h"
 #include "apps/player/notes/NoteCanvas.h"
+#include "apps/player/notes/NoteHistory.h"
 #include "apps/player/notes/NoteToolBar.h"
 #include "apps/player/notes/PaletteColorBox.h"
 #include "apps/player/notes/PastedPicture.h"
@@ -28,6 +29,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QTimer>
+#include <QUndoStack>
 
 namespace lsn::player {
 
@@ -84,15 +86,25 @@ NotesComponent::NotesComponent(PlayerHost& host, PageView& view, QObject* parent
             [this](const Diagnostic& fault) { host_.trace(fault.toString()); });
     noteCanvas_ = new NoteCanvas(&view_, *notes_, this);
     noteBar_ = new NoteToolBar(notes_->tools(), host_.settings(), &window);
+    history_ = new NoteHistory(*notes_, this);
+    connect(&history_->stack(), &QUndoStack::canUndoChanged, this,
+            &NotesComponent::updateUndoActions);
+    connect(&history_->stack(), &QUndoStack::canRedoChanged, this,
+            &NotesComponent::updateUndoActions);
+    connect(notes_, &PlayerNotes::listReplaced, history_, &NoteHistory::forget);
 
     connect(&session, &PlaybackSession::pageSetUp, notes_, [this](int index) {
         notes_->pageSetUp(index);
+        history_->check();
         noteCanvas_->refresh();
         updateTools();
         emit pageSetUp();
     });
     connect(notes_, &PlayerNotes::drawn, this, &NotesComponent::drawn);
     connect(noteCanvas_, &NoteCanvas::drawn, this, [this] {
+        // A gesture is one step, taken when it ends.
+        if (!notes_->tools().dragging())
+            history_->check();
         // A region lifted or dropped leaves the pointer tool.
         useToolCursor();
         emit drawn();
@@ -107,6 +119,7 @@ NotesComponent::NotesComponent(PlayerHost& host, PageView& view, QObject* parent
     connect(noteBar_, &NoteToolBar::clearRequested, this, [this] {
         noteCanvas_->commit();
         notes_->tools().clearPage();
+        history_->check();
         noteCanvas_->refresh();
         view_.setCursor(Qt::ArrowCursor);
         emit drawn();
@@ -135,6 +148,48 @@ void NotesComponent::addTo(QMenu* file, QAction* before, QMenu* tools)
     file->insertAction(before, actSaveNotes_);
     file->insertSeparator(before);
     tools->addActions({noteBar_->toggleAction(), actPaste_});
+
+    actUndo_ = makePlayerAction(this, QStringLiteral("actNotesUndo"), QStringLiteral("撤销"),
+                                [this] { undo(); });
+    actUndo_->setShortcut(QKeySequence::Undo);
+    actRedo_ = makePlayerAction(this, QStringLiteral("actNotesRedo"), QStringLiteral("重做"),
+                                [this] { redo(); });
+    actRedo_->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    // The window's own actions: the shortcuts work wherever the focus is.
+    window.addAction(actUndo_);
+    window.addAction(actRedo_);
+    tools->addSeparator();
+    tools->addActions({actUndo_, actRedo_});
+    updateUndoActions();
+}
+
+void NotesComponent::undo()
+{
+    // Nothing is taken back from under a stroke still being drawn.
+    if (!toolsOn_ || notes_->tools().dragging())
+        return;
+    // A text box or a lifted region still open is the newest step.
+    noteCanvas_->commit();
+    history_->undo();
+    noteCanvas_->refresh();
+}
+
+void NotesComponent::redo()
+{
+    if (!toolsOn_ || notes_->tools().dragging())
+        return;
+    noteCanvas_->commit();
+    history_->redo();
+    noteCanvas_->refresh();
+}
+
+void NotesComponent::updateUndoActions()
+{
+    if (!actUndo_)
+        return;
+    actUndo_->setEnabled(toolsOn_ && history_->canUndo());
+    actRedo_->setEnabled(toolsOn_ && history_->canRedo());
 }
 
 void NotesComponent::toolKey(QKeyCombination key)
@@ -168,8 +223,9 @@ void NotesComponent::updateTools()
     const int sections = host_.sectionCount();
     // A page of one pixel is the empty canvas before anything opened.
     const bool page = sections > 0 && host_.session().surface().size().width() > 1;
-    noteBar_->setToolsEnabled(page &&
-                              (mode == PlayMode::Courseware || mode == PlayMode::ArtworkOrEditor));
+    toolsOn_ = page && (mode == PlayMode::Courseware || mode == PlayMode::ArtworkOrEditor);
+    noteBar_->setToolsEnabled(toolsOn_);
+    updateUndoActions();
     // One menu item: "保存笔记" over a courseware, "保存原创" over a work.
     const bool artwork = mode == PlayMode::ArtworkOrEditor && notes_->artwork();
     actSaveNotes_->setText(artwork ? QStringLiteral("保存原创") : QStringLiteral("保存笔记"));
@@ -250,6 +306,7 @@ void NotesComponent::saveNotes()
         return;
     }
     noteCanvas_->commit();
+    history_->check();
     const QString proposed =
         QStringLiteral("笔记文件") +
         QDateTime::currentDateTime().toString(QStringLiteral("yyyy_MM_dd_hh_mm_ss")) +

@@ -17,6 +17,7 @@ class PageView;
 namespace lsn::player {
 
 class NoteCanvas;
+class NoteHistory;
 class NoteToolBar;
 class PlayerHost;
 class PlayerNotes;
@@ -41,6 +42,11 @@ public:
     NoteToolBar& toolBar() { return *noteBar_; }
     NoteCanvas& canvas() { return *noteCanvas_; }
     QAction* saveAction() const { return actSaveNotes_; }
+    NoteHistory& history() { return *history_; }
+    // "撤销" (Ctrl+Z) and "重做" (Ctrl+Shift+Z, Ctrl+Y) of the notes, while
+    // the note tools are on.
+    void undo();
+    void redo();
 
     // Typing into the text tool's box: keys are text, not commands.
     bool textActive() const;
@@ -82,6 +88,7 @@ private:
     void updatePasteAction();
     void pastePicture(const QImage& picture, QPoint at);
     void useToolCursor();
+    void updateUndoActions();
 
     PlayerHost& host_;
     PageView& view_;
@@ -90,6 +97,10 @@ private:
     NoteCanvas* noteCanvas_ = nullptr;
     QAction* actSaveNotes_ = nullptr;
     QAction* actPaste_ = nullptr;
+    NoteHistory* history_ = nullptr;
+    QAction* actUndo_ = nullptr;
+    QAction* actRedo_ = nullptr;
+    bool toolsOn_ = false;
 };
 
 } // namespace lsn::player

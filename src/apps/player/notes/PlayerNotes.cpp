@@ -26,6 +26,7 @@ void PlayerNotes::reset()
     section_ = -1;
     artwork_.reset();
     artworkPicture_ = QImage();
+    emit listReplaced();
 }
 
 void PlayerNotes::setArtwork(const ArtworkHeader& header, const QImage& picture)
@@ -113,6 +114,7 @@ NotesLoadResult PlayerNotes::load(const QString& path)
         return result;
     list_.growTo(session_.sectionCount());
     showAgain();
+    emit listReplaced();
     return result;
 }
 

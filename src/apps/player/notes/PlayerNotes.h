@@ -74,6 +74,9 @@ public:
 signals:
     // Something was drawn on the note layers: the view repaints.
     void drawn();
+    // The list was emptied or replaced (another courseware, a notes file):
+    // nothing drawn before is taken back.
+    void listReplaced();
 
 private:
     void layArtwork();
