@@ -10,6 +10,7 @@
 #include "core/record/PacketHookCapture.h"
 #include "os/UserFolders.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QtDebug>
 
@@ -91,7 +92,8 @@ bool TmainForm::offerJournalRestore()
     // Nothing of it is in a file yet.
     editsSettled();
     setModified(true);
-    qobject_cast<QLabel*>(statusPanels_[0])->setText(QStringLiteral("状态：恢复完毕"));
+    qobject_cast<QLabel*>(statusPanels_[0])
+        ->setText(QCoreApplication::translate("MainForm", "状态：恢复完毕"));
     return true;
 }
 

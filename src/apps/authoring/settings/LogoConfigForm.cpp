@@ -3,6 +3,7 @@
 #include "apps/authoring/settings/SettingsKeys.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -19,20 +20,20 @@ namespace lsn::authoring {
 TLogoConfigForm::TLogoConfigForm(const WatermarkValues& values, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TLogoConfigForm"));
-    setWindowTitle(QStringLiteral("课件水印"));
+    setWindowTitle(QCoreApplication::translate("TLogoConfigForm", "课件水印"));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     layout->addLayout(form);
 
     file_ = new QLineEdit(values.file, this);
     file_->setObjectName(QStringLiteral("eLogoFile"));
-    auto* browse = new QPushButton(QStringLiteral("浏览..."), this);
+    auto* browse = new QPushButton(QCoreApplication::translate("TLogoConfigForm", "浏览..."), this);
     connect(browse, &QPushButton::clicked, this, &TLogoConfigForm::browse);
     connect(file_, &QLineEdit::textChanged, this, &TLogoConfigForm::showPreview);
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(file_);
     fileRow->addWidget(browse);
-    form->addRow(QStringLiteral("水印图片"), fileRow);
+    form->addRow(QCoreApplication::translate("TLogoConfigForm", "水印图片"), fileRow);
 
     location_ = new QComboBox(this);
     location_->setObjectName(QStringLiteral("cbLogoLocation"));
@@ -41,7 +42,7 @@ TLogoConfigForm::TLogoConfigForm(const WatermarkValues& values, QWidget* parent)
     if (location_->findText(values.location) < 0)
         location_->addItem(values.location);
     location_->setCurrentText(values.location);
-    form->addRow(QStringLiteral("水印位置"), location_);
+    form->addRow(QCoreApplication::translate("TLogoConfigForm", "水印位置"), location_);
 
     alpha_ = new QSlider(Qt::Horizontal, this);
     alpha_->setObjectName(QStringLiteral("tbMasterAlpha"));
@@ -55,7 +56,7 @@ TLogoConfigForm::TLogoConfigForm(const WatermarkValues& values, QWidget* parent)
     auto* alphaRow = new QHBoxLayout;
     alphaRow->addWidget(alpha_);
     alphaRow->addWidget(alphaText_);
-    form->addRow(QStringLiteral("透明度"), alphaRow);
+    form->addRow(QCoreApplication::translate("TLogoConfigForm", "透明度"), alphaRow);
 
     preview_ = new QLabel(this);
     preview_->setMinimumSize(160, 100);
@@ -63,9 +64,11 @@ TLogoConfigForm::TLogoConfigForm(const WatermarkValues& values, QWidget* parent)
     layout->addWidget(preview_);
 
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
+    QPushButton* ok = buttons->addButton(QCoreApplication::translate("TLogoConfigForm", "确定"),
+                                         QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("ButtonOK"));
-    QPushButton* cancel = buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+    QPushButton* cancel = buttons->addButton(QCoreApplication::translate("TLogoConfigForm", "取消"),
+                                             QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("ButtonCancel"));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -81,8 +84,9 @@ WatermarkValues TLogoConfigForm::values() const
 void TLogoConfigForm::browse()
 {
     const QString path = QFileDialog::getOpenFileName(
-        this, QStringLiteral("水印图片"), file_->text(),
-        QStringLiteral("图像文件 (*.gif *.jpg *.jpeg *.bmp *.png *.ico)"));
+        this, QCoreApplication::translate("TLogoConfigForm", "水印图片"), file_->text(),
+        QCoreApplication::translate("TLogoConfigForm",
+                                    "图像文件 (*.gif *.jpg *.jpeg *.bmp *.png *.ico)"));
     if (!path.isEmpty())
         file_->setText(path);
 }
