@@ -42,10 +42,9 @@ bool isPdf(const QString& path)
 QString TImportExForm::documentFilter()
 {
     return QCoreApplication::translate(
-        "TImportExForm",
-        "Word文件(*.doc *.docx *.rtf *.odt);;PowerPoint文件(*.pps *.ppt *.ppsx "
-        "*.pptx *.odp);;Excel文件(*.xlw *.xlc *.xls *.xlsx *.ods);;"
-        "Visio绘图文件(*.vsd *.vsdx *.odg);;PDF文件(*.pdf);;所有文件(*)");
+        "TImportExForm", "Word文件(*.doc *.docx *.rtf *.odt);;PowerPoint文件(*.pps *.ppt *.ppsx "
+                         "*.pptx *.odp);;Excel文件(*.xlw *.xlc *.xls *.xlsx *.ods);;"
+                         "Visio绘图文件(*.vsd *.vsdx *.odg);;PDF文件(*.pdf);;所有文件(*)");
 }
 
 QString TImportExForm::driverMissingLabel()
