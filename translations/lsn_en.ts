@@ -2380,6 +2380,42 @@ Continue?</translation>
         <source>图像文件 (*.gif *.jpg *.jpeg *.bmp *.png *.ico)</source>
         <translation>Pictures (*.gif *.jpg *.jpeg *.bmp *.png *.ico)</translation>
     </message>
+    <message>
+        <source>左上</source>
+        <translation>Top left</translation>
+    </message>
+    <message>
+        <source>上居中</source>
+        <translation>Top centre</translation>
+    </message>
+    <message>
+        <source>右上</source>
+        <translation>Top right</translation>
+    </message>
+    <message>
+        <source>左居中</source>
+        <translation>Middle left</translation>
+    </message>
+    <message>
+        <source>正中</source>
+        <translation>Centre</translation>
+    </message>
+    <message>
+        <source>右居中</source>
+        <translation>Middle right</translation>
+    </message>
+    <message>
+        <source>左下</source>
+        <translation>Bottom left</translation>
+    </message>
+    <message>
+        <source>下居中</source>
+        <translation>Bottom centre</translation>
+    </message>
+    <message>
+        <source>右下</source>
+        <translation>Bottom right</translation>
+    </message>
 </context>
 <context>
     <name>TPageConfigForm</name>

@@ -37,11 +37,26 @@ TLogoConfigForm::TLogoConfigForm(const WatermarkValues& values, QWidget* parent)
 
     location_ = new QComboBox(this);
     location_->setObjectName(QStringLiteral("cbLogoLocation"));
-    location_->addItems(logoLocations());
+    // The places are stored as their Chinese names (logoLocations()); the
+    // list shows them in the interface's language. These are the names the
+    // translation knows.
+    [[maybe_unused]] static const char* const kPlaceNames[] = {
+        QT_TRANSLATE_NOOP("TLogoConfigForm", "左上"),
+        QT_TRANSLATE_NOOP("TLogoConfigForm", "上居中"),
+        QT_TRANSLATE_NOOP("TLogoConfigForm", "右上"),
+        QT_TRANSLATE_NOOP("TLogoConfigForm", "左居中"),
+        QT_TRANSLATE_NOOP("TLogoConfigForm", "正中"),
+        QT_TRANSLATE_NOOP("TLogoConfigForm", "右居中"),
+        QT_TRANSLATE_NOOP("TLogoConfigForm", "左下"),
+        QT_TRANSLATE_NOOP("TLogoConfigForm", "下居中"),
+        QT_TRANSLATE_NOOP("TLogoConfigForm", "右下")};
+    for (const QString& place : logoLocations())
+        location_->addItem(
+            QCoreApplication::translate("TLogoConfigForm", place.toUtf8().constData()), place);
     // A stored place the list does not know still shows (and stays).
-    if (location_->findText(values.location) < 0)
-        location_->addItem(values.location);
-    location_->setCurrentText(values.location);
+    if (location_->findData(values.location) < 0)
+        location_->addItem(values.location, values.location);
+    location_->setCurrentIndex(location_->findData(values.location));
     form->addRow(QCoreApplication::translate("TLogoConfigForm", "水印位置"), location_);
 
     alpha_ = new QSlider(Qt::Horizontal, this);
@@ -78,7 +93,7 @@ TLogoConfigForm::TLogoConfigForm(const WatermarkValues& values, QWidget* parent)
 
 WatermarkValues TLogoConfigForm::values() const
 {
-    return {file_->text().trimmed(), location_->currentText(), alpha_->value()};
+    return {file_->text().trimmed(), location_->currentData().toString(), alpha_->value()};
 }
 
 void TLogoConfigForm::browse()
