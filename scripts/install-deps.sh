@@ -14,6 +14,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libxkbcommon-dev fonts-wqy-microhei
+  qt6-l10n-tools qt6-tools-dev # lupdate and lrelease: the English texts
   zlib1g-dev libgsm1-dev libsodium-dev
   libgtest-dev googletest libbenchmark-dev
   clang clang-format libclang-rt-14-dev ccache

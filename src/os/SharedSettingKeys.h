@@ -21,4 +21,7 @@ inline constexpr const char* kLogoLocationDefault = "左上";
 inline constexpr const char* kMasterAlpha = "MasterAlpha";
 inline constexpr int kMasterAlphaDefault = 255;
 
+// The windows' language: "zh_CN" or "en"; absent follows the desktop.
+inline constexpr const char* kLanguage = "Language";
+
 } // namespace lsn::settingkeys

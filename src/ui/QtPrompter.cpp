@@ -2,6 +2,7 @@
 
 #include "ui/PasswordDialog.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -36,7 +37,7 @@ QMessageBox::Icon boxIcon(MessageIcon icon)
 void QtPrompter::showMessage(const QString& text, MessageIcon icon, const QString& caption)
 {
     QMessageBox box(boxIcon(icon), captionOrTitle(caption), text, QMessageBox::Ok, parent_);
-    box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+    box.button(QMessageBox::Ok)->setText(QCoreApplication::translate("QtPrompter", "确定"));
     box.exec();
 }
 
@@ -52,8 +53,10 @@ bool QtPrompter::ask(const QuestionRequest& request)
     const QMessageBox::StandardButton no = okCancel ? QMessageBox::Cancel : QMessageBox::No;
     QMessageBox box(boxIcon(request.icon), captionOrTitle(request.caption), request.text, yes | no,
                     parent_);
-    box.button(yes)->setText(okCancel ? QStringLiteral("确定") : QStringLiteral("是"));
-    box.button(no)->setText(okCancel ? QStringLiteral("取消") : QStringLiteral("否"));
+    box.button(yes)->setText(okCancel ? QCoreApplication::translate("QtPrompter", "确定")
+                                      : QCoreApplication::translate("QtPrompter", "是"));
+    box.button(no)->setText(okCancel ? QCoreApplication::translate("QtPrompter", "取消")
+                                     : QCoreApplication::translate("QtPrompter", "否"));
     box.setDefaultButton(yes);
     box.setEscapeButton(no);
     return box.exec() == yes;
@@ -63,9 +66,9 @@ Prompter::Answer QtPrompter::askYesNoCancel(const QString& text, const QString& 
 {
     QMessageBox box(QMessageBox::Question, captionOrTitle(caption), text,
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent_);
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("是"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("否"));
-    box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
+    box.button(QMessageBox::Yes)->setText(QCoreApplication::translate("QtPrompter", "是"));
+    box.button(QMessageBox::No)->setText(QCoreApplication::translate("QtPrompter", "否"));
+    box.button(QMessageBox::Cancel)->setText(QCoreApplication::translate("QtPrompter", "取消"));
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::Cancel);
     switch (box.exec()) {
@@ -94,8 +97,8 @@ std::optional<QString> QtPrompter::askText(const TextRequest& request)
     dialog.setWindowTitle(captionOrTitle(request.caption));
     dialog.setLabelText(request.prompt);
     dialog.setTextValue(request.initialText);
-    dialog.setOkButtonText(QStringLiteral("确定"));
-    dialog.setCancelButtonText(QStringLiteral("取消"));
+    dialog.setOkButtonText(QCoreApplication::translate("QtPrompter", "确定"));
+    dialog.setCancelButtonText(QCoreApplication::translate("QtPrompter", "取消"));
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.textValue();

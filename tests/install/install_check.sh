@@ -64,6 +64,8 @@ for size in 16 32 48 64 128 256; do
              share/icons/hicolor/${size}x${size}/apps/lsn-editor.png
              share/icons/hicolor/${size}x${size}/mimetypes/application-x-lsn.png)
 done
+# The English texts, which the installed programs look for under share.
+expected+=(share/lsn/translations/lsn_en.qm)
 for file in "${expected[@]}"; do
   [ -f "$prefix/$file" ] || fail "$file is not installed"
 done

@@ -1,5 +1,6 @@
 #include "apps/authoring/CaptureNotices.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -24,7 +25,8 @@ void CaptureNotices::showMessage(const QString& text, MessageIcon icon, const QS
         box_->setAttribute(Qt::WA_DeleteOnClose);
         box_->setWindowModality(Qt::NonModal);
         box_->setStandardButtons(QMessageBox::Ok);
-        box_->button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+        box_->button(QMessageBox::Ok)
+            ->setText(QCoreApplication::translate("CaptureNotices", "确定"));
     }
     box_->setWindowTitle(caption.isEmpty() ? QGuiApplication::applicationDisplayName() : caption);
     box_->setIcon(shape);

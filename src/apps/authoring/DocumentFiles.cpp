@@ -6,6 +6,7 @@
 #include "core/format/StreamZLibListV3ListV3.h"
 #include "core/prompt/Prompter.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -23,12 +24,12 @@ int DocumentFiles::pagesInFile(const QString& path)
 
 QString DocumentFiles::openFilter()
 {
-    return QStringLiteral("All Lumo文件(*.lsn) (*.lsn)");
+    return QCoreApplication::translate("DocumentFiles", "All Lumo文件(*.lsn) (*.lsn)");
 }
 
 QString DocumentFiles::saveFilter()
 {
-    return QStringLiteral("(Lumo文件)*.lsn (*.lsn)");
+    return QCoreApplication::translate("DocumentFiles", "(Lumo文件)*.lsn (*.lsn)");
 }
 
 QString DocumentFiles::proposedName(const QDateTime& now)
@@ -39,12 +40,15 @@ QString DocumentFiles::proposedName(const QDateTime& now)
 
 QString DocumentFiles::saveFailedText(const QString& reason)
 {
-    return QStringLiteral("课件保存失败，原有文件未被改动。\n\n") + reason;
+    return QCoreApplication::translate("DocumentFiles", "课件保存失败，原有文件未被改动。\n\n") +
+           reason;
 }
 
 QString DocumentFiles::droppedPagesText(int opened, int listed)
 {
-    return QStringLiteral("课件已损坏：%1 页中只打开了前 %2 页。").arg(listed).arg(opened);
+    return QCoreApplication::translate("DocumentFiles", "课件已损坏：%1 页中只打开了前 %2 页。")
+        .arg(listed)
+        .arg(opened);
 }
 
 void DocumentFiles::reset()
@@ -83,7 +87,9 @@ std::vector<std::shared_ptr<TStreamZLibListV3>> DocumentFiles::open(const QStrin
     // Nothing readable is a failed open; a shortened lesson opened, with a
     // warning of what it lost.
     if (!whole && pages.empty())
-        prompter_.showMessage(QStringLiteral("Lumo文件打开失败，格式不正确。"), MessageIcon::Error);
+        prompter_.showMessage(
+            QCoreApplication::translate("DocumentFiles", "Lumo文件打开失败，格式不正确。"),
+            MessageIcon::Error);
     else if (!whole)
         prompter_.showMessage(droppedPagesText(static_cast<int>(pages.size()), source.count()),
                               MessageIcon::Warning);

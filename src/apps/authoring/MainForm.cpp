@@ -34,6 +34,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,7 +49,7 @@ namespace lsn::authoring {
 
 QString TmainForm::closeQuestion()
 {
-    return QStringLiteral("退出软件吗？");
+    return QCoreApplication::translate("MainForm", "退出软件吗？");
 }
 
 TmainForm::TmainForm(EditorEnvironment environment, QWidget* parent)
@@ -66,7 +67,7 @@ TmainForm::TmainForm(EditorEnvironment environment, QWidget* parent)
     dialogs_ = env_.dialogs ? env_.dialogs : ownDialogs_.get();
     // Every notice of the window (a missing tablet, a copied area, the
     // pictures' notices) is a "系统消息".
-    notices_ = new NoticePopup(QStringLiteral("系统消息"), this);
+    notices_ = new NoticePopup(QCoreApplication::translate("MainForm", "系统消息"), this);
     busy_ = new BusyIndicator(this);
     SettingsComponent::checkSettingsFile(settings_.store(), *prompter_);
     // The password of a courseware opened last time is not this session's.
@@ -157,10 +158,10 @@ void TmainForm::createStatusBar()
         return panel;
     };
     label(RecordingSession::readyStatusText(), 150);
-    label(QString(), 30)->setToolTip(QStringLiteral("录制指示"));
-    label(QStringLiteral("时间：00:00:00"), 160);
+    label(QString(), 30)->setToolTip(QCoreApplication::translate("MainForm", "录制指示"));
+    label(QCoreApplication::translate("MainForm", "时间：00:00:00"), 160);
     label(QString(), 160); // the page size, set with the page
-    label(QStringLiteral("坐标："), 120);
+    label(QCoreApplication::translate("MainForm", "坐标："), 120);
     auto* progress = new QProgressBar(this);
     progress->setMaximum(2047);
     progress->setValue(0);

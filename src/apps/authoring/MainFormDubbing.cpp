@@ -13,6 +13,7 @@
 #include "media/audio/AudioDevices.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDebug>
 
 #if defined(__GLIBC__)
@@ -23,7 +24,7 @@ namespace lsn::authoring {
 
 void TmainForm::createDubbingActions()
 {
-    makeAction(QStringLiteral("actUpdateACM"), QStringLiteral("小节配音"),
+    makeAction(QStringLiteral("actUpdateACM"), QCoreApplication::translate("MainForm", "小节配音"),
                [this] { dubCurrentPage(); });
 }
 

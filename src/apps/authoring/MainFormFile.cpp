@@ -9,6 +9,7 @@
 #include "ui/BusyIndicator.h"
 #include "ui/EditorDialogs.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
 
@@ -55,7 +56,8 @@ bool TmainForm::openCourseware(const QString& path)
     canvas().tools().toolCode = ToolCode::DefaultMouse;
     showPage();
     editsSettled();
-    qobject_cast<QLabel*>(statusPanels_[0])->setText(QStringLiteral("状态：打开完毕."));
+    qobject_cast<QLabel*>(statusPanels_[0])
+        ->setText(QCoreApplication::translate("MainForm", "状态：打开完毕."));
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "core/record/PacketHookCapture.h"
 #include "os/UserFolders.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QtDebug>
 
@@ -92,7 +93,8 @@ bool TmainForm::offerJournalRestore()
     editsSettled();
     unsavedBeyondHistory_ = true;
     refreshModified();
-    qobject_cast<QLabel*>(statusPanels_[0])->setText(QStringLiteral("状态：恢复完毕"));
+    qobject_cast<QLabel*>(statusPanels_[0])
+        ->setText(QCoreApplication::translate("MainForm", "状态：恢复完毕"));
     return true;
 }
 

@@ -17,6 +17,7 @@
 #include "ui/BusyIndicator.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDockWidget>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -62,7 +63,7 @@ void TmainForm::createPages()
     connect(session_.get(), &RecordingSession::totalTimeMoved, this,
             [this] { pageCommands_->recordingTick(); });
 
-    auto* dock = new QDockWidget(QStringLiteral("课件小节列表"), this);
+    auto* dock = new QDockWidget(QCoreApplication::translate("MainForm", "课件小节列表"), this);
     dock->setObjectName(QStringLiteral("dockPages"));
     dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
     pageList_ = new PageListPanel(*document_, dock);
@@ -74,37 +75,44 @@ void TmainForm::createPages()
     connect(document_.get(), &LessonDocument::currentChanged, this, &TmainForm::updateActions);
 
     PageCommands& commands = *pageCommands_;
-    makeAction(QStringLiteral("actPageNew"), QStringLiteral("新建小节"),
+    makeAction(QStringLiteral("actPageNew"), QCoreApplication::translate("MainForm", "新建小节"),
                [&commands] { commands.newPage(); });
-    makeAction(QStringLiteral("actPageBatchCreate"), QStringLiteral("批量新建小节"),
+    makeAction(QStringLiteral("actPageBatchCreate"),
+               QCoreApplication::translate("MainForm", "批量新建小节"),
                [&commands] { commands.batchCreate(); });
-    makeAction(QStringLiteral("actPageDelete"), QStringLiteral("删除小节"),
+    makeAction(QStringLiteral("actPageDelete"), QCoreApplication::translate("MainForm", "删除小节"),
                [&commands] { commands.deletePage(); });
-    makeAction(QStringLiteral("actPageUp"), QStringLiteral("上移"),
+    makeAction(QStringLiteral("actPageUp"), QCoreApplication::translate("MainForm", "上移"),
                [&commands] { commands.moveUp(); });
-    makeAction(QStringLiteral("actPageDown"), QStringLiteral("下移"),
+    makeAction(QStringLiteral("actPageDown"), QCoreApplication::translate("MainForm", "下移"),
                [&commands] { commands.moveDown(); });
-    makeAction(QStringLiteral("actPageUpdate"), QStringLiteral("小节名称"),
+    makeAction(QStringLiteral("actPageUpdate"), QCoreApplication::translate("MainForm", "小节名称"),
                [&commands] { commands.renamePage(); });
-    makeAction(QStringLiteral("actPageConfig"), QStringLiteral("小节画布属性"),
+    makeAction(QStringLiteral("actPageConfig"),
+               QCoreApplication::translate("MainForm", "小节画布属性"),
                [&commands] { commands.pageCanvas(); });
-    makeAction(QStringLiteral("ItemPageFormAutoSize"), QStringLiteral("小节画布自动尺寸"),
+    makeAction(QStringLiteral("ItemPageFormAutoSize"),
+               QCoreApplication::translate("MainForm", "小节画布自动尺寸"),
                [&commands] { commands.autoSize(); });
-    makeAction(QStringLiteral("actPageBGImage"), QStringLiteral("背景编辑"),
+    makeAction(QStringLiteral("actPageBGImage"),
+               QCoreApplication::translate("MainForm", "背景编辑"),
                [&commands] { commands.backgroundPicture(); });
-    makeAction(QStringLiteral("actPageMerge"), QStringLiteral("导入小节"),
+    makeAction(QStringLiteral("actPageMerge"), QCoreApplication::translate("MainForm", "导入小节"),
                [&commands] { commands.importPages(); });
-    makeAction(QStringLiteral("actPageResource"), QStringLiteral("资源编辑器"),
+    makeAction(QStringLiteral("actPageResource"),
+               QCoreApplication::translate("MainForm", "资源编辑器"),
                [this] { showResourceEditor(); });
-    makeAction(QStringLiteral("actReRecord"), QStringLiteral("小节重录"), [this, &commands] {
-        if (commands.reRecord())
-            chooseTool(ToolCode::DefaultMouse);
-    });
-    makeAction(QStringLiteral("actForward"), QStringLiteral("上一页"),
+    makeAction(QStringLiteral("actReRecord"), QCoreApplication::translate("MainForm", "小节重录"),
+               [this, &commands] {
+                   if (commands.reRecord())
+                       chooseTool(ToolCode::DefaultMouse);
+               });
+    makeAction(QStringLiteral("actForward"), QCoreApplication::translate("MainForm", "上一页"),
                [&commands] { commands.previousPage(); });
-    makeAction(QStringLiteral("actNext"), QStringLiteral("下一页"),
+    makeAction(QStringLiteral("actNext"), QCoreApplication::translate("MainForm", "下一页"),
                [&commands] { commands.nextPage(); });
-    QAction* show = makeAction(QStringLiteral("actPageShow"), QStringLiteral("课件小节列表"), {});
+    QAction* show = makeAction(QStringLiteral("actPageShow"),
+                               QCoreApplication::translate("MainForm", "课件小节列表"), {});
     show->setCheckable(true);
     show->setChecked(true);
     connect(show, &QAction::toggled, dock, &QDockWidget::setVisible);
@@ -120,8 +128,9 @@ void TmainForm::createPages()
         bottom->addAction(action(QStringLiteral("actNext")));
         pageIndexBox_ = new QLineEdit(bottom);
         pageIndexBox_->setObjectName(QStringLiteral("ePageIndex"));
-        pageIndexBox_->setToolTip(QStringLiteral("输入页码按回车跳转"));
-        pageIndexBox_->setPlaceholderText(QStringLiteral("输入页码按回车跳转"));
+        pageIndexBox_->setToolTip(QCoreApplication::translate("MainForm", "输入页码按回车跳转"));
+        pageIndexBox_->setPlaceholderText(
+            QCoreApplication::translate("MainForm", "输入页码按回车跳转"));
         pageIndexBox_->setFixedWidth(130);
         bottom->addWidget(pageIndexBox_);
         connect(pageIndexBox_, &QLineEdit::returnPressed, this, [this] {
@@ -166,7 +175,7 @@ void TmainForm::createPages()
 void TmainForm::createPageMenu()
 {
     // "(&P)": the menu opens from the keyboard with Alt+P.
-    QMenu* menu = menuBar()->addMenu(QStringLiteral("小节(&P)"));
+    QMenu* menu = menuBar()->addMenu(QCoreApplication::translate("MainForm", "小节(&P)"));
     menu->setObjectName(QStringLiteral("MenuPages"));
     for (const char* name :
          {"actPageNew", "actPageBatchCreate", "actPageDelete", "", "actPageUp", "actPageDown",

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -42,13 +43,14 @@ void TmainForm::connectSession()
     connect(session_.get(), &RecordingSession::indicatorChanged, this, &TmainForm::showIndicator);
     connect(session_.get(), &RecordingSession::totalTimeMoved, this, [this](qint64 ms) {
         qobject_cast<QLabel*>(statusPanels_[2])
-            ->setText(QStringLiteral("时间：") + hoursMinutesSeconds(ms));
+            ->setText(QCoreApplication::translate("MainForm", "时间：") + hoursMinutesSeconds(ms));
     });
     connect(session_.get(), &RecordingSession::pageTimeMoved, this,
             [this](qint64 ms) { pageTime_->setText(hoursMinutesSeconds(ms)); });
     connect(session_.get(), &RecordingSession::cursorMoved, this, [this](QPoint at) {
         qobject_cast<QLabel*>(statusPanels_[4])
-            ->setText(QStringLiteral("坐标：%1,%2").arg(at.x()).arg(at.y()));
+            ->setText(
+                QCoreApplication::translate("MainForm", "坐标：%1,%2").arg(at.x()).arg(at.y()));
     });
     connect(session_.get(), &RecordingSession::recordingChanged, this,
             &TmainForm::journalRecordingChanged);
@@ -68,7 +70,7 @@ void TmainForm::connectSession()
         copied.setDevicePixelRatio(1.0);
         QGuiApplication::clipboard()->setImage(copied);
         toolChanged();
-        showNotice(QStringLiteral("区域图像已复制"));
+        showNotice(QCoreApplication::translate("MainForm", "区域图像已复制"));
     });
     // The recording timer moves the page to "recorded": drawing tools follow.
     connect(session_.get(), &RecordingSession::totalTimeMoved, this, &TmainForm::updateActions);
@@ -134,11 +136,12 @@ QString TmainForm::recordCaption() const
 void TmainForm::updateRecordControl()
 {
     const bool recording = session_->isRecording();
-    recordButton_->setText(recording ? QStringLiteral("停止录制") : QStringLiteral("开始录制"));
+    recordButton_->setText(recording ? QCoreApplication::translate("MainForm", "停止录制")
+                                     : QCoreApplication::translate("MainForm", "开始录制"));
     recordButton_->setIcon(recording ? style()->standardIcon(QStyle::SP_MediaPause)
                                      : recordGlyph());
-    recordItem_->setText(recording ? QStringLiteral("停止录制 (快捷键S)")
-                                   : QStringLiteral("开始录制 (快捷键R)"));
+    recordItem_->setText(recording ? QCoreApplication::translate("MainForm", "停止录制 (快捷键S)")
+                                   : QCoreApplication::translate("MainForm", "开始录制 (快捷键R)"));
     recordItem_->setIcon(recordButton_->icon());
 }
 
@@ -164,7 +167,9 @@ void TmainForm::showPageSize()
 {
     const auto& entry = canvas().page()->Entry;
     qobject_cast<QLabel*>(statusPanels_[3])
-        ->setText(QStringLiteral("画布：%1 x %2").arg(entry.width()).arg(entry.height()));
+        ->setText(QCoreApplication::translate("MainForm", "画布：%1 x %2")
+                      .arg(entry.width())
+                      .arg(entry.height()));
 }
 
 QString TmainForm::pageTimeText() const

@@ -9,6 +9,7 @@
 #include "core/record/DrawCanvas.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -21,7 +22,7 @@ using namespace tooltable;
 
 QMenu* TmainForm::lineMenu()
 {
-    auto* menu = new QMenu(QStringLiteral("线条"), this);
+    auto* menu = new QMenu(QCoreApplication::translate("MainForm", "线条"), this);
     for (int i = 0; i < 7; ++i)
         menu->addAction(action(QStringLiteral("actStraightLine%1").arg(i)));
     return menu;
@@ -29,7 +30,7 @@ QMenu* TmainForm::lineMenu()
 
 QMenu* TmainForm::shapeMenu()
 {
-    auto* menu = new QMenu(QStringLiteral("图形"), this);
+    auto* menu = new QMenu(QCoreApplication::translate("MainForm", "图形"), this);
     menu->addAction(action(QStringLiteral("actRectangle0")));
     menu->addAction(action(QStringLiteral("actCircle0")));
     for (const ShapeRow& shape : kShapes)
@@ -39,12 +40,13 @@ QMenu* TmainForm::shapeMenu()
 
 QMenu* TmainForm::fillMenu()
 {
-    auto* menu = new QMenu(QStringLiteral("填充"), this);
+    auto* menu = new QMenu(QCoreApplication::translate("MainForm", "填充"), this);
     for (int i = 0; i < 8; ++i) {
-        QAction* item = menu->addAction(QString::fromUtf8(kFillTexts[i]), this, [this, i] {
-            canvas().tools().brushStyle = static_cast<quint8>(i);
-            settings_.setShapeBrushStyle(i);
-        });
+        QAction* item = menu->addAction(QCoreApplication::translate("ToolTable", kFillTexts[i]),
+                                        this, [this, i] {
+                                            canvas().tools().brushStyle = static_cast<quint8>(i);
+                                            settings_.setShapeBrushStyle(i);
+                                        });
         item->setObjectName(QStringLiteral("fillStyle%1").arg(i));
     }
     return menu;
@@ -52,10 +54,10 @@ QMenu* TmainForm::fillMenu()
 
 QMenu* TmainForm::polygonMenu()
 {
-    auto* menu = new QMenu(QStringLiteral("边数"), this);
+    auto* menu = new QMenu(QCoreApplication::translate("MainForm", "边数"), this);
     menu->setObjectName(QStringLiteral("pMenuRegularPentagonPanel"));
     for (int n = 3; n <= 10; ++n)
-        menu->addAction(QStringLiteral("%1 边形").arg(n), this, [this, n] {
+        menu->addAction(QCoreApplication::translate("MainForm", "%1 边形").arg(n), this, [this, n] {
             canvas().tools().polygonSides = n;
             settings_.setPolygonSides(n);
             chooseTool(ToolCode::Shape, static_cast<quint8>(ShapeKind::RegularPolygon));
@@ -65,7 +67,7 @@ QMenu* TmainForm::polygonMenu()
 
 QMenu* TmainForm::widthMenu()
 {
-    auto* menu = new QMenu(QStringLiteral("粗细"), this);
+    auto* menu = new QMenu(QCoreApplication::translate("MainForm", "粗细"), this);
     for (int w = 1; w <= 9; ++w)
         menu->addAction(QStringLiteral("%1px").arg(w), this, [this, w] { choosePenWidth(w); });
     return menu;
@@ -73,7 +75,7 @@ QMenu* TmainForm::widthMenu()
 
 QMenu* TmainForm::symbolMenu()
 {
-    auto* menu = new QMenu(QStringLiteral("符号笔"), this);
+    auto* menu = new QMenu(QCoreApplication::translate("MainForm", "符号笔"), this);
     for (int i = 0; i < 14; ++i)
         menu->addAction(action(QStringLiteral("actSymbol%1").arg(i)));
     return menu;
@@ -97,7 +99,7 @@ QToolButton* menuButton(QToolBar* bar, const QString& text, QMenu* menu)
 void TmainForm::createToolBars()
 {
     // Top: the file commands and the record control.
-    QToolBar* top = addToolBar(QStringLiteral("文件"));
+    QToolBar* top = addToolBar(QCoreApplication::translate("MainForm", "文件"));
     top->setObjectName(QStringLiteral("panelToolbarTop"));
     top->addAction(action(QStringLiteral("actOpen")));
     top->addAction(action(QStringLiteral("actSave")));
@@ -111,17 +113,17 @@ void TmainForm::createToolBars()
     recordItem_ = new QAction(this);
     recordItem_->setObjectName(QStringLiteral("ItemRecordPause"));
     connect(recordItem_, &QAction::triggered, this, &TmainForm::recordOrStop);
-    QMenu* recordMenu = menuBar()->addMenu(QStringLiteral("录制"));
+    QMenu* recordMenu = menuBar()->addMenu(QCoreApplication::translate("MainForm", "录制"));
     recordMenu->addAction(recordItem_);
     recordMenu->addAction(action(QStringLiteral("actUpdateACM")));
-    QMenu* fileMenu = menuBar()->addMenu(QStringLiteral("文件"));
+    QMenu* fileMenu = menuBar()->addMenu(QCoreApplication::translate("MainForm", "文件"));
     fileMenu->addAction(action(QStringLiteral("actOpen")));
     fileMenu->addAction(action(QStringLiteral("actSave")));
     fileMenu->addAction(action(QStringLiteral("actSaveAs")));
     publish_->addTo(fileMenu, top);
     slides_->addTo(fileMenu);
     fileMenu->addSeparator();
-    fileMenu->addAction(QStringLiteral("退出"), this, &QWidget::close);
+    fileMenu->addAction(QCoreApplication::translate("MainForm", "退出"), this, &QWidget::close);
     menuBar()->insertMenu(recordMenu->menuAction(), fileMenu);
 
     addToolBarBreak();
@@ -129,24 +131,24 @@ void TmainForm::createToolBars()
     addToolBar(Qt::LeftToolBarArea, createShapeBar());
 
     // Bottom: the page's recorded time.
-    QToolBar* bottom = new QToolBar(QStringLiteral("小节"), this);
+    QToolBar* bottom = new QToolBar(QCoreApplication::translate("MainForm", "小节"), this);
     bottom->setObjectName(QStringLiteral("panelToolbarBottom2"));
     pageTime_ = new QLabel(QStringLiteral("00:00:00"), bottom);
     pageTime_->setObjectName(QStringLiteral("RzLabelPageTime"));
-    bottom->addWidget(new QLabel(QStringLiteral("小节时间："), bottom));
+    bottom->addWidget(new QLabel(QCoreApplication::translate("MainForm", "小节时间："), bottom));
     bottom->addWidget(pageTime_);
     addToolBar(Qt::BottomToolBarArea, bottom);
 }
 
 QToolBar* TmainForm::createPenBar()
 {
-    auto* bar = new QToolBar(QStringLiteral("画笔"), this);
+    auto* bar = new QToolBar(QCoreApplication::translate("MainForm", "画笔"), this);
     bar->setObjectName(QStringLiteral("panelToolbarTop2"));
     bar->addAction(action(QStringLiteral("ButtonDefaultMouse")));
     for (const PenRow& pen : kPens)
         bar->addAction(action(QLatin1String(pen.action)));
     bar->addSeparator();
-    menuButton(bar, QStringLiteral("粗细"), widthMenu())
+    menuButton(bar, QCoreApplication::translate("MainForm", "粗细"), widthMenu())
         ->setObjectName(QStringLiteral("ButtonWidth"));
     for (int w : kWidthButtons) {
         QAction* item = bar->addAction(QString::number(w), this, [this, w] { choosePenWidth(w); });
@@ -158,25 +160,26 @@ QToolBar* TmainForm::createPenBar()
             bar->addAction(swatchIcon(c), QString(), this, [this, c] { chooseColor(c); });
         item->setObjectName(QStringLiteral("ButtonColor%1").arg(c));
     }
-    QAction* more = bar->addAction(QStringLiteral("更多"), this, [this] { showColorBox(); });
+    QAction* more = bar->addAction(QCoreApplication::translate("MainForm", "更多"), this,
+                                   [this] { showColorBox(); });
     more->setObjectName(QStringLiteral("ButtonMoreColors"));
     bar->addSeparator();
     for (const char* name :
          {"actsbEraser", "actsbEraserRect", "actClearScreen", "actsbImageRectMove", "actAreaCopy"})
         bar->addAction(action(QLatin1String(name)));
-    menuButton(bar, QStringLiteral("符号笔"), symbolMenu());
+    menuButton(bar, QCoreApplication::translate("MainForm", "符号笔"), symbolMenu());
     return bar;
 }
 
 QToolBar* TmainForm::createShapeBar()
 {
-    auto* bar = new QToolBar(QStringLiteral("图形"), this);
+    auto* bar = new QToolBar(QCoreApplication::translate("MainForm", "图形"), this);
     bar->setObjectName(QStringLiteral("panelToolbarTop3"));
     bar->setOrientation(Qt::Vertical);
-    menuButton(bar, QStringLiteral("线条"), lineMenu());
-    menuButton(bar, QStringLiteral("图形"), shapeMenu());
-    menuButton(bar, QStringLiteral("边数"), polygonMenu());
-    menuButton(bar, QStringLiteral("填充"), fillMenu());
+    menuButton(bar, QCoreApplication::translate("MainForm", "线条"), lineMenu());
+    menuButton(bar, QCoreApplication::translate("MainForm", "图形"), shapeMenu());
+    menuButton(bar, QCoreApplication::translate("MainForm", "边数"), polygonMenu());
+    menuButton(bar, QCoreApplication::translate("MainForm", "填充"), fillMenu());
     bar->addAction(action(QStringLiteral("actsbFont")));
     bar->addAction(action(QStringLiteral("actBlendPad")));
     bar->addAction(action(QStringLiteral("actsbSprayGun")));

@@ -12,6 +12,7 @@
 #include "ui/NoticePopup.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QInputDevice>
 
 namespace lsn::authoring {
@@ -40,20 +41,26 @@ bool systemKnowsTablet()
 
 QString TmainForm::tabletMissingText()
 {
-    return QStringLiteral("驱动载入失败！确认Lumo手绘板是否连接在电脑上？");
+    return QCoreApplication::translate("MainForm",
+                                       "驱动载入失败！确认Lumo手绘板是否连接在电脑上？");
 }
 
 void TmainForm::createActions()
 {
-    makeAction(QStringLiteral("actRecord"), QStringLiteral("录制"), [this] { record(); });
-    makeAction(QStringLiteral("actStop"), QStringLiteral("停止"), [this] { stop(); });
-    makeAction(QStringLiteral("actOpen"), QStringLiteral("打开"), [this] { openClicked(); });
-    QAction* save = makeAction(QStringLiteral("actSave"), QStringLiteral("课件保存"),
-                               [this] { saveCourseware(); });
+    makeAction(QStringLiteral("actRecord"), QCoreApplication::translate("MainForm", "录制"),
+               [this] { record(); });
+    makeAction(QStringLiteral("actStop"), QCoreApplication::translate("MainForm", "停止"),
+               [this] { stop(); });
+    makeAction(QStringLiteral("actOpen"), QCoreApplication::translate("MainForm", "打开"),
+               [this] { openClicked(); });
+    QAction* save =
+        makeAction(QStringLiteral("actSave"), QCoreApplication::translate("MainForm", "课件保存"),
+                   [this] { saveCourseware(); });
     save->setShortcut(QKeySequence::Save);
-    makeAction(QStringLiteral("actSaveAs"), QStringLiteral("另存为"),
+    makeAction(QStringLiteral("actSaveAs"), QCoreApplication::translate("MainForm", "另存为"),
                [this] { saveCoursewareAs(); });
-    makeAction(QStringLiteral("ButtonDefaultMouse"), QStringLiteral("鼠标"),
+    makeAction(QStringLiteral("ButtonDefaultMouse"),
+               QCoreApplication::translate("MainForm", "鼠标"),
                [this] { chooseTool(ToolCode::DefaultMouse); });
 
     auto drawing = [this](const QString& name, const QString& text, std::function<void()> slot) {
@@ -62,36 +69,39 @@ void TmainForm::createActions()
         return action;
     };
     for (const PenRow& pen : kPens)
-        drawing(QLatin1String(pen.action), QString::fromUtf8(pen.text),
+        drawing(QLatin1String(pen.action), QCoreApplication::translate("ToolTable", pen.text),
                 [this, kind = pen.kind] { choosePen(kind); });
-    drawing(QStringLiteral("actsbEraser"), QStringLiteral("橡皮擦"),
+    drawing(QStringLiteral("actsbEraser"), QCoreApplication::translate("MainForm", "橡皮擦"),
             [this] { chooseTool(ToolCode::Eraser); });
-    drawing(QStringLiteral("actsbEraserRect"), QStringLiteral("区域擦除"),
+    drawing(QStringLiteral("actsbEraserRect"), QCoreApplication::translate("MainForm", "区域擦除"),
             [this] { chooseTool(ToolCode::AreaEraser, 1); });
-    drawing(QStringLiteral("actClearScreen"), QStringLiteral("清屏"), [this] { clearScreen(); });
-    drawing(QStringLiteral("actsbImageRectMove"), QStringLiteral("区域移动"),
+    drawing(QStringLiteral("actClearScreen"), QCoreApplication::translate("MainForm", "清屏"),
+            [this] { clearScreen(); });
+    drawing(QStringLiteral("actsbImageRectMove"),
+            QCoreApplication::translate("MainForm", "区域移动"),
             [this] { chooseTool(ToolCode::AreaMove); });
     // Copying an area draws nothing, so it stays open on a recorded page.
-    makeAction(QStringLiteral("actAreaCopy"), QStringLiteral("复制"),
+    makeAction(QStringLiteral("actAreaCopy"), QCoreApplication::translate("MainForm", "复制"),
                [this] { chooseTool(ToolCode::AreaCopy); });
-    drawing(QStringLiteral("actsbFont"), QStringLiteral("文字"),
+    drawing(QStringLiteral("actsbFont"), QCoreApplication::translate("MainForm", "文字"),
             [this] { chooseTool(ToolCode::Text); });
-    drawing(QStringLiteral("actsbLineOk"), QStringLiteral("勾号"),
+    drawing(QStringLiteral("actsbLineOk"), QCoreApplication::translate("MainForm", "勾号"),
             [this] { chooseTool(ToolCode::Mark, 1); });
-    drawing(QStringLiteral("actsbLineCancel"), QStringLiteral("叉号"),
+    drawing(QStringLiteral("actsbLineCancel"), QCoreApplication::translate("MainForm", "叉号"),
             [this] { chooseTool(ToolCode::Mark, 2); });
     for (int i = 0; i < 7; ++i)
-        drawing(QStringLiteral("actStraightLine%1").arg(i), QString::fromUtf8(kLineTexts[i]),
+        drawing(QStringLiteral("actStraightLine%1").arg(i),
+                QCoreApplication::translate("ToolTable", kLineTexts[i]),
                 [this, i] { chooseTool(ToolCode::Line, static_cast<quint8>(i)); });
-    drawing(QStringLiteral("actRectangle0"), QStringLiteral("矩形"),
+    drawing(QStringLiteral("actRectangle0"), QCoreApplication::translate("MainForm", "矩形"),
             [this] { chooseTool(ToolCode::Rectangle); });
-    drawing(QStringLiteral("actCircle0"), QStringLiteral("椭圆"),
+    drawing(QStringLiteral("actCircle0"), QCoreApplication::translate("MainForm", "椭圆"),
             [this] { chooseTool(ToolCode::Ellipse); });
     for (const ShapeRow& shape : kShapes)
         drawing(
-            QLatin1String(shape.action), QString::fromUtf8(shape.text),
+            QLatin1String(shape.action), QCoreApplication::translate("ToolTable", shape.text),
             [this, kind = shape.kind] { chooseTool(ToolCode::Shape, static_cast<quint8>(kind)); });
-    drawing(QStringLiteral("actBlendPad"), QStringLiteral("朦板"),
+    drawing(QStringLiteral("actBlendPad"), QCoreApplication::translate("MainForm", "朦板"),
             [this] { chooseTool(ToolCode::Shape, static_cast<quint8>(ShapeKind::BlendPad)); });
     for (int i = 0; i < 14; ++i)
         drawing(QStringLiteral("actSymbol%1").arg(i), QString::fromUtf8(kSymbols[i]), [this, i] {
@@ -240,7 +250,7 @@ void TmainForm::textColorClicked()
 {
     if (!textColorBox_) {
         textColorBox_ = new ColorBox(this);
-        textColorBox_->setWindowTitle(QStringLiteral("颜色"));
+        textColorBox_->setWindowTitle(QCoreApplication::translate("MainForm", "颜色"));
         connect(textColorBox_, &ColorBox::colorChosen, this, [this](int index) {
             canvas().setTextBoxColor(Palette::value(index));
             view_->refresh();

@@ -12,6 +12,7 @@
 #include "core/record/DrawCanvas.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QTimer>
 #include <QUndoStack>
 #include <algorithm>
@@ -33,10 +34,12 @@ void TmainForm::createHistory()
             &TmainForm::historyRecordingChanged);
 
     QAction* undoItem =
-        makeAction(QStringLiteral("actUndo"), QStringLiteral("撤销"), [this] { undo(); });
+        makeAction(QStringLiteral("actUndo"), QCoreApplication::translate("MainForm", "撤销"),
+                   [this] { undo(); });
     undoItem->setShortcut(QKeySequence::Undo);
     QAction* redoItem =
-        makeAction(QStringLiteral("actRedo"), QStringLiteral("重做"), [this] { redo(); });
+        makeAction(QStringLiteral("actRedo"), QCoreApplication::translate("MainForm", "重做"),
+                   [this] { redo(); });
     redoItem->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     updateUndoActions();

@@ -13,6 +13,7 @@
 #include "core/prompt/Prompter.h"
 #include "core/record/DrawCanvas.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QTimer>
 #include <cstring>
@@ -37,7 +38,7 @@ bool sameBytes(const PageStreamPtr& stream, const QByteArray& bytes)
 
 QString TmainForm::saveChangesQuestion()
 {
-    return QStringLiteral("课件已修改，是否保存？");
+    return QCoreApplication::translate("MainForm", "课件已修改，是否保存？");
 }
 
 void TmainForm::watchEdits()
@@ -150,7 +151,8 @@ void TmainForm::showTitle()
         setWindowTitle(program);
         return;
     }
-    const QString name = path.isEmpty() ? QStringLiteral("未命名") : QFileInfo(path).fileName();
+    const QString name = path.isEmpty() ? QCoreApplication::translate("MainForm", "未命名")
+                                        : QFileInfo(path).fileName();
     setWindowTitle(name + (modified_ ? QStringLiteral("*") : QString()) + QStringLiteral(" — ") +
                    program);
 }

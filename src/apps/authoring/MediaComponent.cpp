@@ -18,6 +18,7 @@
 #include "ui/EditorDialogs.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -26,10 +27,12 @@
 namespace lsn::authoring {
 namespace {
 
-const QString kAudioFilter = QStringLiteral("音频文件 (*.mp3 *.wav *.mid *.midi)");
-const QString kAnyFileFilter = QStringLiteral("所有文件 (*.*)");
-const QString kMediaFilter = QStringLiteral("所有多媒体文件 (*.mp3 *.mp4 *.swf *.flv *.mid *.avi)");
-const QString kMovieFilter = QStringLiteral("Flash 动画 (*.swf)");
+const char* const kAudioFilter =
+    QT_TRANSLATE_NOOP("MediaComponent", "音频文件 (*.mp3 *.wav *.mid *.midi)");
+const char* const kAnyFileFilter = QT_TRANSLATE_NOOP("MediaComponent", "所有文件 (*.*)");
+const char* const kMediaFilter =
+    QT_TRANSLATE_NOOP("MediaComponent", "所有多媒体文件 (*.mp3 *.mp4 *.swf *.flv *.mid *.avi)");
+const char* const kMovieFilter = QT_TRANSLATE_NOOP("MediaComponent", "Flash 动画 (*.swf)");
 
 // Where the voice recorder's clip goes on the page.
 constexpr QPoint kVoiceClipAt{50, 70};
@@ -73,31 +76,45 @@ void MediaComponent::create()
     };
     objectWindows_->changed = [this] { context_.view->refresh(); };
 
-    QAction* shape = makeAction(QStringLiteral("actShape"), QStringLiteral("基本图形"),
+    QAction* shape = makeAction(QStringLiteral("actShape"),
+                                QCoreApplication::translate("MediaComponent", "基本图形"),
                                 [this] { showShapeBox(); });
     window_.drawingActions->push_back(shape);
-    makeAction(QStringLiteral("actBatchInsertMP3"), QStringLiteral("批量插入MP3音频"),
+    makeAction(QStringLiteral("actBatchInsertMP3"),
+               QCoreApplication::translate("MediaComponent", "批量插入MP3音频"),
                [this] { insertMediaClicked(); });
-    makeAction(QStringLiteral("actsbVoiceRec"), QStringLiteral("插入我的录音"),
+    makeAction(QStringLiteral("actsbVoiceRec"),
+               QCoreApplication::translate("MediaComponent", "插入我的录音"),
                [this] { showVoiceRecorder(); });
-    makeAction(QStringLiteral("actsbFileObj"), QStringLiteral("插入附件..."),
-               [this] { insertAttachmentClicked(kAnyFileFilter); });
-    makeAction(QStringLiteral("ItemInsertMedia"), QStringLiteral("插入多媒体"),
-               [this] { insertAttachmentClicked(kMediaFilter); });
-    makeAction(QStringLiteral("actWebLink"), QStringLiteral("插入WEB超链接"),
+    makeAction(QStringLiteral("actsbFileObj"),
+               QCoreApplication::translate("MediaComponent", "插入附件..."), [this] {
+                   insertAttachmentClicked(
+                       QCoreApplication::translate("MediaComponent", kAnyFileFilter));
+               });
+    makeAction(QStringLiteral("ItemInsertMedia"),
+               QCoreApplication::translate("MediaComponent", "插入多媒体"), [this] {
+                   insertAttachmentClicked(
+                       QCoreApplication::translate("MediaComponent", kMediaFilter));
+               });
+    makeAction(QStringLiteral("actWebLink"),
+               QCoreApplication::translate("MediaComponent", "插入WEB超链接"),
                [chooseTool] { chooseTool(ToolCode::Link, 1); });
-    makeAction(QStringLiteral("actPageLink"), QStringLiteral("插入小节链接"),
+    makeAction(QStringLiteral("actPageLink"),
+               QCoreApplication::translate("MediaComponent", "插入小节链接"),
                [chooseTool] { chooseTool(ToolCode::Link, 2); });
-    makeAction(QStringLiteral("actsbFLASH"), QStringLiteral("插入Flash动画"),
+    makeAction(QStringLiteral("actsbFLASH"),
+               QCoreApplication::translate("MediaComponent", "插入Flash动画"),
                [this] { insertMovieClicked(); });
-    makeAction(QStringLiteral("actsbAlignSelect"), QStringLiteral("对齐选择"),
+    makeAction(QStringLiteral("actsbAlignSelect"),
+               QCoreApplication::translate("MediaComponent", "对齐选择"),
                [chooseTool] { chooseTool(ToolCode::AlignSelect); });
-    makeAction(QStringLiteral("actClearMedia"), QStringLiteral("清除小节多媒体"), [this] {
-        objectWindows_->clearMedia();
-        context_.commandsChanged();
-    });
+    makeAction(QStringLiteral("actClearMedia"),
+               QCoreApplication::translate("MediaComponent", "清除小节多媒体"), [this] {
+                   objectWindows_->clearMedia();
+                   context_.commandsChanged();
+               });
 
-    QMenu* insert = main->menuBar()->addMenu(QStringLiteral("插入"));
+    QMenu* insert = main->menuBar()->addMenu(QCoreApplication::translate("MediaComponent", "插入"));
     insert->setObjectName(QStringLiteral("menuInsertObjects"));
     for (const char* name :
          {"actShape", "actBatchInsertMP3", "actsbVoiceRec", "actsbFileObj", "ItemInsertMedia",
@@ -178,7 +195,8 @@ TVoiceRecForm* MediaComponent::showVoiceRecorder()
 
 void MediaComponent::insertMediaClicked()
 {
-    const QStringList files = context_.dialogs->openFiles(kAudioFilter);
+    const QStringList files =
+        context_.dialogs->openFiles(QCoreApplication::translate("MediaComponent", kAudioFilter));
     if (!files.isEmpty())
         objectWindows_->insertMediaFiles(files);
 }
@@ -196,7 +214,8 @@ void MediaComponent::insertMovieClicked()
 {
     if (objectWindows_->movieShown())
         return;
-    const QString file = context_.dialogs->openFile(kMovieFilter);
+    const QString file =
+        context_.dialogs->openFile(QCoreApplication::translate("MediaComponent", kMovieFilter));
     if (file.isEmpty())
         return;
     objectWindows_->insertMovie(file);

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QDropEvent>
 #include <QFile>
@@ -81,13 +82,15 @@ bool clipboardOffersSomething()
 
 QString ObjectsComponent::pictureFilter()
 {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+        "ObjectsComponent",
         "图像文件 (*.gif *.jpg *.jpeg *.bmp *.ico *.emf *.wmf *.png *.webp *.svg)");
 }
 
 QString ObjectsComponent::pagePictureFilter()
 {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+        "ObjectsComponent",
         "位图文件(*.bmp);;All (*.gif *.jpg *.jpeg *.bmp *.ico *.emf *.wmf *.png *.webp *.svg)");
 }
 
@@ -123,43 +126,54 @@ const QStringList kLayerCommands = {
 void ObjectsComponent::createActions()
 {
     const auto& item = context_.addCommand;
-    item(QStringLiteral("N50"), QStringLiteral("插入图片"),
+    item(QStringLiteral("N50"), QCoreApplication::translate("ObjectsComponent", "插入图片"),
          [this] { insertPictureClicked(PictureMode::Compressed); });
-    item(QStringLiteral("N68"), QStringLiteral("插入图片(无压缩高质量)"),
+    item(QStringLiteral("N68"),
+         QCoreApplication::translate("ObjectsComponent", "插入图片(无压缩高质量)"),
          [this] { insertPictureClicked(PictureMode::Lossless); });
-    item(QStringLiteral("N87"), QStringLiteral("插入图片(透明化)"),
+    item(QStringLiteral("N87"), QCoreApplication::translate("ObjectsComponent", "插入图片(透明化)"),
          [this] { insertPictureClicked(PictureMode::Transparent); });
-    item(QStringLiteral("N73"), QStringLiteral("插入小节图片(始终强制显示)"),
+    item(QStringLiteral("N73"),
+         QCoreApplication::translate("ObjectsComponent", "插入小节图片(始终强制显示)"),
          [this] { insertPagePictureClicked(); });
-    item(QStringLiteral("actBitmapPaste"), QStringLiteral("图像粘贴"),
+    item(QStringLiteral("actBitmapPaste"),
+         QCoreApplication::translate("ObjectsComponent", "图像粘贴"),
          [this] { pasteFromClipboard(QPoint(9, 35)); });
-    item(QStringLiteral("actEmoticon"), QStringLiteral("表情"), [this] { showEmoticonBox(); });
-    item(QStringLiteral("actsbDesign"), QStringLiteral("选择对象(快捷键 3)"), [this] {
-        canvas().commitPendingEdits();
-        canvas().restoreDrawingHandlers();
-        canvas().chooseSelectTool();
-        refreshed();
-    });
-    item(QStringLiteral("actBringtoFront"), QStringLiteral("置于顶部"),
+    item(QStringLiteral("actEmoticon"), QCoreApplication::translate("ObjectsComponent", "表情"),
+         [this] { showEmoticonBox(); });
+    item(QStringLiteral("actsbDesign"),
+         QCoreApplication::translate("ObjectsComponent", "选择对象(快捷键 3)"), [this] {
+             canvas().commitPendingEdits();
+             canvas().restoreDrawingHandlers();
+             canvas().chooseSelectTool();
+             refreshed();
+         });
+    item(QStringLiteral("actBringtoFront"),
+         QCoreApplication::translate("ObjectsComponent", "置于顶部"),
          [this] { objectCommand(&DrawCanvas::bringSelectedToFront); });
-    item(QStringLiteral("actSendtoBack"), QStringLiteral("置于底部"),
+    item(QStringLiteral("actSendtoBack"),
+         QCoreApplication::translate("ObjectsComponent", "置于底部"),
          [this] { objectCommand(&DrawCanvas::sendSelectedToBack); });
-    item(QStringLiteral("actDeleteLayer"), QStringLiteral("删除"),
+    item(QStringLiteral("actDeleteLayer"), QCoreApplication::translate("ObjectsComponent", "删除"),
          [this] { deleteSelectedObject(); });
-    item(QStringLiteral("actImageFullScreen"), QStringLiteral("填充全屏"),
+    item(QStringLiteral("actImageFullScreen"),
+         QCoreApplication::translate("ObjectsComponent", "填充全屏"),
          [this] { objectCommand(&DrawCanvas::fillPageWithSelected); });
-    item(QStringLiteral("actImageAutoSize"), QStringLiteral("自动尺寸"),
+    item(QStringLiteral("actImageAutoSize"),
+         QCoreApplication::translate("ObjectsComponent", "自动尺寸"),
          [this] { objectCommand(&DrawCanvas::naturalSizeOfSelected); });
 
     // Ctrl+V pastes like the command, text into a box at (20, 20); the
     // text box takes its own Ctrl+V while it is open.
-    QAction* pasteKey = item(QStringLiteral("actPasteKey"), QStringLiteral("粘贴"),
-                             [this] { pasteFromClipboard(QPoint(20, 20)); });
+    QAction* pasteKey =
+        item(QStringLiteral("actPasteKey"), QCoreApplication::translate("ObjectsComponent", "粘贴"),
+             [this] { pasteFromClipboard(QPoint(20, 20)); });
     pasteKey->setShortcut(QKeySequence::Paste);
-    item(QStringLiteral("actInsertMenu"), QStringLiteral("插入图片菜单"), [this] {
-        if (insertMenu_)
-            insertMenu_->popup(QCursor::pos());
-    });
+    item(QStringLiteral("actInsertMenu"),
+         QCoreApplication::translate("ObjectsComponent", "插入图片菜单"), [this] {
+             if (insertMenu_)
+                 insertMenu_->popup(QCursor::pos());
+         });
 
     objectMenu_ = new QMenu(context_.window);
     objectMenu_->setObjectName(QStringLiteral("PopupMenu1"));
@@ -169,7 +183,7 @@ void ObjectsComponent::createActions()
 
 void ObjectsComponent::addTo(QMenuBar* menuBar)
 {
-    QMenu* insert = menuBar->addMenu(QStringLiteral("插入"));
+    QMenu* insert = menuBar->addMenu(QCoreApplication::translate("ObjectsComponent", "插入"));
     insertMenu_ = insert;
     insert->setObjectName(QStringLiteral("MenuInsertPictures"));
     for (const char* name : {"N50", "N68", "N87", "N73"})
@@ -192,7 +206,7 @@ void ObjectsComponent::addTo(QMenuBar* menuBar)
 
 QToolBar* ObjectsComponent::createToolBar(QWidget* parent)
 {
-    auto* bar = new QToolBar(QStringLiteral("对象"), parent);
+    auto* bar = new QToolBar(QCoreApplication::translate("ObjectsComponent", "对象"), parent);
     bar->setObjectName(QStringLiteral("panelToolbarObjects"));
     bar->addAction(context_.command(QStringLiteral("actsbDesign")));
     for (const QString& name : kLayerCommands)
@@ -258,7 +272,8 @@ void ObjectsComponent::pasteFromClipboard(QPoint textAt)
         const QString path = temp.filePath(QStringLiteral("paste.bmp"));
         if (image.isNull() || !temp.isValid() || !image.save(path, "BMP")) {
             context_.prompter->showMessage(
-                pictureProblemText(PictureProblem::Undecodable, QStringLiteral("粘贴")),
+                pictureProblemText(PictureProblem::Undecodable,
+                                   QCoreApplication::translate("ObjectsComponent", "粘贴")),
                 MessageIcon::Warning);
             return;
         }

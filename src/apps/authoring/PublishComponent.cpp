@@ -56,15 +56,22 @@ PublishComponent::~PublishComponent() = default;
 void PublishComponent::createActions()
 {
     const auto& make = context_.addCommand;
-    make(QStringLiteral("actCoursewareProperty"), QStringLiteral("课件属性..."),
+    make(QStringLiteral("actCoursewareProperty"),
+         QCoreApplication::translate("PublishComponent", "课件属性..."),
          [this] { editDocumentProperties(); });
-    QAction* compile = make(QStringLiteral("actPublish"), QStringLiteral("另存为Lumo平台课件..."),
-                            [this] { compilePlatformCopy(); });
-    compile->setIconText(QStringLiteral("编译"));
-    make(QStringLiteral("N28"), QStringLiteral("Lumo平台课件批量转换"), [this] { batchConvert(); });
-    make(QStringLiteral("actCompileExe"), QStringLiteral("另存为可执行课件..."),
+    QAction* compile =
+        make(QStringLiteral("actPublish"),
+             QCoreApplication::translate("PublishComponent", "另存为Lumo平台课件..."),
+             [this] { compilePlatformCopy(); });
+    compile->setIconText(QCoreApplication::translate("PublishComponent", "编译"));
+    make(QStringLiteral("N28"),
+         QCoreApplication::translate("PublishComponent", "Lumo平台课件批量转换"),
+         [this] { batchConvert(); });
+    make(QStringLiteral("actCompileExe"),
+         QCoreApplication::translate("PublishComponent", "另存为可执行课件..."),
          [this] { compileExe(); });
-    make(QStringLiteral("actPlay"), QStringLiteral("播放"), [this] { playCourseware(); });
+    make(QStringLiteral("actPlay"), QCoreApplication::translate("PublishComponent", "播放"),
+         [this] { playCourseware(); });
 }
 
 void PublishComponent::addTo(QMenu* fileMenu, QToolBar* top)

@@ -1,12 +1,13 @@
 #include "apps/authoring/RecordingSession.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 namespace lsn::authoring {
 
 QString RecordingSession::readyStatusText()
 {
-    return QStringLiteral("状态：准备");
+    return QCoreApplication::translate("RecordingSession", "状态：准备");
 }
 
 RecordingSession::RecordingSession(TickSource& ticks, AudioCapture* capture, QObject* parent)

@@ -3,6 +3,7 @@
 #include "core/prompt/Prompter.h"
 #include "os/SingleInstance.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -10,7 +11,7 @@ namespace lsn::authoring {
 
 QString applicationTitle()
 {
-    return QStringLiteral("Lumo课件制作平台");
+    return QCoreApplication::translate("StartupRules", "Lumo课件制作平台");
 }
 
 QString windowTitle(const QString& version)
@@ -62,7 +63,7 @@ EditorCommandLine decideEditorCommandLine(const QString& argument, const QString
 
 QString secondInstanceText()
 {
-    return QStringLiteral("请不要重复打开(Lumo课件制作平台) ^_^");
+    return QCoreApplication::translate("StartupRules", "请不要重复打开(Lumo课件制作平台) ^_^");
 }
 
 bool claimOnlyInstance(SingleInstance& instance, Prompter& prompter)

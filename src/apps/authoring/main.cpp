@@ -1,6 +1,8 @@
 #include "apps/authoring/MainForm.h"
 #include "apps/authoring/StartupRules.h"
 #include "apps/authoring/shell/StartupSteps.h"
+#include "os/SettingsStore.h"
+#include "os/SharedSettingKeys.h"
 #include "os/SingleInstance.h"
 #include "os/TerminationSignals.h"
 #include "ui/DesktopIntegration.h"
@@ -30,9 +32,10 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("lsnProject"));
+    integrateWithDesktop(app, QStringLiteral("lsn-editor"),
+                         SettingsStore().value(QLatin1String(settingkeys::kLanguage)));
     app.setApplicationDisplayName(applicationTitle());
     app.setApplicationVersion(QStringLiteral(LSN_VERSION));
-    integrateWithDesktop(app, QStringLiteral("lsn-editor"));
 
     SingleInstance instance;
     {

@@ -1,5 +1,7 @@
 #include "apps/player/HelpLinks.h"
 
+#include <QCoreApplication>
+
 #ifndef LSN_MICROBLOG_URL
 #define LSN_MICROBLOG_URL ""
 #endif
@@ -38,17 +40,20 @@ std::vector<HelpLink> helpLinks(const HelpAddresses& addresses)
 {
     std::vector<HelpLink> links;
     if (!addresses.microblog.trimmed().isEmpty())
-        links.push_back({QStringLiteral("actMicroblog"), QStringLiteral("新浪微博"),
+        links.push_back({QStringLiteral("actMicroblog"),
+                         QCoreApplication::translate("HelpLinks", "新浪微博"),
                          webAddress(addresses.microblog)});
     if (!addresses.downloadHost.trimmed().isEmpty()) {
-        links.push_back({QStringLiteral("actTabletDriver"), QStringLiteral("毛笔字书写驱动下载"),
+        links.push_back({QStringLiteral("actTabletDriver"),
+                         QCoreApplication::translate("HelpLinks", "毛笔字书写驱动下载"),
                          onHost(addresses.downloadHost, QStringLiteral("lumoWintab.zip"))});
         // The registry file is handed to the browser like the archive: the
         // student saves it and decides what to do with it; nothing fetched
         // from the network is opened by the player itself.
-        links.push_back({QStringLiteral("actTabletRegistry"),
-                         QStringLiteral("Windows7以上版本Lumo手绘板注册表初使化"),
-                         onHost(addresses.downloadHost, QStringLiteral("wintabInit.reg"))});
+        links.push_back(
+            {QStringLiteral("actTabletRegistry"),
+             QCoreApplication::translate("HelpLinks", "Windows7以上版本Lumo手绘板注册表初使化"),
+             onHost(addresses.downloadHost, QStringLiteral("wintabInit.reg"))});
     }
     // An address that does not parse gives no item rather than a dead one.
     std::erase_if(links, [](const HelpLink& link) { return !link.url.isValid(); });

@@ -1,5 +1,6 @@
 #include "apps/player/LocalFileKind.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace lsn::player {
@@ -21,11 +22,12 @@ LocalFileKind localFileKind(const QString& path)
 
 QString openDialogFilter()
 {
-    return QStringLiteral("Lumo支持的文件(*.lsn;*.lsnn;*.lsnf;*.gif;*.jpg;*.jpeg;*.bmp)|*.lsn;*."
-                          "lsnn;*.lsnf;*.gif;*.jpg;"
-                          "*.jpeg;*.bmp|Lumo课件文件(*.lsn)|*.lsn|Lumo笔记文件(*.lsnn)|*.lsnn|"
-                          "Lumo书法绘画文件(*.lsnf)|"
-                          "*.lsnf|图像文件(*.gif;*.jpg;*.jpeg;*.bmp)|*.gif;*.jpg;*.jpeg;*.bmp");
+    return QCoreApplication::translate(
+        "LocalFileKind", "Lumo支持的文件(*.lsn;*.lsnn;*.lsnf;*.gif;*.jpg;*.jpeg;*.bmp)|*.lsn;*."
+                         "lsnn;*.lsnf;*.gif;*.jpg;"
+                         "*.jpeg;*.bmp|Lumo课件文件(*.lsn)|*.lsn|Lumo笔记文件(*.lsnn)|*.lsnn|"
+                         "Lumo书法绘画文件(*.lsnf)|"
+                         "*.lsnf|图像文件(*.gif;*.jpg;*.jpeg;*.bmp)|*.gif;*.jpg;*.jpeg;*.bmp");
 }
 
 } // namespace lsn::player

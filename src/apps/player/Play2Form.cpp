@@ -24,6 +24,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -47,11 +48,16 @@ QString TPlay2Form::applicationTitle()
     return QStringLiteral("Lumo课件播放器");
 }
 
+QString TPlay2Form::displayTitle()
+{
+    return QCoreApplication::translate("TPlay2Form", "Lumo课件播放器");
+}
+
 TPlay2Form::TPlay2Form(PlayerEnvironment environment, QWidget* parent)
     : QMainWindow(parent), env_(std::move(environment))
 {
     setObjectName(QStringLiteral("TPlay2Form"));
-    setWindowTitle(applicationTitle());
+    setWindowTitle(displayTitle());
     if (!env_.prompter)
         ownPrompter_ = std::make_unique<QtPrompter>(this);
     if (!env_.files)
@@ -176,7 +182,7 @@ void TPlay2Form::createWidgets()
     row->addWidget(new QLabel(QStringLiteral("/"), controls));
     row->addWidget(total_);
     leaveFullScreen_ = new QToolButton(controls);
-    leaveFullScreen_->setText(QStringLiteral("退出全屏"));
+    leaveFullScreen_->setText(QCoreApplication::translate("TPlay2Form", "退出全屏"));
     leaveFullScreen_->hide();
     row->addWidget(leaveFullScreen_);
     layout->addWidget(controls);
@@ -205,40 +211,53 @@ QAction* TPlay2Form::makeAction(const QString& name, const QString& text,
 void TPlay2Form::createActions()
 {
     actOpen_ =
-        makeAction(QStringLiteral("actOpen"), QStringLiteral("打开"), [this] { openDialog(); });
+        makeAction(QStringLiteral("actOpen"), QCoreApplication::translate("TPlay2Form", "打开"),
+                   [this] { openDialog(); });
     actOpen_->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
-    actNewFile_ = makeAction(QStringLiteral("actNewFile"), QStringLiteral("新建文件"),
-                             [this] { newArtwork(); });
+    actNewFile_ =
+        makeAction(QStringLiteral("actNewFile"),
+                   QCoreApplication::translate("TPlay2Form", "新建文件"), [this] { newArtwork(); });
     actPlay_ =
-        makeAction(QStringLiteral("actPlay"), QStringLiteral("播放"), [this] { playClicked(); });
+        makeAction(QStringLiteral("actPlay"), QCoreApplication::translate("TPlay2Form", "播放"),
+                   [this] { playClicked(); });
     actPlay_->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
     actPause_ =
-        makeAction(QStringLiteral("actPause"), QStringLiteral("暂停"), [this] { togglePause(); });
+        makeAction(QStringLiteral("actPause"), QCoreApplication::translate("TPlay2Form", "暂停"),
+                   [this] { togglePause(); });
     actPause_->setIcon(style()->standardIcon(QStyle::SP_MediaPause));
     actStop_ =
-        makeAction(QStringLiteral("actStop"), QStringLiteral("停止"), [this] { stopClicked(); });
+        makeAction(QStringLiteral("actStop"), QCoreApplication::translate("TPlay2Form", "停止"),
+                   [this] { stopClicked(); });
     actStop_->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
-    actPrevious_ = makeAction(QStringLiteral("actPrevious"), QStringLiteral("上一节 (快捷键P)"),
+    actPrevious_ = makeAction(QStringLiteral("actPrevious"),
+                              QCoreApplication::translate("TPlay2Form", "上一节 (快捷键P)"),
                               [this] { previousClicked(); });
     actPrevious_->setIcon(style()->standardIcon(QStyle::SP_MediaSkipBackward));
-    actNext_ = makeAction(QStringLiteral("actNext"), QStringLiteral("下一节 (快捷键N)"),
+    actNext_ = makeAction(QStringLiteral("actNext"),
+                          QCoreApplication::translate("TPlay2Form", "下一节 (快捷键N)"),
                           [this] { nextClicked(); });
     actNext_->setIcon(style()->standardIcon(QStyle::SP_MediaSkipForward));
-    actFullScreen_ = makeAction(QStringLiteral("actFullScreen"), QStringLiteral("全屏播放"),
+    actFullScreen_ = makeAction(QStringLiteral("actFullScreen"),
+                                QCoreApplication::translate("TPlay2Form", "全屏播放"),
                                 [this] { toggleFullScreen(); });
-    actExport_ = makeAction(QStringLiteral("actExportImages"), QStringLiteral("课件另存为图像..."),
+    actExport_ = makeAction(QStringLiteral("actExportImages"),
+                            QCoreApplication::translate("TPlay2Form", "课件另存为图像..."),
                             [this] { exportAllSections(); });
-    actLock_ = makeAction(QStringLiteral("actScreenLock"), QStringLiteral("锁屏"),
-                          [this] { lockClicked(); });
-    actSnapshot_ = makeAction(QStringLiteral("actSnapshot"), QStringLiteral("截屏快照"),
+    actLock_ =
+        makeAction(QStringLiteral("actScreenLock"),
+                   QCoreApplication::translate("TPlay2Form", "锁屏"), [this] { lockClicked(); });
+    actSnapshot_ = makeAction(QStringLiteral("actSnapshot"),
+                              QCoreApplication::translate("TPlay2Form", "截屏快照"),
                               [this] { saveSnapshot(); });
-    actAutoScroll_ = new QAction(QStringLiteral("自动滚屏"), this);
+    actAutoScroll_ = new QAction(QCoreApplication::translate("TPlay2Form", "自动滚屏"), this);
     actAutoScroll_->setObjectName(QStringLiteral("actAutoScroll"));
     actAutoScroll_->setCheckable(true);
     connect(actAutoScroll_, &QAction::toggled, this, &TPlay2Form::autoScrollToggled);
     actExit_ =
-        makeAction(QStringLiteral("actExit"), QStringLiteral("退出"), [this] { exitClicked(); });
-    actAbout_ = makeAction(QStringLiteral("actAbout"), QStringLiteral("关于(Lumo云播放器)"),
+        makeAction(QStringLiteral("actExit"), QCoreApplication::translate("TPlay2Form", "退出"),
+                   [this] { exitClicked(); });
+    actAbout_ = makeAction(QStringLiteral("actAbout"),
+                           QCoreApplication::translate("TPlay2Form", "关于(Lumo云播放器)"),
                            [this] { aboutClicked(); });
 
     const std::pair<const char*, QAction*> buttons[] = {{"play", actPlay_},
@@ -254,7 +273,7 @@ void TPlay2Form::createActions()
 
 void TPlay2Form::createMenus()
 {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("文件"));
+    QMenu* file = menuBar()->addMenu(QCoreApplication::translate("TPlay2Form", "文件"));
     file->addAction(actOpen_);
     file->addAction(actNewFile_);
     file->addSeparator();
@@ -266,7 +285,7 @@ void TPlay2Form::createMenus()
     file->addSeparator();
     file->addAction(actExit_);
 
-    QMenu* play = menuBar()->addMenu(QStringLiteral("播放"));
+    QMenu* play = menuBar()->addMenu(QCoreApplication::translate("TPlay2Form", "播放"));
     for (QAction* action : {actPlay_, actPause_, actStop_})
         play->addAction(action);
     play->addSeparator();
@@ -278,25 +297,27 @@ void TPlay2Form::createMenus()
     speed_ = new SpeedControl(*this, *output_, this);
     speed_->addTo(play, statusBar());
 
-    sectionsMenu_ = menuBar()->addMenu(QStringLiteral("小节"));
+    sectionsMenu_ = menuBar()->addMenu(QCoreApplication::translate("TPlay2Form", "小节"));
     sectionsMenu_->setObjectName(QStringLiteral("menuSections"));
     sectionItems_ = new QActionGroup(this);
     sectionItems_->setExclusive(true);
     previews_ = new PreviewsComponent(*this, *sections_, this);
 
-    QMenu* online = menuBar()->addMenu(QStringLiteral("网络"));
+    QMenu* online = menuBar()->addMenu(QCoreApplication::translate("TPlay2Form", "网络"));
     const std::pair<const char*, const char*> later[] = {
-        {"登录直播", "直播课堂"}, {"在线学习", "在线课程"}, {"我要提问", "提问"}};
+        {QT_TRANSLATE_NOOP("TPlay2Form", "登录直播"), QT_TRANSLATE_NOOP("TPlay2Form", "直播课堂")},
+        {QT_TRANSLATE_NOOP("TPlay2Form", "在线学习"), QT_TRANSLATE_NOOP("TPlay2Form", "在线课程")},
+        {QT_TRANSLATE_NOOP("TPlay2Form", "我要提问"), QT_TRANSLATE_NOOP("TPlay2Form", "提问")}};
     for (const auto& [text, feature] : later) {
-        QAction* action = online->addAction(QString::fromUtf8(text));
-        const QString name = QString::fromUtf8(feature);
+        QAction* action = online->addAction(QCoreApplication::translate("TPlay2Form", text));
+        const QString name = QCoreApplication::translate("TPlay2Form", feature);
         connect(action, &QAction::triggered, this, [this, name] { notYetAvailable(name); });
     }
 
-    QMenu* tools = menuBar()->addMenu(QStringLiteral("工具"));
+    QMenu* tools = menuBar()->addMenu(QCoreApplication::translate("TPlay2Form", "工具"));
     tools->addAction(actLock_);
 
-    QMenu* help = menuBar()->addMenu(QStringLiteral("帮助"));
+    QMenu* help = menuBar()->addMenu(QCoreApplication::translate("TPlay2Form", "帮助"));
     help->addAction(actAbout_);
     createShell(help);
     createNotes(file);
@@ -344,7 +365,9 @@ void TPlay2Form::updateActions()
     actFullScreen_->setEnabled(enabled.fullScreen);
     actExport_->setEnabled(enabled.exportImages);
     actLock_->setEnabled(enabled.screenLock);
-    actLock_->setText(lock_ && lock_->isLocked() ? QStringLiteral("解锁") : QStringLiteral("锁屏"));
+    actLock_->setText(lock_ && lock_->isLocked()
+                          ? QCoreApplication::translate("TPlay2Form", "解锁")
+                          : QCoreApplication::translate("TPlay2Form", "锁屏"));
     actExit_->setEnabled(!(lock_ && lock_->isLocked()));
     const bool showSections = mode_ == PlayMode::Courseware;
     sectionsMenu_->menuAction()->setVisible(showSections);
@@ -442,7 +465,8 @@ void TPlay2Form::changeEvent(QEvent* event)
 // note; a section that starts with sound again takes it away.
 void TPlay2Form::noteSilentPlaying()
 {
-    statusBar()->showMessage(QStringLiteral("播放设备不可用，课件无声播放。"));
+    statusBar()->showMessage(
+        QCoreApplication::translate("TPlay2Form", "播放设备不可用，课件无声播放。"));
 }
 
 QString TPlay2Form::lessonTitle() const

@@ -84,7 +84,11 @@ class TPlay2Form : public QMainWindow, private PlayerHost
     Q_OBJECT
 
 public:
+    // The name the running player answers to (its command channel, which
+    // the editor also uses) and writes as a PDF's creator: never translated.
     static QString applicationTitle();
+    // The same name as the window and its dialogs show it.
+    static QString displayTitle();
 
     explicit TPlay2Form(PlayerEnvironment environment = {}, QWidget* parent = nullptr);
     ~TPlay2Form() override;

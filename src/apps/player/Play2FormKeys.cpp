@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -70,12 +71,13 @@ void TPlay2Form::createKeys(QMenu* file)
     actOpen_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     actExit_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     actClose_ =
-        makeAction(QStringLiteral("actClose"), QStringLiteral("关闭"), [this] { closeLesson(); });
+        makeAction(QStringLiteral("actClose"), QCoreApplication::translate("TPlay2Form", "关闭"),
+                   [this] { closeLesson(); });
     actClose_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
     // Also the window's own: full screen hides the menu bar, not the keys.
     addActions({actOpen_, actClose_, actExit_});
 
-    recentMenu_ = new QMenu(QStringLiteral("最近打开"), this);
+    recentMenu_ = new QMenu(QCoreApplication::translate("TPlay2Form", "最近打开"), this);
     recentMenu_->setObjectName(QStringLiteral("menuRecent"));
     recentMenu_->setToolTipsVisible(true); // the folder of each lesson
     connect(recentMenu_, &QMenu::aboutToShow, this, &TPlay2Form::fillRecentMenu);
@@ -94,8 +96,8 @@ void TPlay2Form::createKeys(QMenu* file)
 
     sectionLength_ = new QLabel(QStringLiteral("/ ") + clockText(0), elapsed_->parentWidget());
     sectionLength_->setObjectName(QStringLiteral("RzLabelSectionTime"));
-    sectionLength_->setToolTip(QStringLiteral("本节时长"));
-    elapsed_->setToolTip(QStringLiteral("本节已播放"));
+    sectionLength_->setToolTip(QCoreApplication::translate("TPlay2Form", "本节时长"));
+    elapsed_->setToolTip(QCoreApplication::translate("TPlay2Form", "本节已播放"));
     // It gives way before the controls do: a window that grew wider than a
     // small screen would drop out of full screen.
     sectionLength_->setMinimumWidth(1);
@@ -201,9 +203,10 @@ void TPlay2Form::fillRecentMenu()
         connect(item, &QAction::triggered, this, [this, path] { openCourseware(path); });
     }
     if (files.isEmpty())
-        recentMenu_->addAction(QStringLiteral("（无）"))->setEnabled(false);
+        recentMenu_->addAction(QCoreApplication::translate("TPlay2Form", "（无）"))
+            ->setEnabled(false);
     recentMenu_->addSeparator();
-    QAction* clear = recentMenu_->addAction(QStringLiteral("清除列表"));
+    QAction* clear = recentMenu_->addAction(QCoreApplication::translate("TPlay2Form", "清除列表"));
     clear->setObjectName(QStringLiteral("actClearRecent"));
     clear->setEnabled(!files.isEmpty());
     connect(clear, &QAction::triggered, this, [this] {

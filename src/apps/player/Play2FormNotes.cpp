@@ -10,6 +10,7 @@
 #include "ui/PageView.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -24,7 +25,7 @@ void TPlay2Form::createNotes(QMenu* file)
     notes_->notes().setStopToken(closing_.get_token());
     QMenu* tools = nullptr;
     for (QAction* menu : menuBar()->actions())
-        if (menu->menu() && menu->text() == QStringLiteral("工具"))
+        if (menu->menu() && menu->text() == QCoreApplication::translate("TPlay2Form", "工具"))
             tools = menu->menu();
     notes_->addTo(file, actSnapshot_, tools);
     connect(notes_, &NotesComponent::drawn, this, &TPlay2Form::pageChanged);
@@ -98,7 +99,7 @@ void TPlay2Form::traceNotesGeometry()
                        .arg(view_->width())
                        .arg(view_->height());
     for (QAction* menu : menuBar()->actions()) {
-        if (!menu->menu() || menu->text() != QStringLiteral("文件"))
+        if (!menu->menu() || menu->text() != QCoreApplication::translate("TPlay2Form", "文件"))
             continue;
         const QPoint title = menuBar()->mapToGlobal(menuBar()->actionGeometry(menu).center());
         line += QStringLiteral(" menu %1,%2").arg(title.x()).arg(title.y());
@@ -118,8 +119,8 @@ void TPlay2Form::openArtwork(const QString& path)
     trace(QStringLiteral("artwork %1: %2")
               .arg(QFileInfo(path).fileName(), work.ok ? work.header.name : work.error));
     if (!work.ok) {
-        prompter_->showMessage(QStringLiteral("书法绘画文件打开失败(") + work.error +
-                                   QStringLiteral(")。"),
+        prompter_->showMessage(QCoreApplication::translate("TPlay2Form", "书法绘画文件打开失败(") +
+                                   work.error + QStringLiteral(")。"),
                                MessageIcon::Warning);
         return;
     }
@@ -136,7 +137,7 @@ void TPlay2Form::startArtwork(const ArtworkHeader& header, const QImage& picture
     closeLessonPause();
     clearCourseware();
     notes_->notes().setArtwork(header, picture);
-    titlePanel_->setText(QStringLiteral(" 名称：") + header.name);
+    titlePanel_->setText(QCoreApplication::translate("TPlay2Form", " 名称：") + header.name);
     mode_ = PlayMode::Courseware; // sections are selected in courseware mode only
     session_->open(artworkCourseware(header), FormatVersion::kObjectFiles);
     if (listSection)

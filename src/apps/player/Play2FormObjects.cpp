@@ -22,6 +22,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -60,7 +61,7 @@ void TPlay2Form::showLessonPause(const QString& message, std::function<void()> d
 {
     closeLessonPause();
     clock_.stop();
-    auto* dialog = new LessonPauseDialog(message, applicationTitle(), this);
+    auto* dialog = new LessonPauseDialog(message, displayTitle(), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::finished, this, [dismissed = std::move(dismissed)] { dismissed(); });
     pauseDialog_ = dialog;
@@ -93,7 +94,7 @@ void TPlay2Form::lockClicked()
 
 void TPlay2Form::aboutClicked()
 {
-    auto* about = new AboutBox(applicationTitle(), QString(), this);
+    auto* about = new AboutBox(displayTitle(), QString(), this);
     about->setAttribute(Qt::WA_DeleteOnClose);
     about->open();
 }
@@ -116,7 +117,8 @@ void TPlay2Form::saveSnapshot()
         QStringLiteral(".bmp");
     // Bitmaps and JPEG pictures, each saved in the format its name says.
     const QStringList filters = qtFileFilters(QStringLiteral("BMP|*.bmp|JPEG|*.jpg"));
-    QString path = files_->saveFile(QStringLiteral("截屏快照"), proposed, filters);
+    QString path =
+        files_->saveFile(QCoreApplication::translate("TPlay2Form", "截屏快照"), proposed, filters);
     if (path.isEmpty())
         return;
     const QString suffix = QFileInfo(path).suffix().toLower();
@@ -130,7 +132,8 @@ void TPlay2Form::saveSnapshot()
 // section order.
 void TPlay2Form::exportAllSections()
 {
-    const QString folder = files_->chooseFolder(QStringLiteral("请选择被导出图像存放的目录"));
+    const QString folder = files_->chooseFolder(
+        QCoreApplication::translate("TPlay2Form", "请选择被导出图像存放的目录"));
     if (folder.isEmpty())
         return;
     {
@@ -138,7 +141,8 @@ void TPlay2Form::exportAllSections()
         session_->exportImages(folder, exportImageFormat(), closing_.get_token());
     }
     updateActions();
-    prompter_->showMessage(QStringLiteral("导出完成。"), MessageIcon::Information);
+    prompter_->showMessage(QCoreApplication::translate("TPlay2Form", "导出完成。"),
+                           MessageIcon::Information);
 }
 
 } // namespace lsn::player

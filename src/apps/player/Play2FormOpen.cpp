@@ -25,6 +25,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -75,8 +76,8 @@ void TPlay2Form::startupOpen(const QString& argument)
 void TPlay2Form::openDialog()
 {
     setUpdatesEnabled(false);
-    const QString path =
-        files_->openFile(QStringLiteral("打开"), qtFileFilters(openDialogFilter()));
+    const QString path = files_->openFile(QCoreApplication::translate("TPlay2Form", "打开"),
+                                          qtFileFilters(openDialogFilter()));
     setUpdatesEnabled(true);
     if (!path.isEmpty())
         openLocalFile(path);
@@ -141,10 +142,12 @@ void TPlay2Form::openCourseware(const QString& path)
     showCourseware(std::move(courseware), version, QFileInfo(path).fileName());
     rememberLesson(path);
     if (shortened)
-        showNotice(opened > 0 ? QStringLiteral("课件已损坏：%1 个小节中只打开了前 %2 个。")
+        showNotice(opened > 0 ? QCoreApplication::translate(
+                                    "TPlay2Form", "课件已损坏：%1 个小节中只打开了前 %2 个。")
                                     .arg(listed)
                                     .arg(opened)
-                              : QStringLiteral("Lumo文件打开失败，格式不正确。"));
+                              : QCoreApplication::translate("TPlay2Form",
+                                                            "Lumo文件打开失败，格式不正确。"));
 }
 
 void TPlay2Form::openPicture(const QString& path)
@@ -187,7 +190,7 @@ void TPlay2Form::clearCourseware()
     sections_->setSections({});
     for (QAction* item : sectionItems_->actions())
         delete item;
-    sectionsMenu_->setTitle(QStringLiteral("小节"));
+    sectionsMenu_->setTitle(QCoreApplication::translate("TPlay2Form", "小节"));
     slider_->setRange(0, 0);
     elapsed_->setText(clockText(0));
     total_->setText(totalTimeText(0));
@@ -206,7 +209,8 @@ void TPlay2Form::fillSections()
     }
     addSectionMenuItems();
     sections_->setSections(entries);
-    sectionsMenu_->setTitle(QStringLiteral("小节(%1)").arg(sectionCount()));
+    sectionsMenu_->setTitle(
+        QCoreApplication::translate("TPlay2Form", "小节(%1)").arg(sectionCount()));
     total_->setText(totalTimeText(totalSeconds_));
 }
 
@@ -258,24 +262,24 @@ void TPlay2Form::runCommand(const Command& command)
         break;
     case CommandKind::Http:
     case CommandKind::Jpeg:
-        notYetAvailable(QStringLiteral("网络课件"));
+        notYetAvailable(QCoreApplication::translate("TPlay2Form", "网络课件"));
         break;
     case CommandKind::Lsns:
-        notYetAvailable(QStringLiteral("网络作品"));
+        notYetAvailable(QCoreApplication::translate("TPlay2Form", "网络作品"));
         break;
     case CommandKind::Line:
-        notYetAvailable(QStringLiteral("直播课堂"));
+        notYetAvailable(QCoreApplication::translate("TPlay2Form", "直播课堂"));
         break;
     case CommandKind::Ask1:
     case CommandKind::Ask2:
-        notYetAvailable(QStringLiteral("提问"));
+        notYetAvailable(QCoreApplication::translate("TPlay2Form", "提问"));
         break;
     }
 }
 
 void TPlay2Form::notYetAvailable(const QString& feature)
 {
-    showNotice(QStringLiteral("此功能尚未提供：") + feature);
+    showNotice(QCoreApplication::translate("TPlay2Form", "此功能尚未提供：") + feature);
 }
 
 void TPlay2Form::dragEnterEvent(QDragEnterEvent* event)

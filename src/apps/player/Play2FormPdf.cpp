@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -34,14 +35,15 @@ void TPlay2Form::setExportImageFormat(const QByteArray& format)
 
 void TPlay2Form::createExportMenu(QMenu* file)
 {
-    actExportPdf_ = makeAction(QStringLiteral("actExportPdf"), QStringLiteral("导出PDF..."),
+    actExportPdf_ = makeAction(QStringLiteral("actExportPdf"),
+                               QCoreApplication::translate("TPlay2Form", "导出PDF..."),
                                [this] { exportPdf(); });
     actExportPdf_->setEnabled(actExport_->isEnabled());
     // Whenever the pictures can be exported, so can the PDF.
     connect(actExport_, &QAction::enabledChanged, actExportPdf_, &QAction::setEnabled);
     file->addAction(actExportPdf_);
 
-    QMenu* formats = file->addMenu(QStringLiteral("图像格式"));
+    QMenu* formats = file->addMenu(QCoreApplication::translate("TPlay2Form", "图像格式"));
     formats->setObjectName(QStringLiteral("menuImageFormat"));
     imageFormatItems_ = new QActionGroup(this);
     for (const char* format : {"png", "bmp"}) {
@@ -64,8 +66,9 @@ void TPlay2Form::exportPdf()
     QString name = QFileInfo(titlePanel_->text().trimmed()).completeBaseName();
     if (name.isEmpty())
         name = QStringLiteral("课件");
-    QString path = files_->saveFile(QStringLiteral("导出PDF"), name + QStringLiteral(".pdf"),
-                                    qtFileFilters(QStringLiteral("PDF|*.pdf")));
+    QString path =
+        files_->saveFile(QCoreApplication::translate("TPlay2Form", "导出PDF"),
+                         name + QStringLiteral(".pdf"), qtFileFilters(QStringLiteral("PDF|*.pdf")));
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0)
@@ -73,9 +76,9 @@ void TPlay2Form::exportPdf()
     // The sections are drawn without playing them, so nothing advances meanwhile.
     session_->stop();
 
-    QProgressDialog progress(QStringLiteral("正在导出PDF..."), QStringLiteral("取消"), 0, count,
-                             this);
-    progress.setWindowTitle(applicationTitle());
+    QProgressDialog progress(QCoreApplication::translate("TPlay2Form", "正在导出PDF..."),
+                             QCoreApplication::translate("TPlay2Form", "取消"), 0, count, this);
+    progress.setWindowTitle(displayTitle());
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
     PdfExportOptions options;
@@ -85,7 +88,9 @@ void TPlay2Form::exportPdf()
     options.stop = closing_.get_token();
     options.progress = [&](int written, int total) {
         progress.setLabelText(
-            QStringLiteral("正在导出PDF：第 %1 节，共 %2 节").arg(written).arg(total));
+            QCoreApplication::translate("TPlay2Form", "正在导出PDF：第 %1 节，共 %2 节")
+                .arg(written)
+                .arg(total));
         progress.setValue(written);
         return !progress.wasCanceled();
     };
@@ -94,7 +99,7 @@ void TPlay2Form::exportPdf()
         source.pageIndex = n;
         source.page = session_->decodedSection(n);
         if (!source.page)
-            source.error = QStringLiteral("第 %1 节无法读取").arg(n + 1);
+            source.error = QCoreApplication::translate("TPlay2Form", "第 %1 节无法读取").arg(n + 1);
         return source;
     };
     PdfExportResult result;
@@ -107,11 +112,13 @@ void TPlay2Form::exportPdf()
     if (result.cancelled)
         return;
     if (!result.ok) {
-        prompter_->showMessage(QStringLiteral("导出PDF失败：") + result.error,
+        prompter_->showMessage(QCoreApplication::translate("TPlay2Form", "导出PDF失败：") +
+                                   result.error,
                                MessageIcon::Warning);
         return;
     }
-    prompter_->showMessage(QStringLiteral("导出完成。"), MessageIcon::Information);
+    prompter_->showMessage(QCoreApplication::translate("TPlay2Form", "导出完成。"),
+                           MessageIcon::Information);
 }
 
 } // namespace lsn::player

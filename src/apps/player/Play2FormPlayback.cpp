@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
@@ -35,8 +36,8 @@ namespace lsn::player {
 
 namespace {
 
-const QString kPauseCaption = QStringLiteral("暂停");
-const QString kResumeCaption = QStringLiteral("播放");
+const char* const kPauseCaption = QT_TRANSLATE_NOOP("TPlay2Form", "暂停");
+const char* const kResumeCaption = QT_TRANSLATE_NOOP("TPlay2Form", "播放");
 
 } // namespace
 
@@ -144,7 +145,8 @@ void TPlay2Form::stateChanged(PlaybackSession::State state)
 {
     const bool paused =
         state == PlaybackSession::State::Pausing || state == PlaybackSession::State::Paused;
-    actPause_->setText(paused ? kResumeCaption : kPauseCaption);
+    actPause_->setText(
+        QCoreApplication::translate("TPlay2Form", paused ? kResumeCaption : kPauseCaption));
     actPause_->setIcon(
         style()->standardIcon(paused ? QStyle::SP_MediaPlay : QStyle::SP_MediaPause));
     // While the pause entry reads "播放" the menu keeps it alone: two entries

@@ -18,7 +18,7 @@ namespace lsn::player {
 void TPlay2Form::createShell(QMenu* help)
 {
     busy_ = new BusyIndicator(this);
-    notices_ = new NoticePopup(applicationTitle(), this);
+    notices_ = new NoticePopup(displayTitle(), this);
 
     canvasSize_ = new QLabel(statusBar());
     canvasSize_->setObjectName(QStringLiteral("RzLabelCanvasSize"));

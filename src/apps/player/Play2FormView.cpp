@@ -12,6 +12,7 @@
 #include "ui/objects/SoundTrackWindow.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QScreen>
 #include <QScrollArea>
@@ -69,7 +70,7 @@ void TPlay2Form::createViewActions(QMenu* play)
     actFullScreen_->setShortcutContext(Qt::WindowShortcut);
     addAction(actFullScreen_); // F11 works while the menu bar is hidden too
 
-    actFitWindow_ = new QAction(QStringLiteral("适应窗口"), this);
+    actFitWindow_ = new QAction(QCoreApplication::translate("TPlay2Form", "适应窗口"), this);
     actFitWindow_->setObjectName(QStringLiteral("actFitWindow"));
     actFitWindow_->setCheckable(true);
     actFitWindow_->setShortcut(QKeySequence(Qt::Key_F));

@@ -2,6 +2,7 @@
 
 #include "core/playback/PlaybackSession.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QTextStream>
 
@@ -23,15 +24,16 @@ QString SlidePages::noticeText(SlideDeckProblem problem)
     case SlideDeckProblem::None:
         return {};
     case SlideDeckProblem::ConverterMissing:
-        return QStringLiteral("检查到您的计算机上没有安装LibreOffice，请安装完整。");
+        return QCoreApplication::translate("SlidePages",
+                                           "检查到您的计算机上没有安装LibreOffice，请安装完整。");
     case SlideDeckProblem::Converting:
-        return QStringLiteral("正在转换演示文稿，请稍候……");
+        return QCoreApplication::translate("SlidePages", "正在转换演示文稿，请稍候……");
     case SlideDeckProblem::NotAPresentation:
     case SlideDeckProblem::ConversionFailed:
     case SlideDeckProblem::Unreadable:
         break;
     }
-    return QStringLiteral("该小节的演示文稿无法显示，只播放书写内容。");
+    return QCoreApplication::translate("SlidePages", "该小节的演示文稿无法显示，只播放书写内容。");
 }
 
 void SlidePages::opened(int problem, const QString& detail)

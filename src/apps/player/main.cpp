@@ -3,6 +3,8 @@
 #include "apps/player/StartupOpen.h"
 #include "core/audio/NullAudioOutput.h"
 #include "os/CommandChannel.h"
+#include "os/SettingsStore.h"
+#include "os/SharedSettingKeys.h"
 #include "os/TerminationSignals.h"
 #include "ui/DesktopIntegration.h"
 
@@ -53,9 +55,10 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("lsnPlay"));
-    app.setApplicationDisplayName(TPlay2Form::applicationTitle());
+    integrateWithDesktop(app, QStringLiteral("lsn-player"),
+                         SettingsStore().value(QLatin1String(settingkeys::kLanguage)));
+    app.setApplicationDisplayName(TPlay2Form::displayTitle());
     app.setApplicationVersion(QStringLiteral(LSN_VERSION));
-    integrateWithDesktop(app, QStringLiteral("lsn-player"));
 
     const QString argument = app.arguments().value(1).trimmed();
     const QString program = QCoreApplication::applicationFilePath();

@@ -4,6 +4,7 @@
 #include "core/format/MemoryStream.h"
 #include "core/prompt/Prompter.h"
 
+#include <QCoreApplication>
 #include <map>
 #include <optional>
 
@@ -69,8 +70,11 @@ bool StreamFilter(MemoryStream& events, Prompter& prompter)
 {
     const Proposal proposal = proposeSecond(events);
     const std::optional<QString> answer = prompter.askText(
-        {QStringLiteral("在%1秒中有%2个包是否正常？").arg(proposal.second).arg(proposal.count),
-         QStringLiteral("那么输入您想过滤的第几秒的所有包"), QString::number(proposal.second)});
+        {QCoreApplication::translate("StreamFilter", "在%1秒中有%2个包是否正常？")
+             .arg(proposal.second)
+             .arg(proposal.count),
+         QCoreApplication::translate("StreamFilter", "那么输入您想过滤的第几秒的所有包"),
+         QString::number(proposal.second)});
     if (!answer)
         return false;
 
@@ -84,7 +88,8 @@ bool StreamFilter(MemoryStream& events, Prompter& prompter)
         events.assign(*std::move(filtered));
         events.setPosition(events.size());
     }
-    prompter.showMessage(QStringLiteral("处理完毕。"), MessageIcon::Information);
+    prompter.showMessage(QCoreApplication::translate("StreamFilter", "处理完毕。"),
+                         MessageIcon::Information);
     return filtered.has_value();
 }
 

@@ -2,17 +2,30 @@
 
 #include "core/format/PasswordDigest.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 namespace lsn {
 
 namespace {
 
-const QString kTextBadFormat = QStringLiteral("Lumo文件打开失败，格式不正确。");
-const QString kTextEditorTooOld = QStringLiteral("Lumo文件版本过低，打开失败。");
-const QString kTextPlayerTooOld = QStringLiteral("Lumo文件打开失败，文件版本过低。");
-const QString kTextEditorWrongPassword = QStringLiteral("对不起，课件密码错误。");
-const QString kTextPlayerWrongPassword = QStringLiteral("对不起，课件播放密码错误。");
+const char* const kTextBadFormat =
+    QT_TRANSLATE_NOOP("CoursewareOpener", "Lumo文件打开失败，格式不正确。");
+const char* const kTextEditorTooOld =
+    QT_TRANSLATE_NOOP("CoursewareOpener", "Lumo文件版本过低，打开失败。");
+const char* const kTextPlayerTooOld =
+    QT_TRANSLATE_NOOP("CoursewareOpener", "Lumo文件打开失败，文件版本过低。");
+const char* const kTextEditorWrongPassword =
+    QT_TRANSLATE_NOOP("CoursewareOpener", "对不起，课件密码错误。");
+const char* const kTextPlayerWrongPassword =
+    QT_TRANSLATE_NOOP("CoursewareOpener", "对不起，课件播放密码错误。");
+
+// The messages are looked up when shown, after the program has installed
+// its translation.
+QString openerText(const char* source)
+{
+    return QCoreApplication::translate("CoursewareOpener", source);
+}
 
 // Reads the 44-byte header; bytes missing from a short file read as zero.
 bool readHeader(const QString& fileName, CoursewareHeader& header, qint64& fileSize)
@@ -58,7 +71,7 @@ bool CoursewareOpener::readRecognisedHeader(const QString& fileName, CoursewareH
         return false; // Missing
     if (!CouldBeCourseware(header, size)) {
         result.status = Status::NotCourseware;
-        prompter_.showMessage(kTextBadFormat, MessageIcon::Error);
+        prompter_.showMessage(openerText(kTextBadFormat), MessageIcon::Error);
         return false;
     }
     return true;
@@ -71,8 +84,8 @@ bool CoursewareOpener::askPassword(const CoursewareHeader& header, const QString
     if (stored.isEmpty())
         return true;
     PasswordRequest request;
-    request.heading = QStringLiteral("课件密码");
-    request.label = QStringLiteral("输入课件播放密码：");
+    request.heading = QCoreApplication::translate("CoursewareOpener", "课件密码");
+    request.label = QCoreApplication::translate("CoursewareOpener", "输入课件播放密码：");
     const auto answer = prompter_.askPassword(request);
     if (!answer || !PasswordMatches(*answer, stored)) {
         prompter_.showMessage(failureText, MessageIcon::Warning);
@@ -96,7 +109,7 @@ CoursewareOpener::Result CoursewareOpener::load(const QString& fileName, Result 
             return result;
         }
         // The editor gives a damaged file the answer of an unknown format.
-        prompter_.showMessage(kTextBadFormat, MessageIcon::Error);
+        prompter_.showMessage(openerText(kTextBadFormat), MessageIcon::Error);
         return result;
     }
     result.status = Status::Opened;
@@ -111,7 +124,7 @@ CoursewareOpener::Result CoursewareOpener::OpenLocalCourseware(const QString& fi
     if (!readRecognisedHeader(fileName, header, result))
         return result;
     result.status = Status::Refused;
-    if (!askPassword(header, kTextPlayerWrongPassword, result.password))
+    if (!askPassword(header, openerText(kTextPlayerWrongPassword), result.password))
         return result;
     const quint8 version = header.version();
     if (version == FormatVersion::kNothingToPlay) {
@@ -119,7 +132,7 @@ CoursewareOpener::Result CoursewareOpener::OpenLocalCourseware(const QString& fi
         return result;
     }
     if (version <= FormatVersion::kLastTooOld) {
-        prompter_.showMessage(kTextPlayerTooOld, MessageIcon::Warning);
+        prompter_.showMessage(openerText(kTextPlayerTooOld), MessageIcon::Warning);
         return result;
     }
     return load(fileName, std::move(result), true);
@@ -134,14 +147,14 @@ CoursewareOpener::Result CoursewareOpener::OpenForEditing(const QString& fileNam
     result.status = Status::Refused;
     const quint8 version = header.version();
     if (version == FormatVersion::kNothingToPlay || version > FormatVersion::kObjectTables) {
-        prompter_.showMessage(kTextBadFormat, MessageIcon::Error);
+        prompter_.showMessage(openerText(kTextBadFormat), MessageIcon::Error);
         return result;
     }
     if (version <= FormatVersion::kLastTooOld) {
-        prompter_.showMessage(kTextEditorTooOld, MessageIcon::Warning);
+        prompter_.showMessage(openerText(kTextEditorTooOld), MessageIcon::Warning);
         return result;
     }
-    if (!askPassword(header, kTextEditorWrongPassword, result.password))
+    if (!askPassword(header, openerText(kTextEditorWrongPassword), result.password))
         return result;
     return load(fileName, std::move(result), false);
 }

@@ -1,5 +1,6 @@
 #include "core/format/WholeFileCommit.h"
 
+#include <QCoreApplication>
 #include <QSaveFile>
 
 namespace lsn {
@@ -9,7 +10,8 @@ bool CommitWhole(QSaveFile& file, QString* error)
     const bool flushed = file.flush();
     if (!flushed || file.bytesToWrite() > 0) {
         if (error)
-            *error = QStringLiteral("磁盘空间不足，文件未能完整写入。");
+            *error =
+                QCoreApplication::translate("WholeFileCommit", "磁盘空间不足，文件未能完整写入。");
         file.cancelWriting();
         return false;
     }

@@ -11,6 +11,7 @@
 #include "core/record/DrawCanvas.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -114,13 +115,14 @@ QString pictureProblemText(PictureProblem problem, const QString& name)
     case PictureProblem::None:
         break;
     case PictureProblem::Missing:
-        return QStringLiteral("图片文件不存在：%1").arg(name);
+        return QCoreApplication::translate("CanvasObjects", "图片文件不存在：%1").arg(name);
     case PictureProblem::Undecodable:
-        return QStringLiteral("无法读取图片：%1").arg(name);
+        return QCoreApplication::translate("CanvasObjects", "无法读取图片：%1").arg(name);
     case PictureProblem::TooLarge:
-        return QStringLiteral("图片太大，无法插入：%1").arg(name);
+        return QCoreApplication::translate("CanvasObjects", "图片太大，无法插入：%1").arg(name);
     case PictureProblem::NoRoom:
-        return QStringLiteral("本页的对象太多，无法再插入图片：%1").arg(name);
+        return QCoreApplication::translate("CanvasObjects", "本页的对象太多，无法再插入图片：%1")
+            .arg(name);
     }
     return {};
 }

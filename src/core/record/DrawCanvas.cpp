@@ -12,6 +12,7 @@
 #include "core/record/RecordingGate.h"
 #include "core/record/TickSource.h"
 
+#include <QCoreApplication>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
@@ -43,17 +44,17 @@ quint8 paletteIndexOf(QRgb pixel)
 
 QString recordingStatusText()
 {
-    return QStringLiteral("状态：正在录制...");
+    return QCoreApplication::translate("DrawCanvas", "状态：正在录制...");
 }
 
 QString recordingDoneStatusText()
 {
-    return QStringLiteral("状态：录制完毕");
+    return QCoreApplication::translate("DrawCanvas", "状态：录制完毕");
 }
 
 QString clearScreenQuestion()
 {
-    return QStringLiteral("确定要清屏吗？");
+    return QCoreApplication::translate("DrawCanvas", "确定要清屏吗？");
 }
 
 DrawCanvas::DrawCanvas(TickSource& ticks, AudioCapture* capture, CanvasObserver* observer)

@@ -4,6 +4,7 @@
 #include "core/record/JournalReader.h"
 #include "core/record/JournalRecovery.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -15,17 +16,18 @@ template <typename Journal> QString problemText(const Journal& journal)
 {
     switch (journal.problem) {
     case JournalProblem::Unreadable:
-        return QStringLiteral("无法读取文件");
+        return QCoreApplication::translate("JournalRestore", "无法读取文件");
     case JournalProblem::Empty:
-        return QStringLiteral("文件为空");
+        return QCoreApplication::translate("JournalRestore", "文件为空");
     case JournalProblem::NotAJournal:
-        return QStringLiteral("不是录制记录文件");
+        return QCoreApplication::translate("JournalRestore", "不是录制记录文件");
     case JournalProblem::OtherVersion:
-        return QStringLiteral("记录文件版本 %1 不受支持").arg(journal.header.formatVersion);
+        return QCoreApplication::translate("JournalRestore", "记录文件版本 %1 不受支持")
+            .arg(journal.header.formatVersion);
     case JournalProblem::HeaderCut:
-        return QStringLiteral("文件头不完整");
+        return QCoreApplication::translate("JournalRestore", "文件头不完整");
     case JournalProblem::HeaderDamaged:
-        return QStringLiteral("文件头已损坏");
+        return QCoreApplication::translate("JournalRestore", "文件头已损坏");
     case JournalProblem::None:
         break;
     }
@@ -34,13 +36,15 @@ template <typename Journal> QString problemText(const Journal& journal)
 
 template <typename Journal> QString unreadableText(const Journal& journal, const QString& path)
 {
-    return QStringLiteral("录制记录文件无法恢复（%1），文件保留在：%2")
+    return QCoreApplication::translate("JournalRestore",
+                                       "录制记录文件无法恢复（%1），文件保留在：%2")
         .arg(problemText(journal), QDir::toNativeSeparators(path));
 }
 
 QString droppedTailText(const JournalContents& journal)
 {
-    return QStringLiteral("录制记录文件末尾已损坏，已丢弃最后 %1 字节，其余内容已恢复。")
+    return QCoreApplication::translate(
+               "JournalRestore", "录制记录文件末尾已损坏，已丢弃最后 %1 字节，其余内容已恢复。")
         .arg(journal.droppedBytes);
 }
 
@@ -53,7 +57,7 @@ bool holdsNothing(const JournalOutline& journal)
 
 QString restoreRecordingQuestion()
 {
-    return QStringLiteral("检测到未保存的录制内容，是否恢复？");
+    return QCoreApplication::translate("JournalRestore", "检测到未保存的录制内容，是否恢复？");
 }
 
 JournalRestore::JournalRestore(QString folder, Prompter& prompter)

@@ -6,6 +6,7 @@
 #include "core/render/PageObjects.h"
 #include "core/render/PlaybackPacer.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 namespace lsn {
@@ -21,7 +22,8 @@ void EventInterpreter::lessonPause(const EventRecord& record, const Flags& flags
             pacer_.lessonPause(pause->message.trimmed(), record.time);
         break;
     case PauseHandling::MessageBox:
-        observer_.showMessage(QStringLiteral("听课置停：\r\r") + pause->message);
+        observer_.showMessage(QCoreApplication::translate("CueRecords", "听课置停：\r\r") +
+                              pause->message);
         break;
     case PauseHandling::Consume:
         break;

@@ -8,6 +8,7 @@
 #include "core/format/StreamZLibListV3.h"
 #include "core/text/GbkCodec.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -152,7 +153,7 @@ RebuiltObjects PageObjectFiles::rebuild(bool withLinks)
             panel.tag = link->linkKind;
             panel.pictureName =
                 link->linkKind == 1 ? QStringLiteral("WEBLINK_1") : QStringLiteral("WEBLINK_2");
-            panel.pictureHint = QStringLiteral("双击打开");
+            panel.pictureHint = QCoreApplication::translate("PageObjects", "双击打开");
             objects.links.push_back(panel);
         }
     }

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -23,7 +24,7 @@ namespace {
 QString shownName(const QString& name)
 {
     const QString trimmed = name.trimmed();
-    return trimmed.isEmpty() ? QStringLiteral("未知") : trimmed;
+    return trimmed.isEmpty() ? QCoreApplication::translate("AttachmentPanel", "未知") : trimmed;
 }
 
 QPixmap iconFor(const QString& path)
@@ -78,7 +79,7 @@ AttachmentPanel::AttachmentPanel(const AttachmentView& view, ObjectServices serv
     colours.setColor(QPalette::Window, QColor(255, 252, 232));
     colours.setColor(QPalette::WindowText, QColor(150, 140, 100));
     setPalette(colours);
-    setToolTip(QStringLiteral("双击查看附件"));
+    setToolTip(QCoreApplication::translate("AttachmentPanel", "双击查看附件"));
     setCursor(Qt::PointingHandCursor);
     resize(kSize);
 }
@@ -91,10 +92,12 @@ bool AttachmentPanel::openAttachment()
     // desktop would run rather than show is opened only when the user says so.
     if (!services_.locked() && mayRunCode(view_.path) &&
         !(services_.prompter &&
-          services_.prompter->askYesNo(QStringLiteral("附件“%1”是程序或脚本，打开它会在本机上运行"
-                                                      "其中的代码。确定要打开吗？\n只想保存请用“附"
-                                                      "件另存为...”。")
-                                           .arg(view_.name))))
+          services_.prompter->askYesNo(
+              QCoreApplication::translate("AttachmentPanel",
+                                          "附件“%1”是程序或脚本，打开它会在本机上运行"
+                                          "其中的代码。确定要打开吗？\n只想保存请用“附"
+                                          "件另存为...”。")
+                  .arg(view_.name))))
         return false;
     return services_.open(QUrl::fromLocalFile(view_.path));
 }
@@ -109,8 +112,9 @@ bool AttachmentPanel::saveAttachmentAs()
     if (copyFileReplacing(view_.path, target))
         return true;
     if (services_.prompter)
-        services_.prompter->showMessage(QStringLiteral("附件另存失败：") + target,
-                                        MessageIcon::Warning);
+        services_.prompter->showMessage(
+            QCoreApplication::translate("AttachmentPanel", "附件另存失败：") + target,
+            MessageIcon::Warning);
     return false;
 }
 
@@ -189,8 +193,10 @@ void AttachmentPanel::mouseDoubleClickEvent(QMouseEvent* event)
 void AttachmentPanel::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);
-    menu.addAction(QStringLiteral("打开附件"), this, [this] { openAttachment(); });
-    menu.addAction(QStringLiteral("附件另存为..."), this, [this] { saveAttachmentAs(); });
+    menu.addAction(QCoreApplication::translate("AttachmentPanel", "打开附件"), this,
+                   [this] { openAttachment(); });
+    menu.addAction(QCoreApplication::translate("AttachmentPanel", "附件另存为..."), this,
+                   [this] { saveAttachmentAs(); });
     menu.exec(event->globalPos());
 }
 

@@ -3,6 +3,7 @@
 #include "ui/DisplayTexts.h"
 
 #include <QAudioOutput>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -129,7 +130,8 @@ void MediaControl::togglePlay()
 void MediaControl::showPlayPicture(bool playing)
 {
     button_->setIcon(style()->standardIcon(playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
-    button_->setToolTip(playing ? QStringLiteral("暂停") : QStringLiteral("播放"));
+    button_->setToolTip(playing ? QCoreApplication::translate("MediaControl", "暂停")
+                                : QCoreApplication::translate("MediaControl", "播放"));
 }
 
 void MediaControl::showVideo(bool hasVideo)

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,8 +13,8 @@ namespace lsn {
 
 namespace {
 
-const QString kNoRuntime =
-    QStringLiteral("本机没有动画播放组件：单击后动画交给系统中打开此类文件的程序播放。");
+const char* const kNoRuntime = QT_TRANSLATE_NOOP(
+    "MovieCover", "本机没有动画播放组件：单击后动画交给系统中打开此类文件的程序播放。");
 
 } // namespace
 
@@ -23,7 +24,7 @@ MovieCover::MovieCover(const FlashMovieObject& movie, ObjectServices services, Q
     setGeometry(movie.bounds);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setCursor(Qt::PointingHandCursor);
-    setToolTip(kNoRuntime);
+    setToolTip(QCoreApplication::translate("MovieCover", kNoRuntime));
 }
 
 bool MovieCover::play()
@@ -55,12 +56,13 @@ void MovieCover::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);
     menu.setToolTipsVisible(true);
-    menu.addAction(QStringLiteral("播放"), this, [this] { play(); });
+    menu.addAction(QCoreApplication::translate("MovieCover", "播放"), this, [this] { play(); });
     // Pausing and stopping belong to the program that plays the movie.
-    for (const QString& text : {QStringLiteral("暂停"), QStringLiteral("停止")}) {
+    for (const QString& text : {QCoreApplication::translate("MovieCover", "暂停"),
+                                QCoreApplication::translate("MovieCover", "停止")}) {
         QAction* action = menu.addAction(text);
         action->setEnabled(false);
-        action->setToolTip(kNoRuntime);
+        action->setToolTip(QCoreApplication::translate("MovieCover", kNoRuntime));
     }
     menu.exec(event->globalPos());
 }

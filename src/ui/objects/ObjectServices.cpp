@@ -2,6 +2,7 @@
 
 #include "core/prompt/Prompter.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -26,8 +27,9 @@ bool ObjectServices::open(const QUrl& url) const
 {
     if (locked()) {
         if (prompter)
-            prompter->showMessage(QStringLiteral("锁屏状态不能打开任何连接地址。"),
-                                  MessageIcon::Warning);
+            prompter->showMessage(
+                QCoreApplication::translate("ObjectServices", "锁屏状态不能打开任何连接地址。"),
+                MessageIcon::Warning);
         return false;
     }
     return openUrl && url.isValid() && openUrl(url);

@@ -3,6 +3,7 @@
 #include "ui/DisplayTexts.h"
 
 #include <QAudioOutput>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMediaPlayer>
@@ -29,9 +30,12 @@ QToolButton* mediaButton(QWidget* parent, QStyle::StandardPixmap picture, const 
 SoundTrackWindow::SoundTrackWindow(const SoundTrackObject& track, QWidget* parent)
     : QFrame(parent), path_(track.path), player_(new QMediaPlayer(this)),
       audio_(new QAudioOutput(this)),
-      playButton_(mediaButton(this, QStyle::SP_MediaPlay, QStringLiteral("播放"))),
-      pauseButton_(mediaButton(this, QStyle::SP_MediaPause, QStringLiteral("暂停"))),
-      stopButton_(mediaButton(this, QStyle::SP_MediaStop, QStringLiteral("停止"))),
+      playButton_(mediaButton(this, QStyle::SP_MediaPlay,
+                              QCoreApplication::translate("SoundTrackWindow", "播放"))),
+      pauseButton_(mediaButton(this, QStyle::SP_MediaPause,
+                               QCoreApplication::translate("SoundTrackWindow", "暂停"))),
+      stopButton_(mediaButton(this, QStyle::SP_MediaStop,
+                              QCoreApplication::translate("SoundTrackWindow", "停止"))),
       position_(new QSlider(Qt::Horizontal, this)),
       time_(new QLabel(QStringLiteral("00:00:00"), this))
 {

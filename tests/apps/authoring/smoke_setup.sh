@@ -8,6 +8,10 @@
 #   smoke_require_tools TOOL...
 #   smoke_start NAME OUTDIR   sets $work, exports the folders and PULSE_SERVER
 
+# The programs show their default Chinese texts, which the scripts expect,
+# whatever the machine's language (LANGUAGE comes before the locale).
+export LANGUAGE=zh_CN
+
 smoke_require_programs() {
   for program in "$@"; do
     if [ ! -x "$program" ]; then

@@ -15,6 +15,7 @@
 #include "ui/objects/SoundTrackWindow.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -45,7 +46,7 @@ QToolButton* actionButton(QAction* action, QWidget* parent)
 
 QString TACMUpdateForm::captionText()
 {
-    return applicationTitle() + QStringLiteral("(小节配音)");
+    return applicationTitle() + QCoreApplication::translate("TACMUpdateForm", "(小节配音)");
 }
 
 TACMUpdateForm::TACMUpdateForm(std::shared_ptr<TStreamZLibListV3> page, int totalSeconds,
@@ -122,11 +123,11 @@ QWidget* TACMUpdateForm::createControls()
     actPlay_ = new QAction(DubbingSession::playText(), this);
     actPlay_->setObjectName(QStringLiteral("actPlay"));
     connect(actPlay_, &QAction::triggered, this, [this] { session_->playOrPause(); });
-    actStop_ = new QAction(QStringLiteral("停止"), this);
+    actStop_ = new QAction(QCoreApplication::translate("TACMUpdateForm", "停止"), this);
     actStop_->setObjectName(QStringLiteral("actStop"));
     actStop_->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
     connect(actStop_, &QAction::triggered, this, [this] { session_->stop(); });
-    actRedub_ = new QAction(QStringLiteral("重新配音"), this);
+    actRedub_ = new QAction(QCoreApplication::translate("TACMUpdateForm", "重新配音"), this);
     actRedub_->setObjectName(QStringLiteral("actReACM"));
     connect(actRedub_, &QAction::triggered, this, [this] { session_->redub(); });
     for (QAction* action : {actPlay_, actStop_, actRedub_})
@@ -146,10 +147,10 @@ QWidget* TACMUpdateForm::createControls()
     total_->setObjectName(QStringLiteral("LabelTotal"));
     row->addWidget(total_);
 
-    auto* ok = new QPushButton(QStringLiteral("确定"), controls);
+    auto* ok = new QPushButton(QCoreApplication::translate("TACMUpdateForm", "确定"), controls);
     ok->setObjectName(QStringLiteral("ButtonOK"));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), controls);
+    auto* cancel = new QPushButton(QCoreApplication::translate("TACMUpdateForm", "取消"), controls);
     cancel->setObjectName(QStringLiteral("ButtonCancel"));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     row->addSpacing(12);

@@ -4,16 +4,18 @@
 #include "core/format/StreamZLibListV3.h"
 #include "core/prompt/Prompter.h"
 
+#include <QCoreApplication>
+
 namespace lsn::authoring {
 
 QString dubbingUnsupportedText()
 {
-    return QStringLiteral("该课件小节的类型不支持配音。");
+    return QCoreApplication::translate("DubbingRules", "该课件小节的类型不支持配音。");
 }
 
 QString dubbingNeedsSaveText()
 {
-    return QStringLiteral("小节配音需要您先保存课件。");
+    return QCoreApplication::translate("DubbingRules", "小节配音需要您先保存课件。");
 }
 
 bool mayDubPage(const TStreamZLibListV3& page, Prompter& prompter,

@@ -7,6 +7,7 @@
 #include "core/format/StreamZLibListV3.h"
 #include "ui/DisplayTexts.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 
 namespace lsn::authoring {
@@ -39,27 +40,27 @@ QString DubbingSession::statusText(State state)
 {
     switch (state) {
     case State::Ready:
-        return QStringLiteral("    准备就绪");
+        return QCoreApplication::translate("DubbingSession", "    准备就绪");
     case State::Playing:
-        return QStringLiteral("    正在播放...");
+        return QCoreApplication::translate("DubbingSession", "    正在播放...");
     case State::Paused:
-        return QStringLiteral("    已暂停");
+        return QCoreApplication::translate("DubbingSession", "    已暂停");
     case State::Dubbing:
-        return QStringLiteral("    正在配音...");
+        return QCoreApplication::translate("DubbingSession", "    正在配音...");
     case State::Stopped:
-        return QStringLiteral("    已停止");
+        return QCoreApplication::translate("DubbingSession", "    已停止");
     }
     return {};
 }
 
 QString DubbingSession::playText()
 {
-    return QStringLiteral("播放");
+    return QCoreApplication::translate("DubbingSession", "播放");
 }
 
 QString DubbingSession::pauseText()
 {
-    return QStringLiteral("暂停");
+    return QCoreApplication::translate("DubbingSession", "暂停");
 }
 
 DubbingSession::DubbingSession(std::shared_ptr<TStreamZLibListV3> page, int totalSeconds,

@@ -14,6 +14,7 @@
 #include "core/record/DrawCanvas.h"
 #include "core/render/PageRenderer.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
@@ -35,37 +36,40 @@ bool isSlidePage(const TStreamZLibListV3& page)
 
 QString PageCommands::tooManyPagesText()
 {
-    return QStringLiteral("课件小节数过多，新建失败。");
+    return QCoreApplication::translate("PageCommands", "课件小节数过多，新建失败。");
 }
 
 QString PageCommands::emptyNameText()
 {
-    return QStringLiteral("对不起，请输入小节标题。");
+    return QCoreApplication::translate("PageCommands", "对不起，请输入小节标题。");
 }
 
 QString PageCommands::deleteQuestion(const QString& name)
 {
-    return QStringLiteral("确定要删除所选的小节[ ") + name + QStringLiteral(" ]吗？");
+    return QCoreApplication::translate("PageCommands", "确定要删除所选的小节[ ") + name +
+           QCoreApplication::translate("PageCommands", " ]吗？");
 }
 
 QString PageCommands::reRecordQuestion(const QString& name)
 {
-    return QStringLiteral("确定要重录小节【") + name + QStringLiteral("】吗？");
+    return QCoreApplication::translate("PageCommands", "确定要重录小节【") + name +
+           QCoreApplication::translate("PageCommands", "】吗？");
 }
 
 QString PageCommands::sizeLossQuestion()
 {
-    return QStringLiteral("设置画布大小颜色将导致录制数据丢失(谨慎处理)\n\n是否继续？");
+    return QCoreApplication::translate(
+        "PageCommands", "设置画布大小颜色将导致录制数据丢失(谨慎处理)\n\n是否继续？");
 }
 
 QString PageCommands::badSizeText()
 {
-    return QStringLiteral("画布宽度、高度不合理，需要整数值。");
+    return QCoreApplication::translate("PageCommands", "画布宽度、高度不合理，需要整数值。");
 }
 
 QString PageCommands::fitScreenEntry()
 {
-    return QStringLiteral("适应屏幕尺寸");
+    return QCoreApplication::translate("PageCommands", "适应屏幕尺寸");
 }
 
 QStringList PageCommands::displayModes()
@@ -161,7 +165,8 @@ bool PageCommands::newPage()
     }
     const QString proposal = LessonDocument::proposedName(document_.count() + 1);
     // A cancelled dialog still makes the page, with the proposed name.
-    const QString name = askName(QStringLiteral("新建"), proposal).value_or(proposal);
+    const QString name =
+        askName(QCoreApplication::translate("PageCommands", "新建"), proposal).value_or(proposal);
     const int index = createPage(name);
     if (index < 0)
         return false;
@@ -172,7 +177,7 @@ bool PageCommands::newPage()
 
 bool PageCommands::batchCreate()
 {
-    PageNameRequest request{QStringLiteral("新建"),
+    PageNameRequest request{QCoreApplication::translate("PageCommands", "新建"),
                             LessonDocument::proposedName(document_.count() + 1), true, true};
     const auto answer = dialogs_.askPageName(request);
     if (!answer || !answer->batch)
@@ -246,7 +251,8 @@ bool PageCommands::renamePage()
     const int index = document_.current();
     if (!document_.contains(index))
         return false;
-    const auto name = askName(QStringLiteral("修改"), document_.entry(index).name);
+    const auto name =
+        askName(QCoreApplication::translate("PageCommands", "修改"), document_.entry(index).name);
     if (!name)
         return false;
     document_.renamePage(index, *name);
@@ -566,7 +572,8 @@ bool PageCommands::reRecord()
 
 int PageCommands::importPages()
 {
-    const QString path = dialogs_.coursewareFile(QStringLiteral("All Lumo文件(*.lsn) (*.lsn)"));
+    const QString path = dialogs_.coursewareFile(
+        QCoreApplication::translate("PageCommands", "All Lumo文件(*.lsn) (*.lsn)"));
     if (path.isEmpty())
         return 0;
     CoursewareOpener opener(prompter_);

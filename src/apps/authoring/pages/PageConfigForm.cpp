@@ -5,6 +5,7 @@
 #include "core/events/Palette.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -20,11 +21,13 @@ TPageConfigForm::TPageConfigForm(const PageCanvasRequest& request, QWidget* pare
     : QDialog(parent), request_(request), colorIndex_(request.colorIndex)
 {
     setObjectName(QStringLiteral("TPageConfigForm"));
-    setWindowTitle(QStringLiteral("小节选项"));
+    setWindowTitle(QCoreApplication::translate("TPageConfigForm", "小节选项"));
 
-    auto* colorGroup = new QGroupBox(QStringLiteral("画布背景"), this);
+    auto* colorGroup =
+        new QGroupBox(QCoreApplication::translate("TPageConfigForm", "画布背景"), this);
     auto* colorLayout = new QHBoxLayout(colorGroup);
-    auto* colorButton = new QPushButton(QStringLiteral("更多"), colorGroup);
+    auto* colorButton =
+        new QPushButton(QCoreApplication::translate("TPageConfigForm", "更多"), colorGroup);
     colorButton->setObjectName(QStringLiteral("ButtonPageColor"));
     swatch_ = colorButton;
     colorLayout->addWidget(colorButton);
@@ -38,7 +41,8 @@ TPageConfigForm::TPageConfigForm(const PageCanvasRequest& request, QWidget* pare
         box.exec();
     });
 
-    auto* sizeGroup = new QGroupBox(QStringLiteral("画布大小"), this);
+    auto* sizeGroup =
+        new QGroupBox(QCoreApplication::translate("TPageConfigForm", "画布大小"), this);
     auto* form = new QFormLayout(sizeGroup);
     sizes_ = new QComboBox(sizeGroup);
     sizes_->setObjectName(QStringLiteral("cbSizes"));
@@ -48,18 +52,24 @@ TPageConfigForm::TPageConfigForm(const PageCanvasRequest& request, QWidget* pare
     width_->setObjectName(QStringLiteral("eWidth"));
     height_ = new QLineEdit(QString::number(request.size.height()), sizeGroup);
     height_->setObjectName(QStringLiteral("eHeight"));
-    form->addRow(QStringLiteral("宽度（像素值）"), width_);
-    form->addRow(QStringLiteral("高度（像素值）"), height_);
-    form->addRow(new QLabel(QStringLiteral("小贴士：宽度、高度值确定了课件录制的缺省可录范围。"),
-                            sizeGroup));
+    form->addRow(QCoreApplication::translate("TPageConfigForm", "宽度（像素值）"), width_);
+    form->addRow(QCoreApplication::translate("TPageConfigForm", "高度（像素值）"), height_);
+    form->addRow(
+        new QLabel(QCoreApplication::translate(
+                       "TPageConfigForm", "小贴士：宽度、高度值确定了课件录制的缺省可录范围。"),
+                   sizeGroup));
     // The list opens on "800 x 600" without touching the page's own size.
     const int standard = sizes_->findText(QStringLiteral("800 x 600"));
     sizes_->setCurrentIndex(standard);
     connect(sizes_, &QComboBox::activated, this, &TPageConfigForm::sizeChosen);
 
     auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole)->setDefault(true);
-    buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+    buttons
+        ->addButton(QCoreApplication::translate("TPageConfigForm", "确定"),
+                    QDialogButtonBox::AcceptRole)
+        ->setDefault(true);
+    buttons->addButton(QCoreApplication::translate("TPageConfigForm", "取消"),
+                       QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 

@@ -2,6 +2,7 @@
 
 #include "apps/authoring/pages/LessonDocument.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
@@ -148,7 +149,8 @@ int PageListPanel::selectedRow() const
 
 void PageListPanel::rebuild()
 {
-    caption_->setText(QStringLiteral("小节列表(%1)").arg(document_.count()));
+    caption_->setText(
+        QCoreApplication::translate("PageListPanel", "小节列表(%1)").arg(document_.count()));
     const QSignalBlocker blocker(list_);
     while (list_->count() > document_.count())
         delete list_->takeItem(list_->count() - 1);

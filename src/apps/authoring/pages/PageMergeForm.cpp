@@ -1,5 +1,6 @@
 #include "apps/authoring/pages/PageMergeForm.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QListWidget>
 #include <QPushButton>
@@ -10,7 +11,7 @@ namespace lsn::authoring {
 TPageMergeForm::TPageMergeForm(const QStringList& names, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TPageMergeForm"));
-    setWindowTitle(QStringLiteral("小节导入"));
+    setWindowTitle(QCoreApplication::translate("TPageMergeForm", "小节导入"));
     list_ = new QListWidget(this);
     for (const QString& name : names) {
         auto* item = new QListWidgetItem(name, list_);
@@ -18,10 +19,16 @@ TPageMergeForm::TPageMergeForm(const QStringList& names, QWidget* parent) : QDia
         item->setCheckState(Qt::Unchecked);
     }
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* all = buttons->addButton(QStringLiteral("全选"), QDialogButtonBox::ActionRole);
-    QPushButton* invert = buttons->addButton(QStringLiteral("反选"), QDialogButtonBox::ActionRole);
-    buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole)->setDefault(true);
-    buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+    QPushButton* all = buttons->addButton(QCoreApplication::translate("TPageMergeForm", "全选"),
+                                          QDialogButtonBox::ActionRole);
+    QPushButton* invert = buttons->addButton(QCoreApplication::translate("TPageMergeForm", "反选"),
+                                             QDialogButtonBox::ActionRole);
+    buttons
+        ->addButton(QCoreApplication::translate("TPageMergeForm", "确定"),
+                    QDialogButtonBox::AcceptRole)
+        ->setDefault(true);
+    buttons->addButton(QCoreApplication::translate("TPageMergeForm", "取消"),
+                       QDialogButtonBox::RejectRole);
     connect(all, &QPushButton::clicked, this, &TPageMergeForm::selectAll);
     connect(invert, &QPushButton::clicked, this, &TPageMergeForm::invert);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

@@ -4,6 +4,7 @@
 #include "apps/authoring/pages/PageCommands.h"
 #include "core/prompt/Prompter.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,35 +19,42 @@ TPageNameForm::TPageNameForm(const PageNameRequest& request, Prompter& prompter,
     : QDialog(parent), prompter_(prompter)
 {
     setObjectName(QStringLiteral("TPageNameForm"));
-    setWindowTitle(QStringLiteral("小节"));
+    setWindowTitle(QCoreApplication::translate("TPageNameForm", "小节"));
     tabs_ = new QTabWidget(this);
 
     auto* namePage = new QWidget(tabs_);
     auto* nameLayout = new QVBoxLayout(namePage);
-    nameLayout->addWidget(new QLabel(QStringLiteral("请输入小节标题"), namePage));
+    nameLayout->addWidget(
+        new QLabel(QCoreApplication::translate("TPageNameForm", "请输入小节标题"), namePage));
     name_ = new QLineEdit(request.name.left(LessonDocument::kMaxNameLength), namePage);
     name_->setObjectName(QStringLiteral("ePageName"));
     name_->setMaxLength(LessonDocument::kMaxNameLength);
     nameLayout->addWidget(name_);
-    tabs_->addTab(namePage, QStringLiteral("小节标题(") + request.purpose + QLatin1Char(')'));
+    tabs_->addTab(namePage, QCoreApplication::translate("TPageNameForm", "小节标题(") +
+                                request.purpose + QLatin1Char(')'));
 
     if (request.offerBatch) {
         auto* batchPage = new QWidget(tabs_);
         auto* batchLayout = new QVBoxLayout(batchPage);
-        batchLayout->addWidget(new QLabel(QStringLiteral("请输入批量新建小节数"), batchPage));
+        batchLayout->addWidget(new QLabel(
+            QCoreApplication::translate("TPageNameForm", "请输入批量新建小节数"), batchPage));
         count_ = new QSpinBox(batchPage);
         count_->setObjectName(QStringLiteral("ePageCount"));
         count_->setRange(0, LessonDocument::kMaxPages);
         count_->setValue(1);
         batchLayout->addWidget(count_);
-        tabs_->addTab(batchPage, QStringLiteral("批量新建小节"));
+        tabs_->addTab(batchPage, QCoreApplication::translate("TPageNameForm", "批量新建小节"));
         if (request.batchFirst)
             tabs_->setCurrentIndex(1);
     }
 
     auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole)->setDefault(true);
-    buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+    buttons
+        ->addButton(QCoreApplication::translate("TPageNameForm", "确定"),
+                    QDialogButtonBox::AcceptRole)
+        ->setDefault(true);
+    buttons->addButton(QCoreApplication::translate("TPageNameForm", "取消"),
+                       QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 

@@ -6,6 +6,7 @@
 #include "core/raster/PictureLoader.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 
 namespace lsn::authoring {
@@ -43,7 +44,9 @@ std::vector<PageResources::Picture> PageResources::pictures() const
 
 QString PageResources::originalSizeText(QSize size)
 {
-    return QStringLiteral("原始图片(宽：%1 高： %2").arg(size.width()).arg(size.height());
+    return QCoreApplication::translate("PageResources", "原始图片(宽：%1 高： %2")
+        .arg(size.width())
+        .arg(size.height());
 }
 
 bool PageResources::replace(int pageIndex, qint32 id, const QString& path, bool scaleToOriginal)

@@ -3,6 +3,7 @@
 #include "apps/authoring/pages/LessonDocument.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
@@ -27,7 +28,7 @@ TResourceEditorForm::TResourceEditorForm(PageResources& resources, QWidget* pare
     : QDialog(parent), resources_(resources)
 {
     setObjectName(QStringLiteral("TResourceEditorForm"));
-    setWindowTitle(QStringLiteral("资源编辑器"));
+    setWindowTitle(QCoreApplication::translate("TResourceEditorForm", "资源编辑器"));
     list_ = new QListWidget(this);
     list_->setIconSize(QSize(64, 64));
     list_->setMinimumWidth(260);
@@ -38,12 +39,15 @@ TResourceEditorForm::TResourceEditorForm(PageResources& resources, QWidget* pare
     replacement_ = new QLabel(this);
     replacement_->setMinimumSize(120, 120);
     replacement_->setAlignment(Qt::AlignCenter);
-    auto* choose = new QPushButton(QStringLiteral("替换为..."), this);
-    scale_ = new QCheckBox(QStringLiteral("按课件原始图片进行缩放"), this);
+    auto* choose =
+        new QPushButton(QCoreApplication::translate("TResourceEditorForm", "替换为..."), this);
+    scale_ = new QCheckBox(
+        QCoreApplication::translate("TResourceEditorForm", "按课件原始图片进行缩放"), this);
     scale_->setChecked(true);
-    confirm_ = new QPushButton(QStringLiteral("确定替换"), this);
+    confirm_ =
+        new QPushButton(QCoreApplication::translate("TResourceEditorForm", "确定替换"), this);
     confirm_->setEnabled(false);
-    auto* close = new QPushButton(QStringLiteral("关闭"), this);
+    auto* close = new QPushButton(QCoreApplication::translate("TResourceEditorForm", "关闭"), this);
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(list_, 0, 0, 6, 1);
@@ -68,9 +72,12 @@ void TResourceEditorForm::fill()
     pictures_ = resources_.pictures();
     list_->clear();
     for (const auto& picture : pictures_) {
-        auto* item = new QListWidgetItem(
-            QIcon(previewOf(picture.image, 64)),
-            QStringLiteral("第 %1 页  #%2").arg(picture.pageIndex + 1).arg(picture.id), list_);
+        auto* item =
+            new QListWidgetItem(QIcon(previewOf(picture.image, 64)),
+                                QCoreApplication::translate("TResourceEditorForm", "第 %1 页  #%2")
+                                    .arg(picture.pageIndex + 1)
+                                    .arg(picture.id),
+                                list_);
         item->setSizeHint(QSize(0, 70));
     }
     list_->setCurrentRow(std::clamp(row, 0, list_->count() - 1));

@@ -3,6 +3,7 @@
 #include "core/format/CoursewareOpener.h"
 #include "core/format/PlatformCopy.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -17,12 +18,12 @@ constexpr int kListedFailures = 20;
 
 QString BatchConversion::folderCaption()
 {
-    return QStringLiteral("请选择Lumo课件目录");
+    return QCoreApplication::translate("BatchConversion", "请选择Lumo课件目录");
 }
 
 QString BatchConversion::finishedText()
 {
-    return QStringLiteral("生成完毕。");
+    return QCoreApplication::translate("BatchConversion", "生成完毕。");
 }
 
 QString BatchConversion::reportText(const Result& result)
@@ -30,12 +31,13 @@ QString BatchConversion::reportText(const Result& result)
     QString text = finishedText();
     if (result.failures.empty())
         return text;
-    text += QStringLiteral("\n\n以下%1个课件未能转换：").arg(result.failures.size());
+    text += QCoreApplication::translate("BatchConversion", "\n\n以下%1个课件未能转换：")
+                .arg(result.failures.size());
     int listed = 0;
     for (const Failure& failure : result.failures) {
         if (listed++ == kListedFailures) {
-            text +=
-                QStringLiteral("\n……（另有%1个）").arg(result.failures.size() - kListedFailures);
+            text += QCoreApplication::translate("BatchConversion", "\n……（另有%1个）")
+                        .arg(result.failures.size() - kListedFailures);
             break;
         }
         text +=
@@ -80,12 +82,13 @@ QString BatchConversion::failureReason(const QString& path)
 {
     const QFileInfo info(path);
     if (!info.exists())
-        return QStringLiteral("文件已不存在");
+        return QCoreApplication::translate("BatchConversion", "文件已不存在");
     if (!info.isFile() || !info.isReadable())
-        return QStringLiteral("文件无法读取");
+        return QCoreApplication::translate("BatchConversion", "文件无法读取");
     if (!CouldBeCoursewareFile(path))
-        return QStringLiteral("不是Lumo课件文件");
-    return QStringLiteral("无法写入%1").arg(QDir::toNativeSeparators(path + QLatin1Char('p')));
+        return QCoreApplication::translate("BatchConversion", "不是Lumo课件文件");
+    return QCoreApplication::translate("BatchConversion", "无法写入%1")
+        .arg(QDir::toNativeSeparators(path + QLatin1Char('p')));
 }
 
 } // namespace lsn::authoring

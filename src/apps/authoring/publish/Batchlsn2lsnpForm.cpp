@@ -4,6 +4,7 @@
 #include "apps/authoring/publish/PublishDialogs.h"
 #include "core/prompt/Prompter.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,24 +30,27 @@ TBatchlsn2lsnpForm::TBatchlsn2lsnpForm(PublishDialogs& dialogs, Prompter& prompt
                                        BusyIndicator* busy, QProgressBar* progress, QWidget* parent)
     : QDialog(parent), dialogs_(dialogs), prompter_(prompter), busy_(busy), progress_(progress),
       files_(new QListWidget(this)), copies_(new QListWidget(this)),
-      open_(new QPushButton(QStringLiteral("打开"), this)),
-      generate_(new QPushButton(QStringLiteral("批量生成于当前目录"), this))
+      open_(new QPushButton(QCoreApplication::translate("TBatchlsn2lsnpForm", "打开"), this)),
+      generate_(new QPushButton(
+          QCoreApplication::translate("TBatchlsn2lsnpForm", "批量生成于当前目录"), this))
 {
     setObjectName(QStringLiteral("TBatchlsn2lsnpForm"));
-    setWindowTitle(QStringLiteral("Lumo平台课件批量转换"));
+    setWindowTitle(QCoreApplication::translate("TBatchlsn2lsnpForm", "Lumo平台课件批量转换"));
     files_->setObjectName(QStringLiteral("lbLsnFiles"));
     copies_->setObjectName(QStringLiteral("lbLsnpFiles"));
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+    auto* cancel = new QPushButton(QCoreApplication::translate("TBatchlsn2lsnpForm", "取消"), this);
     connect(open_, &QPushButton::clicked, this, &TBatchlsn2lsnpForm::openClicked);
     connect(generate_, &QPushButton::clicked, this, &TBatchlsn2lsnpForm::generateClicked);
     connect(cancel, &QPushButton::clicked, this, &TBatchlsn2lsnpForm::cancelClicked);
 
     auto* lists = new QHBoxLayout;
     auto* left = new QVBoxLayout;
-    left->addWidget(new QLabel(QStringLiteral("Lumo课件："), this));
+    left->addWidget(
+        new QLabel(QCoreApplication::translate("TBatchlsn2lsnpForm", "Lumo课件："), this));
     left->addWidget(files_);
     auto* right = new QVBoxLayout;
-    right->addWidget(new QLabel(QStringLiteral("Lumo平台课件："), this));
+    right->addWidget(
+        new QLabel(QCoreApplication::translate("TBatchlsn2lsnpForm", "Lumo平台课件："), this));
     right->addWidget(copies_);
     lists->addLayout(left);
     lists->addLayout(right);

@@ -5,6 +5,7 @@
 #include "os/SettingsStore.h"
 #include "ui/EditorDialogs.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -33,27 +34,30 @@ QString PlayerLauncher::playerProgramName()
 
 QString PlayerLauncher::playerMissingText()
 {
-    return QStringLiteral("对不起，Lumo播放器不存在，请选择Lumo播放器。");
+    return QCoreApplication::translate("PlayerLauncher",
+                                       "对不起，Lumo播放器不存在，请选择Lumo播放器。");
 }
 
 QString PlayerLauncher::playerMissingForExeText()
 {
-    return QStringLiteral("对不起，Lumo播放器不存在，请选择Lumo播放器或者运行一次。");
+    return QCoreApplication::translate("PlayerLauncher",
+                                       "对不起，Lumo播放器不存在，请选择Lumo播放器或者运行一次。");
 }
 
 QString PlayerLauncher::noPlayerFoundText()
 {
-    return QStringLiteral("对不起，没有找到Lumo播放器，请运行一次Lumo播放器。");
+    return QCoreApplication::translate("PlayerLauncher",
+                                       "对不起，没有找到Lumo播放器，请运行一次Lumo播放器。");
 }
 
 QString PlayerLauncher::saveBeforePlayText()
 {
-    return QStringLiteral("对不起，请保存课件后才能播放。");
+    return QCoreApplication::translate("PlayerLauncher", "对不起，请保存课件后才能播放。");
 }
 
 QString PlayerLauncher::pickPlayerFilter()
 {
-    return QStringLiteral("Lumo播放器 (lsnPlay*);;所有文件 (*)");
+    return QCoreApplication::translate("PlayerLauncher", "Lumo播放器 (lsnPlay*);;所有文件 (*)");
 }
 
 PlayerLauncher::PlayerLauncher(SettingsStore& store, Prompter& prompter, EditorDialogs& dialogs,

@@ -7,6 +7,7 @@
 #include "ui/BusyIndicator.h"
 #include "ui/EditorDialogs.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -35,37 +36,39 @@ bool hasFileOnDisk(const QString& path)
 
 QString PublishCommands::platformCopyFilter()
 {
-    return QStringLiteral("(Lumo平台网络文件)*.lsnp (*.lsnp)");
+    return QCoreApplication::translate("PublishCommands", "(Lumo平台网络文件)*.lsnp (*.lsnp)");
 }
 
 QString PublishCommands::exeFilter()
 {
-    return QStringLiteral("All Lumo可执行课件(*.exe) (*.exe)");
+    return QCoreApplication::translate("PublishCommands", "All Lumo可执行课件(*.exe) (*.exe)");
 }
 
 QString PublishCommands::saveFirstText()
 {
-    return QStringLiteral("Lumo课件不存在，请保存。");
+    return QCoreApplication::translate("PublishCommands", "Lumo课件不存在，请保存。");
 }
 
 QString PublishCommands::openQuestion()
 {
-    return QStringLiteral("Lumo课件不存在，是否打开？");
+    return QCoreApplication::translate("PublishCommands", "Lumo课件不存在，是否打开？");
 }
 
 QString PublishCommands::publishedText()
 {
-    return QStringLiteral("Lumo平台网络课件发布成功。");
+    return QCoreApplication::translate("PublishCommands", "Lumo平台网络课件发布成功。");
 }
 
 QString PublishCommands::publishFailedText()
 {
-    return QStringLiteral("Lumo平台网络课件发布失败，无法写入所选文件。");
+    return QCoreApplication::translate("PublishCommands",
+                                       "Lumo平台网络课件发布失败，无法写入所选文件。");
 }
 
 QString PublishCommands::exeFailedText()
 {
-    return QStringLiteral("Lumo可执行课件生成失败，无法写入所选文件。");
+    return QCoreApplication::translate("PublishCommands",
+                                       "Lumo可执行课件生成失败，无法写入所选文件。");
 }
 
 QString PublishCommands::withDefaultSuffix(const QString& path, const QString& suffix)

@@ -2,6 +2,7 @@
 
 #include "apps/authoring/AuthoringSettings.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -34,12 +35,13 @@ TBitmapScanSizeForm::TBitmapScanSizeForm(const PictureSizeValues& values, QWidge
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("TBitmapScanSizeForm"));
-    setWindowTitle(QStringLiteral("图片尺寸"));
+    setWindowTitle(QCoreApplication::translate("TBitmapScanSizeForm", "图片尺寸"));
     auto* layout = new QVBoxLayout(this);
     auto* modes = new QHBoxLayout;
-    byWidth_ = new QRadioButton(QStringLiteral("按宽度"), this);
+    byWidth_ = new QRadioButton(QCoreApplication::translate("TBitmapScanSizeForm", "按宽度"), this);
     byWidth_->setObjectName(QStringLiteral("rbWidth"));
-    byHeight_ = new QRadioButton(QStringLiteral("按高度"), this);
+    byHeight_ =
+        new QRadioButton(QCoreApplication::translate("TBitmapScanSizeForm", "按高度"), this);
     byHeight_->setObjectName(QStringLiteral("rbHeight"));
     (values.mode == QLatin1String("W") ? byWidth_ : byHeight_)->setChecked(true);
     modes->addWidget(byWidth_);
@@ -51,12 +53,14 @@ TBitmapScanSizeForm::TBitmapScanSizeForm(const PictureSizeValues& values, QWidge
     size_->setRange(1, kMaxSize);
     size_->setValue(std::clamp(values.size, 1, kMaxSize));
     size_->setSuffix(QStringLiteral(" px"));
-    form->addRow(QStringLiteral("图片最大尺寸"), size_);
+    form->addRow(QCoreApplication::translate("TBitmapScanSizeForm", "图片最大尺寸"), size_);
     layout->addLayout(form);
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
+    QPushButton* ok = buttons->addButton(QCoreApplication::translate("TBitmapScanSizeForm", "确定"),
+                                         QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("ButtonOK"));
-    QPushButton* cancel = buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+    QPushButton* cancel = buttons->addButton(
+        QCoreApplication::translate("TBitmapScanSizeForm", "取消"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("ButtonCancel"));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -10,6 +10,7 @@
 #include <QCameraDevice>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -67,15 +68,16 @@ const int kGridPresets[] = {20, 50, 80, 100, 150};
 
 QString TConfigForm::updatingText()
 {
-    return QStringLiteral("正在更新系统配置，请稍后...");
+    return QCoreApplication::translate("TConfigForm", "正在更新系统配置，请稍后...");
 }
 
 TConfigForm::TConfigForm(const ConfigValues& values, Pages pages, QWidget* parent)
     : QDialog(parent), values_(values)
 {
     setObjectName(QStringLiteral("TConfigForm"));
-    setWindowTitle(pages == Pages::RecordOnly ? QStringLiteral("录制选项")
-                                              : QStringLiteral("选项"));
+    setWindowTitle(pages == Pages::RecordOnly
+                       ? QCoreApplication::translate("TConfigForm", "录制选项")
+                       : QCoreApplication::translate("TConfigForm", "选项"));
     auto* layout = new QVBoxLayout(this);
     tabs_ = new QTabWidget(this);
     layout->addWidget(tabs_);
@@ -83,21 +85,23 @@ TConfigForm::TConfigForm(const ConfigValues& values, Pages pages, QWidget* paren
     QWidget* canvas = canvasPage();
     QWidget* grid = gridPage();
     if (pages == Pages::All) {
-        tabs_->addTab(canvas, QStringLiteral("画布属性"));
-        tabs_->addTab(grid, QStringLiteral("显示网格"));
+        tabs_->addTab(canvas, QCoreApplication::translate("TConfigForm", "画布属性"));
+        tabs_->addTab(grid, QCoreApplication::translate("TConfigForm", "显示网格"));
     } else {
         canvas->hide();
         grid->hide();
     }
-    tabs_->addTab(recordPage(), QStringLiteral("录制选项"));
+    tabs_->addTab(recordPage(), QCoreApplication::translate("TConfigForm", "录制选项"));
 
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("lbStatus"));
     layout->addWidget(status_);
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
+    QPushButton* ok = buttons->addButton(QCoreApplication::translate("TConfigForm", "确定"),
+                                         QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("ButtonOK"));
-    QPushButton* cancel = buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+    QPushButton* cancel = buttons->addButton(QCoreApplication::translate("TConfigForm", "取消"),
+                                             QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("ButtonCancel"));
     connect(ok, &QPushButton::clicked, this, &TConfigForm::okClicked);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -114,7 +118,7 @@ QWidget* TConfigForm::canvasPage()
     for (int i = 0; i < Palette::kCount; ++i)
         canvasColor_->addItem(swatch(i), QString::number(i));
     canvasColor_->setCurrentIndex(std::clamp(values_.canvasColor, 0, Palette::kCount - 1));
-    form->addRow(QStringLiteral("画布背景"), canvasColor_);
+    form->addRow(QCoreApplication::translate("TConfigForm", "画布背景"), canvasColor_);
 
     sizeList_ = new QComboBox(page);
     sizeList_->setObjectName(QStringLiteral("cbCanvasSize"));
@@ -130,29 +134,35 @@ QWidget* TConfigForm::canvasPage()
     }
     sizeList_->setCurrentIndex(sizeList_->findText(QStringLiteral("800 x 600")));
     connect(sizeList_, &QComboBox::activated, this, &TConfigForm::sizeChosen);
-    form->addRow(QStringLiteral("画布大小"), sizeList_);
+    form->addRow(QCoreApplication::translate("TConfigForm", "画布大小"), sizeList_);
     canvasWidth_ = spinBox(QStringLiteral("eCanvasWidth"), 1, 3000, values_.canvasWidth, page);
     canvasHeight_ = spinBox(QStringLiteral("eCanvasHeight"), 1, 3000, values_.canvasHeight, page);
     auto* size = new QHBoxLayout;
     size->addWidget(canvasWidth_);
     size->addWidget(new QLabel(QStringLiteral("x"), page));
     size->addWidget(canvasHeight_);
-    form->addRow(QStringLiteral("宽 x 高"), size);
-    canvasDefault_ = new QCheckBox(QStringLiteral("设为系统默认"), page);
+    form->addRow(QCoreApplication::translate("TConfigForm", "宽 x 高"), size);
+    canvasDefault_ =
+        new QCheckBox(QCoreApplication::translate("TConfigForm", "设为系统默认"), page);
     canvasDefault_->setObjectName(QStringLiteral("cbCanvasDefault"));
     canvasDefault_->setChecked(values_.canvasDefault);
     form->addRow(QString(), canvasDefault_);
 
     cursorStyle_ = new QComboBox(page);
     cursorStyle_->setObjectName(QStringLiteral("cbCursorDefault"));
-    cursorStyle_->addItem(QStringLiteral("钢笔指针"), QStringLiteral("1"));
-    cursorStyle_->addItem(QStringLiteral("铅笔指针"), QStringLiteral("3"));
-    cursorStyle_->addItem(QStringLiteral("系统指针"), QStringLiteral("4"));
-    cursorStyle_->addItem(QStringLiteral("无鼠标指针（适用于手写屏）"), QStringLiteral("5"));
+    cursorStyle_->addItem(QCoreApplication::translate("TConfigForm", "钢笔指针"),
+                          QStringLiteral("1"));
+    cursorStyle_->addItem(QCoreApplication::translate("TConfigForm", "铅笔指针"),
+                          QStringLiteral("3"));
+    cursorStyle_->addItem(QCoreApplication::translate("TConfigForm", "系统指针"),
+                          QStringLiteral("4"));
+    cursorStyle_->addItem(QCoreApplication::translate("TConfigForm", "无鼠标指针（适用于手写屏）"),
+                          QStringLiteral("5"));
     cursorStyle_->setCurrentIndex(std::max(0, cursorStyle_->findData(values_.cursorStyle)));
-    form->addRow(QStringLiteral("书写指针"), cursorStyle_);
+    form->addRow(QCoreApplication::translate("TConfigForm", "书写指针"), cursorStyle_);
 
-    thumbnails_ = new QCheckBox(QStringLiteral("生成小节列表缩略图"), page);
+    thumbnails_ =
+        new QCheckBox(QCoreApplication::translate("TConfigForm", "生成小节列表缩略图"), page);
     thumbnails_->setObjectName(QStringLiteral("cbAutoScaleImage"));
     thumbnails_->setChecked(values_.thumbnails);
     form->addRow(QString(), thumbnails_);
@@ -163,7 +173,7 @@ QWidget* TConfigForm::gridPage()
 {
     auto* page = new QWidget(this);
     auto* form = new QFormLayout(page);
-    gridShown_ = new QCheckBox(QStringLiteral("显示画布网格"), page);
+    gridShown_ = new QCheckBox(QCoreApplication::translate("TConfigForm", "显示画布网格"), page);
     gridShown_->setObjectName(QStringLiteral("cbGridDisplay"));
     gridShown_->setChecked(values_.gridShown);
     form->addRow(gridShown_);
@@ -173,11 +183,11 @@ QWidget* TConfigForm::gridPage()
     for (int side : kGridPresets)
         gridPresets_->addItem(QStringLiteral("%1 * %1").arg(side), side);
     connect(gridPresets_, &QComboBox::activated, this, &TConfigForm::gridPresetChosen);
-    form->addRow(QStringLiteral("网格大小"), gridPresets_);
+    form->addRow(QCoreApplication::translate("TConfigForm", "网格大小"), gridPresets_);
     gridWidth_ = spinBox(QStringLiteral("eGridWidth"), 1, 1024, values_.gridWidth, page);
     gridHeight_ = spinBox(QStringLiteral("eGridHeight"), 1, 1024, values_.gridHeight, page);
-    form->addRow(QStringLiteral("宽"), gridWidth_);
-    form->addRow(QStringLiteral("高"), gridHeight_);
+    form->addRow(QCoreApplication::translate("TConfigForm", "宽"), gridWidth_);
+    form->addRow(QCoreApplication::translate("TConfigForm", "高"), gridHeight_);
     return page;
 }
 
@@ -186,12 +196,14 @@ QWidget* TConfigForm::recordPage()
     auto* page = new QWidget(this);
     auto* layout = new QVBoxLayout(page);
 
-    auto* typeBox = new QGroupBox(QStringLiteral("录制文件格式"), page);
+    auto* typeBox = new QGroupBox(QCoreApplication::translate("TConfigForm", "录制文件格式"), page);
     auto* typeLayout = new QHBoxLayout(typeBox);
     fileType_ = new QButtonGroup(this);
-    auto* lsn = new QRadioButton(QStringLiteral("LumoLSN格式"), typeBox);
+    auto* lsn =
+        new QRadioButton(QCoreApplication::translate("TConfigForm", "LumoLSN格式"), typeBox);
     lsn->setObjectName(QStringLiteral("rbLSN"));
-    auto* flv = new QRadioButton(QStringLiteral("FLV高清视频格式"), typeBox);
+    auto* flv =
+        new QRadioButton(QCoreApplication::translate("TConfigForm", "FLV高清视频格式"), typeBox);
     flv->setObjectName(QStringLiteral("rbFLV"));
     fileType_->addButton(lsn, 0);
     fileType_->addButton(flv, 1);
@@ -203,41 +215,41 @@ QWidget* TConfigForm::recordPage()
     layout->addWidget(typeBox);
 
     // The microphone a page records from, with how loud it is now.
-    auto* voiceBox = new QGroupBox(QStringLiteral("录音设备"), page);
+    auto* voiceBox = new QGroupBox(QCoreApplication::translate("TConfigForm", "录音设备"), page);
     auto* voiceLayout = new QFormLayout(voiceBox);
     voiceSource_ = new QComboBox(voiceBox);
     voiceSource_->setObjectName(QStringLiteral("cbVoiceSource"));
-    voiceSource_->addItem(QStringLiteral("系统默认"), QString());
+    voiceSource_->addItem(QCoreApplication::translate("TConfigForm", "系统默认"), QString());
     for (const QAudioDevice& device : QMediaDevices::audioInputs())
         voiceSource_->addItem(device.description(), QString::fromUtf8(device.id()));
     // A remembered device that is not there now stays chosen, by its id.
     if (!values_.voiceSource.isEmpty() && voiceSource_->findData(values_.voiceSource) < 0)
         voiceSource_->addItem(values_.voiceSource, values_.voiceSource);
     voiceSource_->setCurrentIndex(std::max(0, voiceSource_->findData(values_.voiceSource)));
-    voiceLayout->addRow(QStringLiteral("麦克风"), voiceSource_);
+    voiceLayout->addRow(QCoreApplication::translate("TConfigForm", "麦克风"), voiceSource_);
     voiceLevel_ = new InputLevelMeter(voiceBox);
-    voiceLayout->addRow(QStringLiteral("音量"), voiceLevel_);
+    voiceLayout->addRow(QCoreApplication::translate("TConfigForm", "音量"), voiceLevel_);
     connect(voiceSource_, &QComboBox::currentIndexChanged, this,
             [this] { voiceLevel_->listenTo(voiceSource_->currentData().toString().toUtf8()); });
     voiceLevel_->listenTo(values_.voiceSource.toUtf8());
     layout->addWidget(voiceBox);
 
-    auto* videoBox = new QGroupBox(QStringLiteral("录像选项"), page);
+    auto* videoBox = new QGroupBox(QCoreApplication::translate("TConfigForm", "录像选项"), page);
     auto* form = new QFormLayout(videoBox);
     QStringList audioInputs;
     for (const QAudioDevice& device : QMediaDevices::audioInputs())
         audioInputs << device.description();
     audioSource_ =
         deviceList(QStringLiteral("cbAudioSource"), audioInputs, values_.audioSource, videoBox);
-    form->addRow(QStringLiteral("音频设备"), audioSource_);
+    form->addRow(QCoreApplication::translate("TConfigForm", "音频设备"), audioSource_);
     audioCompressor_ =
         deviceList(QStringLiteral("cbAudioCompressor"), {QStringLiteral("MPEG Layer-3")},
                    values_.audioCompressor, videoBox);
-    form->addRow(QStringLiteral("音频编码"), audioCompressor_);
+    form->addRow(QCoreApplication::translate("TConfigForm", "音频编码"), audioCompressor_);
     audioFormat_ = deviceList(QStringLiteral("cbAudioFormat"), {}, values_.audioFormat, videoBox);
-    form->addRow(QStringLiteral("音频格式"), audioFormat_);
+    form->addRow(QCoreApplication::translate("TConfigForm", "音频格式"), audioFormat_);
     frameRate_ = spinBox(QStringLiteral("eFrameRate"), 1, 50, values_.frameRate, videoBox);
-    form->addRow(QStringLiteral("频率(帧/s)"), frameRate_);
+    form->addRow(QCoreApplication::translate("TConfigForm", "频率(帧/s)"), frameRate_);
     QStringList cameras;
     QStringList resolutions;
     for (const QCameraDevice& camera : QMediaDevices::videoInputs()) {
@@ -249,18 +261,19 @@ QWidget* TConfigForm::recordPage()
     resolutions.removeDuplicates();
     videoSource_ =
         deviceList(QStringLiteral("cbVideoSource"), cameras, values_.videoSource, videoBox);
-    form->addRow(QStringLiteral("视频设备"), videoSource_);
+    form->addRow(QCoreApplication::translate("TConfigForm", "视频设备"), videoSource_);
     videoFormat_ =
         deviceList(QStringLiteral("cbVideoFormat"), resolutions, values_.videoFormat, videoBox);
-    form->addRow(QStringLiteral("分辨率"), videoFormat_);
+    form->addRow(QCoreApplication::translate("TConfigForm", "分辨率"), videoFormat_);
     saveFolder_ = new QLineEdit(values_.saveFolder, videoBox);
     saveFolder_->setObjectName(QStringLiteral("eSaveFolder"));
-    auto* choose = new QPushButton(QStringLiteral("选择目录.."), videoBox);
+    auto* choose =
+        new QPushButton(QCoreApplication::translate("TConfigForm", "选择目录.."), videoBox);
     connect(choose, &QPushButton::clicked, this, &TConfigForm::chooseFolder);
     auto* folder = new QHBoxLayout;
     folder->addWidget(saveFolder_);
     folder->addWidget(choose);
-    form->addRow(QStringLiteral("录像文件保存目录"), folder);
+    form->addRow(QCoreApplication::translate("TConfigForm", "录像文件保存目录"), folder);
     layout->addWidget(videoBox);
     return page;
 }
@@ -326,8 +339,8 @@ void TConfigForm::gridPresetChosen(int index)
 
 void TConfigForm::chooseFolder()
 {
-    const QString folder =
-        QFileDialog::getExistingDirectory(this, QStringLiteral("选择目录"), saveFolder_->text());
+    const QString folder = QFileDialog::getExistingDirectory(
+        this, QCoreApplication::translate("TConfigForm", "选择目录"), saveFolder_->text());
     if (!folder.isEmpty())
         saveFolder_->setText(folder);
 }

@@ -3,6 +3,7 @@
 #include "apps/authoring/settings/SettingsKeys.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -19,29 +20,44 @@ namespace lsn::authoring {
 TLogoConfigForm::TLogoConfigForm(const WatermarkValues& values, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TLogoConfigForm"));
-    setWindowTitle(QStringLiteral("课件水印"));
+    setWindowTitle(QCoreApplication::translate("TLogoConfigForm", "课件水印"));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     layout->addLayout(form);
 
     file_ = new QLineEdit(values.file, this);
     file_->setObjectName(QStringLiteral("eLogoFile"));
-    auto* browse = new QPushButton(QStringLiteral("浏览..."), this);
+    auto* browse = new QPushButton(QCoreApplication::translate("TLogoConfigForm", "浏览..."), this);
     connect(browse, &QPushButton::clicked, this, &TLogoConfigForm::browse);
     connect(file_, &QLineEdit::textChanged, this, &TLogoConfigForm::showPreview);
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(file_);
     fileRow->addWidget(browse);
-    form->addRow(QStringLiteral("水印图片"), fileRow);
+    form->addRow(QCoreApplication::translate("TLogoConfigForm", "水印图片"), fileRow);
 
     location_ = new QComboBox(this);
     location_->setObjectName(QStringLiteral("cbLogoLocation"));
-    location_->addItems(logoLocations());
+    // The places are stored as their Chinese names (logoLocations()); the
+    // list shows them in the interface's language. These are the names the
+    // translation knows.
+    [[maybe_unused]] static const char* const kPlaceNames[] = {
+        QT_TRANSLATE_NOOP("TLogoConfigForm", "左上"),
+        QT_TRANSLATE_NOOP("TLogoConfigForm", "上居中"),
+        QT_TRANSLATE_NOOP("TLogoConfigForm", "右上"),
+        QT_TRANSLATE_NOOP("TLogoConfigForm", "左居中"),
+        QT_TRANSLATE_NOOP("TLogoConfigForm", "正中"),
+        QT_TRANSLATE_NOOP("TLogoConfigForm", "右居中"),
+        QT_TRANSLATE_NOOP("TLogoConfigForm", "左下"),
+        QT_TRANSLATE_NOOP("TLogoConfigForm", "下居中"),
+        QT_TRANSLATE_NOOP("TLogoConfigForm", "右下")};
+    for (const QString& place : logoLocations())
+        location_->addItem(
+            QCoreApplication::translate("TLogoConfigForm", place.toUtf8().constData()), place);
     // A stored place the list does not know still shows (and stays).
-    if (location_->findText(values.location) < 0)
-        location_->addItem(values.location);
-    location_->setCurrentText(values.location);
-    form->addRow(QStringLiteral("水印位置"), location_);
+    if (location_->findData(values.location) < 0)
+        location_->addItem(values.location, values.location);
+    location_->setCurrentIndex(location_->findData(values.location));
+    form->addRow(QCoreApplication::translate("TLogoConfigForm", "水印位置"), location_);
 
     alpha_ = new QSlider(Qt::Horizontal, this);
     alpha_->setObjectName(QStringLiteral("tbMasterAlpha"));
@@ -55,7 +71,7 @@ TLogoConfigForm::TLogoConfigForm(const WatermarkValues& values, QWidget* parent)
     auto* alphaRow = new QHBoxLayout;
     alphaRow->addWidget(alpha_);
     alphaRow->addWidget(alphaText_);
-    form->addRow(QStringLiteral("透明度"), alphaRow);
+    form->addRow(QCoreApplication::translate("TLogoConfigForm", "透明度"), alphaRow);
 
     preview_ = new QLabel(this);
     preview_->setMinimumSize(160, 100);
@@ -63,9 +79,11 @@ TLogoConfigForm::TLogoConfigForm(const WatermarkValues& values, QWidget* parent)
     layout->addWidget(preview_);
 
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
+    QPushButton* ok = buttons->addButton(QCoreApplication::translate("TLogoConfigForm", "确定"),
+                                         QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("ButtonOK"));
-    QPushButton* cancel = buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+    QPushButton* cancel = buttons->addButton(QCoreApplication::translate("TLogoConfigForm", "取消"),
+                                             QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("ButtonCancel"));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -75,14 +93,15 @@ TLogoConfigForm::TLogoConfigForm(const WatermarkValues& values, QWidget* parent)
 
 WatermarkValues TLogoConfigForm::values() const
 {
-    return {file_->text().trimmed(), location_->currentText(), alpha_->value()};
+    return {file_->text().trimmed(), location_->currentData().toString(), alpha_->value()};
 }
 
 void TLogoConfigForm::browse()
 {
     const QString path = QFileDialog::getOpenFileName(
-        this, QStringLiteral("水印图片"), file_->text(),
-        QStringLiteral("图像文件 (*.gif *.jpg *.jpeg *.bmp *.png *.ico)"));
+        this, QCoreApplication::translate("TLogoConfigForm", "水印图片"), file_->text(),
+        QCoreApplication::translate("TLogoConfigForm",
+                                    "图像文件 (*.gif *.jpg *.jpeg *.bmp *.png *.ico)"));
     if (!path.isEmpty())
         file_->setText(path);
 }

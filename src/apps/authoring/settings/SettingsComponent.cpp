@@ -14,6 +14,7 @@
 #include "core/prompt/Prompter.h"
 #include "core/record/DrawCanvas.h"
 
+#include <QCoreApplication>
 #include <QMainWindow>
 
 namespace lsn::authoring {
@@ -32,16 +33,20 @@ SettingsComponent::SettingsComponent(EditorContext context, Window window, QObje
 void SettingsComponent::createActions()
 {
     const auto& make = context_.addCommand;
-    make(QStringLiteral("actRecordOption"), QStringLiteral("录制选项"),
+    make(QStringLiteral("actRecordOption"),
+         QCoreApplication::translate("SettingsComponent", "录制选项"),
          [this] { showOptions(true); });
-    make(QStringLiteral("actConfig"), QStringLiteral("选项"), [this] { showOptions(false); });
-    make(QStringLiteral("actLogoFile"), QStringLiteral("课件水印"), [this] { showWatermark(); });
-    make(QStringLiteral("actBitmapScanSize"), QStringLiteral("图片尺寸"), [this] {
-        AuthoringSettings& settings = *context_.settings;
-        TBitmapScanSizeForm form(PictureSizeValues::read(settings), context_.window);
-        if (form.exec() == QDialog::Accepted)
-            form.values().write(settings);
-    });
+    make(QStringLiteral("actConfig"), QCoreApplication::translate("SettingsComponent", "选项"),
+         [this] { showOptions(false); });
+    make(QStringLiteral("actLogoFile"),
+         QCoreApplication::translate("SettingsComponent", "课件水印"), [this] { showWatermark(); });
+    make(QStringLiteral("actBitmapScanSize"),
+         QCoreApplication::translate("SettingsComponent", "图片尺寸"), [this] {
+             AuthoringSettings& settings = *context_.settings;
+             TBitmapScanSizeForm form(PictureSizeValues::read(settings), context_.window);
+             if (form.exec() == QDialog::Accepted)
+                 form.values().write(settings);
+         });
 }
 
 void SettingsComponent::showOptions(bool recordOnly)

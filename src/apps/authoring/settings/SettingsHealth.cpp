@@ -2,6 +2,7 @@
 
 #include "os/SettingsStore.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -41,9 +42,13 @@ QString settingsProblemText(SettingsProblem problem, const QString& path)
     switch (problem) {
     case SettingsProblem::Damaged:
     case SettingsProblem::Unreadable:
-        return QStringLiteral("系统配置文件已损坏或无法读取，本次使用默认设置。\n\n") + path;
+        return QCoreApplication::translate("SettingsHealth",
+                                           "系统配置文件已损坏或无法读取，本次使用默认设置。\n\n") +
+               path;
     case SettingsProblem::Unwritable:
-        return QStringLiteral("系统配置文件无法写入，本次修改的设置将不会保存。\n\n") + path;
+        return QCoreApplication::translate("SettingsHealth",
+                                           "系统配置文件无法写入，本次修改的设置将不会保存。\n\n") +
+               path;
     case SettingsProblem::None:
         break;
     }

@@ -11,6 +11,7 @@
 #include "ui/AboutBox.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QMainWindow>
 #include <QMenu>
@@ -53,12 +54,13 @@ struct BarSwitch
 };
 
 const BarSwitch kBarSwitches[] = {
-    {"ShowToolStatusbar", "状态栏", ""},
-    {"ShowToolFilebar", "文件工具栏", "panelToolbarTop"},
-    {"ShowToolColorWidthbar", "画笔工具栏", "panelToolbarTop2"},
-    {"ShowToolShapes", "图形工具栏", "panelToolbarTop3"},
-    {"ShowPagesList", "小节列表", "panelPagesRight"},
-    {"ShowVernierCursor", "显示游标尺", "rulers"},
+    {"ShowToolStatusbar", QT_TRANSLATE_NOOP("MenuBarBuilder", "状态栏"), ""},
+    {"ShowToolFilebar", QT_TRANSLATE_NOOP("MenuBarBuilder", "文件工具栏"), "panelToolbarTop"},
+    {"ShowToolColorWidthbar", QT_TRANSLATE_NOOP("MenuBarBuilder", "画笔工具栏"),
+     "panelToolbarTop2"},
+    {"ShowToolShapes", QT_TRANSLATE_NOOP("MenuBarBuilder", "图形工具栏"), "panelToolbarTop3"},
+    {"ShowPagesList", QT_TRANSLATE_NOOP("MenuBarBuilder", "小节列表"), "panelPagesRight"},
+    {"ShowVernierCursor", QT_TRANSLATE_NOOP("MenuBarBuilder", "显示游标尺"), "rulers"},
 };
 
 } // namespace
@@ -90,7 +92,8 @@ void MenuBarBuilder::build()
                            std::initializer_list<std::pair<const char*, const char*>> items) {
         for (const auto& [name, text] : items) {
             if (*name)
-                menu->addAction(foreign(QLatin1String(name), QString::fromUtf8(text)));
+                menu->addAction(foreign(QLatin1String(name),
+                                        QCoreApplication::translate("MenuBarBuilder", text)));
             else
                 menu->addSeparator();
         }
@@ -102,122 +105,134 @@ void MenuBarBuilder::build()
         menu->addAction(item);
     };
 
-    QMenu* file = bar->addMenu(QStringLiteral("文件(&F)"));
+    QMenu* file = bar->addMenu(QCoreApplication::translate("MenuBarBuilder", "文件(&F)"));
     file->setObjectName(QStringLiteral("MenuFile"));
     // New lesson, with the question about the unsaved one.
-    file->addAction(
-        own(QStringLiteral("actNew"), QStringLiteral("新建"), [this] { window_.newLesson(); }));
-    file->addAction(own(QStringLiteral("actNewFileAsSave"), QStringLiteral("新建并保存"), [this] {
-        if (window_.newLesson())
-            window_.saveAs();
-    }));
+    file->addAction(own(QStringLiteral("actNew"),
+                        QCoreApplication::translate("MenuBarBuilder", "新建"),
+                        [this] { window_.newLesson(); }));
+    file->addAction(own(QStringLiteral("actNewFileAsSave"),
+                        QCoreApplication::translate("MenuBarBuilder", "新建并保存"), [this] {
+                            if (window_.newLesson())
+                                window_.saveAs();
+                        }));
     file->addAction(action(QStringLiteral("actOpen")));
     file->addAction(action(QStringLiteral("actSave")));
     file->addAction(action(QStringLiteral("actSaveAs")));
     file->addSeparator();
     // The lesson's properties and password, compiling, the self-playing
     // copy, batch conversion and playing in the player.
+    file->addAction(foreign(QStringLiteral("actCoursewareProperty"),
+                            QCoreApplication::translate("MenuBarBuilder", "课件属性...")));
+    file->addAction(foreign(QStringLiteral("actPublish"),
+                            QCoreApplication::translate("MenuBarBuilder", "编译")));
+    file->addAction(foreign(QStringLiteral("actCompileExe"),
+                            QCoreApplication::translate("MenuBarBuilder", "另存为可执行课件...")));
     file->addAction(
-        foreign(QStringLiteral("actCoursewareProperty"), QStringLiteral("课件属性...")));
-    file->addAction(foreign(QStringLiteral("actPublish"), QStringLiteral("编译")));
+        foreign(QStringLiteral("N28"), QCoreApplication::translate("MenuBarBuilder", "批量转换")));
     file->addAction(
-        foreign(QStringLiteral("actCompileExe"), QStringLiteral("另存为可执行课件...")));
-    file->addAction(foreign(QStringLiteral("N28"), QStringLiteral("批量转换")));
-    file->addAction(foreign(QStringLiteral("actPlay"), QStringLiteral("播放")));
+        foreign(QStringLiteral("actPlay"), QCoreApplication::translate("MenuBarBuilder", "播放")));
     file->addSeparator();
     QAction* quit =
-        own(QStringLiteral("ItemExit"), QStringLiteral("退出"), [this] { window_.quitNow(); });
+        own(QStringLiteral("ItemExit"), QCoreApplication::translate("MenuBarBuilder", "退出"),
+            [this] { window_.quitNow(); });
     file->addAction(quit);
 
-    QMenu* edit = bar->addMenu(QStringLiteral("编辑(&E)"));
+    QMenu* edit = bar->addMenu(QCoreApplication::translate("MenuBarBuilder", "编辑(&E)"));
     edit->setObjectName(QStringLiteral("MenuEdit"));
     // Pasting pictures and text, deleting the selected object.
-    fill(edit, {{"actUndo", "撤销"},
-                {"actRedo", "重做"},
+    fill(edit, {{"actUndo", QT_TRANSLATE_NOOP("MenuBarBuilder", "撤销")},
+                {"actRedo", QT_TRANSLATE_NOOP("MenuBarBuilder", "重做")},
                 {"", ""},
-                {"actBitmapPaste", "图像粘贴"},
-                {"actDeleteLayer", "删除"},
+                {"actBitmapPaste", QT_TRANSLATE_NOOP("MenuBarBuilder", "图像粘贴")},
+                {"actDeleteLayer", QT_TRANSLATE_NOOP("MenuBarBuilder", "删除")},
                 {"", ""},
-                {"actsbDesign", "选择对象(快捷键 3)"},
-                {"actBringtoFront", "置于顶部"},
-                {"actSendtoBack", "置于底部"},
-                {"actImageFullScreen", "填充全屏"},
-                {"actImageAutoSize", "自动尺寸"},
+                {"actsbDesign", QT_TRANSLATE_NOOP("MenuBarBuilder", "选择对象(快捷键 3)")},
+                {"actBringtoFront", QT_TRANSLATE_NOOP("MenuBarBuilder", "置于顶部")},
+                {"actSendtoBack", QT_TRANSLATE_NOOP("MenuBarBuilder", "置于底部")},
+                {"actImageFullScreen", QT_TRANSLATE_NOOP("MenuBarBuilder", "填充全屏")},
+                {"actImageAutoSize", QT_TRANSLATE_NOOP("MenuBarBuilder", "自动尺寸")},
                 {"", ""}});
     edit->addAction(action(QStringLiteral("actClearScreen")));
 
-    QMenu* record = bar->addMenu(QStringLiteral("录制(&R)"));
+    QMenu* record = bar->addMenu(QCoreApplication::translate("MenuBarBuilder", "录制(&R)"));
     record->setObjectName(QStringLiteral("MenuRecord"));
     record->addAction(window_.recordItem);
-    record->addAction(foreign(QStringLiteral("actReRecord"), QStringLiteral("小节重录")));
-    record->addAction(own(QStringLiteral("actmCoursewarePause"), QStringLiteral("听课置停"),
+    record->addAction(foreign(QStringLiteral("actReRecord"),
+                              QCoreApplication::translate("MenuBarBuilder", "小节重录")));
+    record->addAction(own(QStringLiteral("actmCoursewarePause"),
+                          QCoreApplication::translate("MenuBarBuilder", "听课置停"),
                           [this] { window_.coursewarePause(); }));
     record->addSeparator();
-    QMenu* options = record->addMenu(QStringLiteral("录制选项"));
+    QMenu* options = record->addMenu(QCoreApplication::translate("MenuBarBuilder", "录制选项"));
     options->setObjectName(QStringLiteral("pmRecordOption"));
     options->addAction(action(QStringLiteral("actRecordOption")));
     // Screen demonstration recording and page dubbing.
-    record->addAction(foreign(QStringLiteral("ButtonScreenDemo"), QStringLiteral("屏幕演示")));
-    record->addAction(foreign(QStringLiteral("actUpdateACM"), QStringLiteral("小节配音")));
+    record->addAction(foreign(QStringLiteral("ButtonScreenDemo"),
+                              QCoreApplication::translate("MenuBarBuilder", "屏幕演示")));
+    record->addAction(foreign(QStringLiteral("actUpdateACM"),
+                              QCoreApplication::translate("MenuBarBuilder", "小节配音")));
 
-    QMenu* pages = bar->addMenu(QStringLiteral("小节(&P)"));
+    QMenu* pages = bar->addMenu(QCoreApplication::translate("MenuBarBuilder", "小节(&P)"));
     pages->setObjectName(QStringLiteral("MenuPages"));
     // The page commands: new, delete, order, name, canvas, background,
     // import and the page's resources.
-    fill(pages, {{"actPageNew", "新建小节"},
-                 {"actPageBatchCreate", "批量新建小节"},
-                 {"actPageDelete", "删除小节"},
+    fill(pages, {{"actPageNew", QT_TRANSLATE_NOOP("MenuBarBuilder", "新建小节")},
+                 {"actPageBatchCreate", QT_TRANSLATE_NOOP("MenuBarBuilder", "批量新建小节")},
+                 {"actPageDelete", QT_TRANSLATE_NOOP("MenuBarBuilder", "删除小节")},
                  {"", ""},
-                 {"actPageUp", "上移"},
-                 {"actPageDown", "下移"},
-                 {"actPageUpdate", "小节名称"},
+                 {"actPageUp", QT_TRANSLATE_NOOP("MenuBarBuilder", "上移")},
+                 {"actPageDown", QT_TRANSLATE_NOOP("MenuBarBuilder", "下移")},
+                 {"actPageUpdate", QT_TRANSLATE_NOOP("MenuBarBuilder", "小节名称")},
                  {"", ""},
-                 {"actPageConfig", "小节画布属性"},
-                 {"ItemPageFormAutoSize", "小节画布自动尺寸"},
-                 {"actPageBGImage", "背景编辑"},
+                 {"actPageConfig", QT_TRANSLATE_NOOP("MenuBarBuilder", "小节画布属性")},
+                 {"ItemPageFormAutoSize", QT_TRANSLATE_NOOP("MenuBarBuilder", "小节画布自动尺寸")},
+                 {"actPageBGImage", QT_TRANSLATE_NOOP("MenuBarBuilder", "背景编辑")},
                  {"", ""},
-                 {"actPageMerge", "导入小节"},
-                 {"actReRecord", "小节重录"},
-                 {"actPageResource", "资源编辑器"},
+                 {"actPageMerge", QT_TRANSLATE_NOOP("MenuBarBuilder", "导入小节")},
+                 {"actReRecord", QT_TRANSLATE_NOOP("MenuBarBuilder", "小节重录")},
+                 {"actPageResource", QT_TRANSLATE_NOOP("MenuBarBuilder", "资源编辑器")},
                  {"", ""},
-                 {"actForward", "上一页"},
-                 {"actNext", "下一页"},
-                 {"actPageShow", "课件小节列表"}});
+                 {"actForward", QT_TRANSLATE_NOOP("MenuBarBuilder", "上一页")},
+                 {"actNext", QT_TRANSLATE_NOOP("MenuBarBuilder", "下一页")},
+                 {"actPageShow", QT_TRANSLATE_NOOP("MenuBarBuilder", "课件小节列表")}});
 
-    QMenu* insert = bar->addMenu(QStringLiteral("插入(&I)"));
+    QMenu* insert = bar->addMenu(QCoreApplication::translate("MenuBarBuilder", "插入(&I)"));
     insert->setObjectName(QStringLiteral("MenuInsert"));
     // Pictures and the page picture, emoticons, basic shapes, media,
     // attachments, links, the movie, documents and slide shows.
-    fill(insert, {{"N50", "插入图片"},
-                  {"N68", "插入图片(无压缩高质量)"},
-                  {"N87", "插入图片(透明化)"},
-                  {"N73", "插入小节图片(始终强制显示)"},
-                  {"actEmoticon", "表情"},
-                  {"actShape", "基本图形"},
-                  {"", ""},
-                  {"actBatchInsertMP3", "批量插入MP3音频"},
-                  {"actsbVoiceRec", "插入我的录音"},
-                  {"ItemInsertMedia", "插入多媒体"},
-                  {"actsbFileObj", "插入附件..."},
-                  {"actWebLink", "插入WEB超链接"},
-                  {"actPageLink", "插入小节链接"},
-                  {"actsbFLASH", "插入Flash动画"},
-                  {"actsbAlignSelect", "对齐选择"},
-                  {"actClearMedia", "清除小节多媒体"},
-                  {"", ""},
-                  {"actInportDoc", "导入文档"},
-                  {"actPowerPointView", "新建PowerPoint小节"}});
+    fill(insert,
+         {{"N50", QT_TRANSLATE_NOOP("MenuBarBuilder", "插入图片")},
+          {"N68", QT_TRANSLATE_NOOP("MenuBarBuilder", "插入图片(无压缩高质量)")},
+          {"N87", QT_TRANSLATE_NOOP("MenuBarBuilder", "插入图片(透明化)")},
+          {"N73", QT_TRANSLATE_NOOP("MenuBarBuilder", "插入小节图片(始终强制显示)")},
+          {"actEmoticon", QT_TRANSLATE_NOOP("MenuBarBuilder", "表情")},
+          {"actShape", QT_TRANSLATE_NOOP("MenuBarBuilder", "基本图形")},
+          {"", ""},
+          {"actBatchInsertMP3", QT_TRANSLATE_NOOP("MenuBarBuilder", "批量插入MP3音频")},
+          {"actsbVoiceRec", QT_TRANSLATE_NOOP("MenuBarBuilder", "插入我的录音")},
+          {"ItemInsertMedia", QT_TRANSLATE_NOOP("MenuBarBuilder", "插入多媒体")},
+          {"actsbFileObj", QT_TRANSLATE_NOOP("MenuBarBuilder", "插入附件...")},
+          {"actWebLink", QT_TRANSLATE_NOOP("MenuBarBuilder", "插入WEB超链接")},
+          {"actPageLink", QT_TRANSLATE_NOOP("MenuBarBuilder", "插入小节链接")},
+          {"actsbFLASH", QT_TRANSLATE_NOOP("MenuBarBuilder", "插入Flash动画")},
+          {"actsbAlignSelect", QT_TRANSLATE_NOOP("MenuBarBuilder", "对齐选择")},
+          {"actClearMedia", QT_TRANSLATE_NOOP("MenuBarBuilder", "清除小节多媒体")},
+          {"", ""},
+          {"actInportDoc", QT_TRANSLATE_NOOP("MenuBarBuilder", "导入文档")},
+          {"actPowerPointView", QT_TRANSLATE_NOOP("MenuBarBuilder", "新建PowerPoint小节")}});
 
-    QMenu* tools = bar->addMenu(QStringLiteral("工具(&T)"));
+    QMenu* tools = bar->addMenu(QCoreApplication::translate("MenuBarBuilder", "工具(&T)"));
     tools->setObjectName(QStringLiteral("MenuTools"));
     for (const char* name : {"actConfig", "actLogoFile", "actBitmapScanSize"})
         tools->addAction(action(QLatin1String(name)));
 
-    QMenu* view = bar->addMenu(QStringLiteral("视图(&V)"));
+    QMenu* view = bar->addMenu(QCoreApplication::translate("MenuBarBuilder", "视图(&V)"));
     view->setObjectName(QStringLiteral("MenuView"));
     for (const BarSwitch& entry : kBarSwitches) {
         const QString key = QLatin1String(entry.key);
-        QAction* item = own(QStringLiteral("view") + key, QString::fromUtf8(entry.text), [] {});
+        QAction* item = own(QStringLiteral("view") + key,
+                            QCoreApplication::translate("MenuBarBuilder", entry.text), [] {});
         item->setCheckable(true);
         connect(item, &QAction::toggled, this, [this, key](bool on) {
             context_.settings->setFlag(key, on);
@@ -227,30 +242,38 @@ void MenuBarBuilder::build()
         view->addAction(item);
     }
 
-    QMenu* publish = bar->addMenu(QStringLiteral("发布(&B)"));
+    QMenu* publish = bar->addMenu(QCoreApplication::translate("MenuBarBuilder", "发布(&B)"));
     publish->setObjectName(QStringLiteral("MenuPublish"));
     // Publishing to the platform and its uploads.
-    publish->addAction(foreign(QStringLiteral("ButtonPublish"), QStringLiteral("发布课件")));
-    publish->addAction(foreign(QStringLiteral("ItemPublishLSNP"), QStringLiteral("发布网络课件")));
-    publish->addAction(foreign(QStringLiteral("ItemUploadFiles"), QStringLiteral("上传文件")));
+    publish->addAction(foreign(QStringLiteral("ButtonPublish"),
+                               QCoreApplication::translate("MenuBarBuilder", "发布课件")));
+    publish->addAction(foreign(QStringLiteral("ItemPublishLSNP"),
+                               QCoreApplication::translate("MenuBarBuilder", "发布网络课件")));
+    publish->addAction(foreign(QStringLiteral("ItemUploadFiles"),
+                               QCoreApplication::translate("MenuBarBuilder", "上传文件")));
 
-    QMenu* help = bar->addMenu(QStringLiteral("帮助(&H)"));
+    QMenu* help = bar->addMenu(QCoreApplication::translate("MenuBarBuilder", "帮助(&H)"));
     help->setObjectName(QStringLiteral("MenuHelp"));
     // The update check.
-    help->addAction(foreign(QStringLiteral("ItemUpdate"), QStringLiteral("检查更新")));
-    link(help, QStringLiteral("Itemlumo"), QStringLiteral("Lumo运营平台"),
+    help->addAction(foreign(QStringLiteral("ItemUpdate"),
+                            QCoreApplication::translate("MenuBarBuilder", "检查更新")));
+    link(help, QStringLiteral("Itemlumo"),
+         QCoreApplication::translate("MenuBarBuilder", "Lumo运营平台"),
          onHost(QStringLiteral(LSN_PLATFORM_SITE), {}));
-    link(help, QStringLiteral("N70"), QStringLiteral("论坛交流"),
+    link(help, QStringLiteral("N70"), QCoreApplication::translate("MenuBarBuilder", "论坛交流"),
          onHost(QStringLiteral(LSN_FORUM_URL), {}));
-    link(help, QStringLiteral("ItemImportDriver"), QStringLiteral("文件导入驱动下载"),
+    link(help, QStringLiteral("ItemImportDriver"),
+         QCoreApplication::translate("MenuBarBuilder", "文件导入驱动下载"),
          onHost(QStringLiteral(LSN_DOWNLOAD_HOST), QStringLiteral("lumoConvert.zip")));
-    link(help, QStringLiteral("ItemTabletDriver"), QStringLiteral("毛笔字书写驱动下载"),
+    link(help, QStringLiteral("ItemTabletDriver"),
+         QCoreApplication::translate("MenuBarBuilder", "毛笔字书写驱动下载"),
          onHost(QStringLiteral(LSN_DOWNLOAD_HOST), QStringLiteral("lumoWintab.zip")));
     help->addSeparator();
-    help->addAction(own(QStringLiteral("ItemAbout"), QStringLiteral("关于"), [this] {
-        AboutBox box(applicationTitle(), window_.version, context_.window);
-        box.exec();
-    }));
+    help->addAction(own(QStringLiteral("ItemAbout"),
+                        QCoreApplication::translate("MenuBarBuilder", "关于"), [this] {
+                            AboutBox box(applicationTitle(), window_.version, context_.window);
+                            box.exec();
+                        }));
 
     // Where the desktop has no tray, its menu is here.
     if (!window_.shell->tray)
@@ -270,8 +293,9 @@ void MenuBarBuilder::updateMenus()
         item->setEnabled(!recording && recorded);
     if (QAction* item = action(QStringLiteral("actmCoursewarePause")))
         item->setEnabled(recording);
-    window_.shell->trayRecord->setText(recording ? QStringLiteral("停止录制")
-                                                 : QStringLiteral("开始录制"));
+    window_.shell->trayRecord->setText(
+        recording ? QCoreApplication::translate("MenuBarBuilder", "停止录制")
+                  : QCoreApplication::translate("MenuBarBuilder", "开始录制"));
 }
 
 void MenuBarBuilder::restoreBars()

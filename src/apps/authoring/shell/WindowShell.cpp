@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -56,7 +57,8 @@ QStringList droppedPictures(const QList<QUrl>& urls)
 
 QString WindowShell::flvNotReadyText()
 {
-    return QStringLiteral("请从录制选项中选择FLV高清视频格式进行配置更新。");
+    return QCoreApplication::translate("WindowShell",
+                                       "请从录制选项中选择FLV高清视频格式进行配置更新。");
 }
 
 WindowShell::WindowShell(EditorContext context, Window window, QObject* parent)
@@ -68,7 +70,9 @@ void WindowShell::create()
     QMainWindow* main = context_.window;
     QScrollArea* scroll = window_.scroll;
     parts_.systemNotices =
-        window_.notices ? window_.notices : new NoticePopup(QStringLiteral("系统消息"), main);
+        window_.notices
+            ? window_.notices
+            : new NoticePopup(QCoreApplication::translate("WindowShell", "系统消息"), main);
     main->setAcceptDrops(true);
 
     // The rulers stand along the top and left of the drawing area.
@@ -95,22 +99,26 @@ void WindowShell::create()
 
     // The tray menu: the record control, stop and save, the screen
     // demonstration and quitting.
-    parts_.trayMenu = new QMenu(QStringLiteral("托盘"), main);
+    parts_.trayMenu = new QMenu(QCoreApplication::translate("WindowShell", "托盘"), main);
     parts_.trayMenu->setObjectName(QStringLiteral("pmTray"));
-    parts_.trayRecord = parts_.trayMenu->addAction(QStringLiteral("开始录制"), this,
-                                                   [this] { window_.recordOrStop(); });
+    parts_.trayRecord =
+        parts_.trayMenu->addAction(QCoreApplication::translate("WindowShell", "开始录制"), this,
+                                   [this] { window_.recordOrStop(); });
     parts_.trayRecord->setObjectName(QStringLiteral("TrayRecordPause"));
-    QAction* stopSave = parts_.trayMenu->addAction(QStringLiteral("停止并保存"), this, [this] {
-        window_.stop();
-        window_.save();
-    });
+    QAction* stopSave = parts_.trayMenu->addAction(
+        QCoreApplication::translate("WindowShell", "停止并保存"), this, [this] {
+            window_.stop();
+            window_.save();
+        });
     stopSave->setObjectName(QStringLiteral("TrayStopSave"));
     // The screen demonstration is not built yet: its item stays disabled.
-    QAction* demo = parts_.trayMenu->addAction(QStringLiteral("屏幕演示"));
+    QAction* demo =
+        parts_.trayMenu->addAction(QCoreApplication::translate("WindowShell", "屏幕演示"));
     demo->setObjectName(QStringLiteral("TrayScreenDemo"));
     demo->setEnabled(false);
     parts_.trayMenu->addSeparator();
-    QAction* quit = parts_.trayMenu->addAction(QStringLiteral("退出"), this, [this] { quitNow(); });
+    QAction* quit = parts_.trayMenu->addAction(QCoreApplication::translate("WindowShell", "退出"),
+                                               this, [this] { quitNow(); });
     quit->setObjectName(QStringLiteral("TrayExit"));
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
         parts_.tray = new QSystemTrayIcon(main->windowIcon(), main);
@@ -187,7 +195,8 @@ void WindowShell::coursewarePause()
     context_.session->canvas().commitPendingEdits();
     context_.session->stop();
     const std::optional<QString> message = context_.prompter->askText(
-        {QStringLiteral("听课置停"), QStringLiteral("给学生留个言吧，让她不要睡着啊。"),
+        {QCoreApplication::translate("WindowShell", "听课置停"),
+         QCoreApplication::translate("WindowShell", "给学生留个言吧，让她不要睡着啊。"),
          context_.settings->pauseMessage()});
     if (message) {
         LessonPause body;

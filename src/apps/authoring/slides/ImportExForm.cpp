@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -26,8 +27,9 @@
 namespace lsn::authoring {
 namespace {
 
-const char* const kResolutionNames[] = {"72 dpi",         "96 dpi",  "120 dpi",
-                                        "150 dpi (推荐)", "200 dpi", "300 dpi"};
+const char* const kResolutionNames[] = {
+    "72 dpi",  "96 dpi", "120 dpi", QT_TRANSLATE_NOOP("TImportExForm", "150 dpi (推荐)"),
+    "200 dpi", "300 dpi"};
 
 bool isPdf(const QString& path)
 {
@@ -39,44 +41,48 @@ bool isPdf(const QString& path)
 
 QString TImportExForm::documentFilter()
 {
-    return QStringLiteral("Word文件(*.doc *.docx *.rtf *.odt);;PowerPoint文件(*.pps *.ppt *.ppsx "
-                          "*.pptx *.odp);;Excel文件(*.xlw *.xlc *.xls *.xlsx *.ods);;"
-                          "Visio绘图文件(*.vsd *.vsdx *.odg);;PDF文件(*.pdf);;所有文件(*)");
+    return QCoreApplication::translate(
+        "TImportExForm", "Word文件(*.doc *.docx *.rtf *.odt);;PowerPoint文件(*.pps *.ppt *.ppsx "
+                         "*.pptx *.odp);;Excel文件(*.xlw *.xlc *.xls *.xlsx *.ods);;"
+                         "Visio绘图文件(*.vsd *.vsdx *.odg);;PDF文件(*.pdf);;所有文件(*)");
 }
 
 QString TImportExForm::driverMissingLabel()
 {
-    return QStringLiteral("   虚拟导入驱动未安装 ");
+    return QCoreApplication::translate("TImportExForm", "   虚拟导入驱动未安装 ");
 }
 
 QString TImportExForm::fileMissingText()
 {
-    return QStringLiteral("导入的文件不存在，请选择。");
+    return QCoreApplication::translate("TImportExForm", "导入的文件不存在，请选择。");
 }
 
 QString TImportExForm::badResolutionText()
 {
-    return QStringLiteral("图像分辨率参对无效，请正确设置。");
+    return QCoreApplication::translate("TImportExForm", "图像分辨率参对无效，请正确设置。");
 }
 
 QString TImportExForm::converterMissingText()
 {
-    return QStringLiteral("导入驱动(虚拟打印)不存在，请安装。");
+    return QCoreApplication::translate("TImportExForm", "导入驱动(虚拟打印)不存在，请安装。");
 }
 
 QString TImportExForm::failedText(int code)
 {
-    return QStringLiteral("导入失败,错误代码(") + QString::number(code) + QStringLiteral(")。");
+    return QCoreApplication::translate("TImportExForm", "导入失败,错误代码(") +
+           QString::number(code) + QStringLiteral(")。");
 }
 
 QString TImportExForm::busyText()
 {
-    return QStringLiteral("注意：导入过程中需要一定时间请勿关闭本窗口（完成自动关闭）。");
+    return QCoreApplication::translate(
+        "TImportExForm", "注意：导入过程中需要一定时间请勿关闭本窗口（完成自动关闭）。");
 }
 
 QString TImportExForm::cutText(int pageCount, int taken)
 {
-    return QStringLiteral("文档共有%1页，课件最多255小节，只导入前%2页。")
+    return QCoreApplication::translate("TImportExForm",
+                                       "文档共有%1页，课件最多255小节，只导入前%2页。")
         .arg(pageCount)
         .arg(taken);
 }
@@ -87,31 +93,33 @@ TImportExForm::TImportExForm(SettingsStore& settings, EditorDialogs& dialogs, Pr
       job_(std::make_unique<DocumentImportJob>(DocumentImport()))
 {
     setObjectName(QStringLiteral("TImportExForm"));
-    setWindowTitle(QStringLiteral("导入文档"));
+    setWindowTitle(QCoreApplication::translate("TImportExForm", "导入文档"));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     auto* fileRow = new QHBoxLayout;
     fileEdit_ = new QLineEdit(this);
     fileEdit_->setObjectName(QStringLiteral("eFileName"));
-    auto* browse = new QPushButton(QStringLiteral("浏览..."), this);
+    auto* browse = new QPushButton(QCoreApplication::translate("TImportExForm", "浏览..."), this);
     connect(browse, &QPushButton::clicked, this, &TImportExForm::browse);
     fileRow->addWidget(fileEdit_, 1);
     fileRow->addWidget(browse);
-    form->addRow(QStringLiteral("文档"), fileRow);
+    form->addRow(QCoreApplication::translate("TImportExForm", "文档"), fileRow);
 
     resolution_ = new QComboBox(this);
     resolution_->setObjectName(QStringLiteral("cbPrinterResolution"));
     for (const char* name : kResolutionNames)
-        resolution_->addItem(QString::fromUtf8(name));
+        resolution_->addItem(QCoreApplication::translate("TImportExForm", name));
     const int chosen =
         settings_.value(QStringLiteral("PrinterResolution"), QStringLiteral("4")).toInt();
     resolution_->setCurrentIndex(chosen >= 1 && chosen <= resolution_->count() ? chosen - 1 : -1);
-    form->addRow(QStringLiteral("图像分辨率"), resolution_);
+    form->addRow(QCoreApplication::translate("TImportExForm", "图像分辨率"), resolution_);
 
     sizeMode_ = new QComboBox(this);
     sizeMode_->setObjectName(QStringLiteral("cbImagePrinterMode"));
-    sizeMode_->addItem(QStringLiteral("宽度像素缩放(推荐)"), QStringLiteral("W"));
-    sizeMode_->addItem(QStringLiteral("高度像素缩放"), QStringLiteral("H"));
+    sizeMode_->addItem(QCoreApplication::translate("TImportExForm", "宽度像素缩放(推荐)"),
+                       QStringLiteral("W"));
+    sizeMode_->addItem(QCoreApplication::translate("TImportExForm", "高度像素缩放"),
+                       QStringLiteral("H"));
     sizeMode_->setCurrentIndex(
         settings_.value(QStringLiteral("ImagePrinterMode"), QStringLiteral("W")) == "W" ? 0 : 1);
     sizeLimit_ = new QComboBox(this);
@@ -124,12 +132,12 @@ TImportExForm::TImportExForm(SettingsStore& settings, EditorDialogs& dialogs, Pr
     auto* sizeRow = new QHBoxLayout;
     sizeRow->addWidget(sizeMode_);
     sizeRow->addWidget(sizeLimit_);
-    form->addRow(QStringLiteral("图片大小"), sizeRow);
+    form->addRow(QCoreApplication::translate("TImportExForm", "图片大小"), sizeRow);
     layout->addLayout(form);
 
     driver_ = new QLabel(driverMissingLabel(), this);
     driver_->setObjectName(QStringLiteral("lbDriver"));
-    driver_->setToolTip(QStringLiteral("单击下载..."));
+    driver_->setToolTip(QCoreApplication::translate("TImportExForm", "单击下载..."));
     driver_->setVisible(!DocumentConverter().available());
     layout->addWidget(driver_);
     notice_ = new QLabel(busyText(), this);
@@ -142,9 +150,9 @@ TImportExForm::TImportExForm(SettingsStore& settings, EditorDialogs& dialogs, Pr
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    importButton_ = new QPushButton(QStringLiteral("导入"), this);
+    importButton_ = new QPushButton(QCoreApplication::translate("TImportExForm", "导入"), this);
     importButton_->setObjectName(QStringLiteral("btnImport"));
-    cancelButton_ = new QPushButton(QStringLiteral("取消"), this);
+    cancelButton_ = new QPushButton(QCoreApplication::translate("TImportExForm", "取消"), this);
     cancelButton_->setObjectName(QStringLiteral("btnCancel"));
     buttons->addWidget(importButton_);
     buttons->addWidget(cancelButton_);
@@ -192,7 +200,9 @@ bool TImportExForm::startImport()
     }
     if (!isPdf(path) && !DocumentConverter().available()) {
         driver_->show();
-        prompter_.showMessage(QStringLiteral("导入驱动不存在，请安装。"), MessageIcon::Warning);
+        prompter_.showMessage(
+            QCoreApplication::translate("TImportExForm", "导入驱动不存在，请安装。"),
+            MessageIcon::Warning);
         return false;
     }
     settings_.setValue(QStringLiteral("PrinterResolution"), resolution);
@@ -279,9 +289,10 @@ TImportExListForm::TImportExListForm(const QStringList& pictures, SettingsStore&
       colorIndex_(colorIndex)
 {
     setObjectName(QStringLiteral("TImportExListForm"));
-    setWindowTitle(QStringLiteral("导入文档"));
+    setWindowTitle(QCoreApplication::translate("TImportExForm", "导入文档"));
     chooseFolder = [this] {
-        return QFileDialog::getExistingDirectory(this, QStringLiteral("请选择目录"));
+        return QFileDialog::getExistingDirectory(
+            this, QCoreApplication::translate("TImportExForm", "请选择目录"));
     };
     auto* layout = new QVBoxLayout(this);
     list_ = new QListWidget(this);
@@ -290,7 +301,8 @@ TImportExListForm::TImportExListForm(const QStringList& pictures, SettingsStore&
     list_->setIconSize(QSize(100, 100));
     list_->setResizeMode(QListView::Adjust);
     for (qsizetype i = 0; i < pictures.size(); ++i) {
-        auto* item = new QListWidgetItem(QStringLiteral("第 %1 页").arg(i + 1), list_);
+        auto* item = new QListWidgetItem(
+            QCoreApplication::translate("TImportExForm", "第 %1 页").arg(i + 1), list_);
         const QImage picture(pictures[i]);
         item->setIcon(QIcon(QPixmap::fromImage(
             picture.scaled(100, 100, Qt::KeepAspectRatio, Qt::SmoothTransformation))));
@@ -303,13 +315,14 @@ TImportExListForm::TImportExListForm(const QStringList& pictures, SettingsStore&
     auto* options = new QHBoxLayout;
     order_ = new QComboBox(this);
     order_->setObjectName(QStringLiteral("cbDocInOrder"));
-    order_->addItem(QStringLiteral("从前到后(顺序)"));
-    order_->addItem(QStringLiteral("从后到前(倒序)"));
+    order_->addItem(QCoreApplication::translate("TImportExForm", "从前到后(顺序)"));
+    order_->addItem(QCoreApplication::translate("TImportExForm", "从后到前(倒序)"));
     order_->setCurrentIndex(settings_.flag(QStringLiteral("DocInOrder"), true) ? 0 : 1);
     connect(order_, &QComboBox::currentIndexChanged, this,
             [this](int index) { settings_.setFlag(QStringLiteral("DocInOrder"), index == 0); });
     options->addWidget(order_);
-    autoSize_ = new QCheckBox(QStringLiteral("小节画布自动适应于导入文档的尺寸"), this);
+    autoSize_ = new QCheckBox(
+        QCoreApplication::translate("TImportExForm", "小节画布自动适应于导入文档的尺寸"), this);
     autoSize_->setObjectName(QStringLiteral("cbCanvasAutoWidthHeight"));
     autoSize_->setChecked(settings_.flag(QStringLiteral("CanvasAutoWidthHeight"), true));
     connect(autoSize_, &QCheckBox::toggled, this,
@@ -328,14 +341,14 @@ TImportExListForm::TImportExListForm(const QStringList& pictures, SettingsStore&
         connect(button, &QPushButton::clicked, this, slot);
         buttons->addWidget(button);
     };
-    add(QStringLiteral("全选"), &TImportExListForm::selectAll);
-    add(QStringLiteral("反选"), &TImportExListForm::invertSelection);
-    auto* save = new QPushButton(QStringLiteral("保存为图片"), this);
+    add(QCoreApplication::translate("TImportExForm", "全选"), &TImportExListForm::selectAll);
+    add(QCoreApplication::translate("TImportExForm", "反选"), &TImportExListForm::invertSelection);
+    auto* save = new QPushButton(QCoreApplication::translate("TImportExForm", "保存为图片"), this);
     connect(save, &QPushButton::clicked, this, [this] { saveAsPictures(); });
     buttons->addWidget(save);
     buttons->addStretch(1);
-    add(QStringLiteral("新建导入"), &TImportExListForm::importNew);
-    add(QStringLiteral("追加导入"), &TImportExListForm::importAppend);
+    add(QCoreApplication::translate("TImportExForm", "新建导入"), &TImportExListForm::importNew);
+    add(QCoreApplication::translate("TImportExForm", "追加导入"), &TImportExListForm::importAppend);
     layout->addLayout(buttons);
     resize(720, 520);
 }

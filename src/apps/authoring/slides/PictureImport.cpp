@@ -33,7 +33,9 @@ PicturePageOptions picturePageOptions(const SettingsStore& settings, QSize pageS
 
 QString importProgressText(int number, int total)
 {
-    return QStringLiteral("正在导入%1/%2小节，请稍后...").arg(number).arg(total);
+    return QCoreApplication::translate("PictureImport", "正在导入%1/%2小节，请稍后...")
+        .arg(number)
+        .arg(total);
 }
 
 int importPictures(PageSink& sink, const QStringList& files, PictureImportMode mode,

@@ -3,6 +3,7 @@
 #include "apps/authoring/slides/SlideShowControl.h"
 #include "os/SettingsStore.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -31,23 +32,31 @@ SlideControlBar::SlideControlBar(SlideShowControl& slides, SettingsStore& settin
         layout->addWidget(button);
         return button;
     };
-    connect(add(QStringLiteral("ButtonPPTNext"), QStringLiteral("下步"),
-                QStringLiteral("下一步(快捷键回车)")),
+    connect(add(QStringLiteral("ButtonPPTNext"),
+                QCoreApplication::translate("SlideControlBar", "下步"),
+                QCoreApplication::translate("SlideControlBar", "下一步(快捷键回车)")),
             &QToolButton::clicked, &slides_, &SlideShowControl::nextStep);
-    connect(
-        add(QStringLiteral("ButtonPPTPrevious"), QStringLiteral("上步"), QStringLiteral("上一步")),
-        &QToolButton::clicked, &slides_, &SlideShowControl::previousStep);
+    connect(add(QStringLiteral("ButtonPPTPrevious"),
+                QCoreApplication::translate("SlideControlBar", "上步"),
+                QCoreApplication::translate("SlideControlBar", "上一步")),
+            &QToolButton::clicked, &slides_, &SlideShowControl::previousStep);
 
-    QToolButton* menuButton = add(QStringLiteral("ButtonPPTMenu"), QStringLiteral("菜单"), {});
+    QToolButton* menuButton = add(QStringLiteral("ButtonPPTMenu"),
+                                  QCoreApplication::translate("SlideControlBar", "菜单"), {});
     menu_ = new QMenu(menuButton);
-    menu_->addAction(QStringLiteral("下一页"), &slides_, &SlideShowControl::nextSlide)
+    menu_
+        ->addAction(QCoreApplication::translate("SlideControlBar", "下一页"), &slides_,
+                    &SlideShowControl::nextSlide)
         ->setObjectName(QStringLiteral("ButtonPPTPageDown"));
-    menu_->addAction(QStringLiteral("上一页"), &slides_, &SlideShowControl::previousSlide)
+    menu_
+        ->addAction(QCoreApplication::translate("SlideControlBar", "上一页"), &slides_,
+                    &SlideShowControl::previousSlide)
         ->setObjectName(QStringLiteral("ButtonPPTPageUp"));
-    slideMenu_ = menu_->addMenu(QStringLiteral("定位至幻灯片"));
+    slideMenu_ = menu_->addMenu(QCoreApplication::translate("SlideControlBar", "定位至幻灯片"));
     slideMenu_->setObjectName(QStringLiteral("pmLocation"));
     // Stored when toggled; nothing reads it, so it stays hidden.
-    QAction* autoClear = menu_->addAction(QStringLiteral("幻灯片切换时自动清屏"));
+    QAction* autoClear =
+        menu_->addAction(QCoreApplication::translate("SlideControlBar", "幻灯片切换时自动清屏"));
     autoClear->setObjectName(QStringLiteral("pmLocationClearScreen"));
     autoClear->setCheckable(true);
     autoClear->setChecked(settings.flag(QStringLiteral("pmLocationClearScreen"), true));
@@ -58,8 +67,9 @@ SlideControlBar::SlideControlBar(SlideShowControl& slides, SettingsStore& settin
     menuButton->setMenu(menu_);
     menuButton->setPopupMode(QToolButton::InstantPopup);
 
-    connect(add(QStringLiteral("ButtonPPTClear"), QStringLiteral("清屏"),
-                QStringLiteral("清屏(快捷键Esc)")),
+    connect(add(QStringLiteral("ButtonPPTClear"),
+                QCoreApplication::translate("SlideControlBar", "清屏"),
+                QCoreApplication::translate("SlideControlBar", "清屏(快捷键Esc)")),
             &QToolButton::clicked, this, &SlideControlBar::clearRequested);
 
     connect(&slides_, &SlideShowControl::slidesChanged, this, &SlideControlBar::slidesChanged);

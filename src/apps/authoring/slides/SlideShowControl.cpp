@@ -5,6 +5,7 @@
 #include "core/record/DrawCanvas.h"
 #include "core/render/SlideDeck.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <algorithm>
 
@@ -26,23 +27,26 @@ QString SlideShowControl::pageName()
 
 QString SlideShowControl::presentationFilter()
 {
-    return QStringLiteral("所有PowerPoint演示文稿(*.ppt *.pps *.pptx *.ppsx);;"
-                          "OpenDocument / PDF (*.odp *.pdf)");
+    return QCoreApplication::translate("SlideShowControl",
+                                       "所有PowerPoint演示文稿(*.ppt *.pps *.pptx *.ppsx);;"
+                                       "OpenDocument / PDF (*.odp *.pdf)");
 }
 
 QString SlideShowControl::converterMissingText()
 {
-    return QStringLiteral("检查到您的计算机上没有安装LibreOffice，请安装完整。");
+    return QCoreApplication::translate("SlideShowControl",
+                                       "检查到您的计算机上没有安装LibreOffice，请安装完整。");
 }
 
 QString SlideShowControl::cannotShowText()
 {
-    return QStringLiteral("该演示文稿无法显示，请检查文件是否完整。");
+    return QCoreApplication::translate("SlideShowControl",
+                                       "该演示文稿无法显示，请检查文件是否完整。");
 }
 
 QString SlideShowControl::convertingText()
 {
-    return QStringLiteral("正在转换演示文稿，请稍候……");
+    return QCoreApplication::translate("SlideShowControl", "正在转换演示文稿，请稍候……");
 }
 
 std::shared_ptr<TStreamZLibListV3> SlideShowControl::slidePage(const QByteArray& presentation,

@@ -17,6 +17,7 @@
 #include "ui/EditorDialogs.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -30,7 +31,7 @@ namespace lsn::authoring {
 
 QString PageSink::tooManyPagesText()
 {
-    return QStringLiteral("课件小节数过多，新建失败。");
+    return QCoreApplication::translate("SlidesComponent", "课件小节数过多，新建失败。");
 }
 
 namespace {
@@ -121,9 +122,11 @@ SlidesComponent::~SlidesComponent() = default;
 
 void SlidesComponent::createActions()
 {
-    context_.addCommand(QStringLiteral("actPowerPointView"), QStringLiteral("新建PowerPoint小节"),
+    context_.addCommand(QStringLiteral("actPowerPointView"),
+                        QCoreApplication::translate("SlidesComponent", "新建PowerPoint小节"),
                         [this] { newSlidePage({}); });
-    context_.addCommand(QStringLiteral("actInportDoc"), QStringLiteral("导入文档"),
+    context_.addCommand(QStringLiteral("actInportDoc"),
+                        QCoreApplication::translate("SlidesComponent", "导入文档"),
                         [this] { importDocument(); });
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/events/Palette.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QIcon>
 #include <QPainter>
@@ -23,7 +24,7 @@ QIcon swatchIcon(int paletteIndex, int size)
 ColorBox::ColorBox(QWidget* parent) : QDialog(parent, Qt::Tool)
 {
     setObjectName(QStringLiteral("ColorBox"));
-    setWindowTitle(QStringLiteral("更多"));
+    setWindowTitle(QCoreApplication::translate("ColorBox", "更多"));
     auto* grid = new QGridLayout(this);
     grid->setSpacing(2);
     grid->setContentsMargins(4, 4, 4, 4);

@@ -1,5 +1,6 @@
 #include "apps/authoring/widgets/EmoticonBox.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -148,7 +149,7 @@ EmoticonBox::EmoticonBox(const QString& folder, QWidget* parent)
     : QWidget(parent, Qt::Tool), files_(provide(folder))
 {
     setObjectName(QStringLiteral("EmoticonBox"));
-    setWindowTitle(QStringLiteral("表情"));
+    setWindowTitle(QCoreApplication::translate("EmoticonBox", "表情"));
     auto* grid = new QGridLayout(this);
     grid->setSpacing(2);
     grid->setContentsMargins(4, 4, 4, 4);

@@ -2,6 +2,7 @@
 
 #include <QAudioOutput>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMediaPlayer>
@@ -41,7 +42,7 @@ MediaWindow::MediaWindow(quint16 id, const QString& path, const QString& name, Q
     player_->setAudioOutput(audio_);
     button_->setAutoRaise(true);
     button_->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
-    button_->setToolTip(QStringLiteral("播放"));
+    button_->setToolTip(QCoreApplication::translate("MediaWindow", "播放"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(2, 0, 4, 0);
     layout->addWidget(button_);
@@ -58,7 +59,8 @@ MediaWindow::MediaWindow(quint16 id, const QString& path, const QString& name, Q
                 const bool playing = state == QMediaPlayer::PlayingState;
                 button_->setIcon(
                     style()->standardIcon(playing ? QStyle::SP_MediaStop : QStyle::SP_MediaPlay));
-                button_->setToolTip(playing ? QStringLiteral("停止") : QStringLiteral("播放"));
+                button_->setToolTip(playing ? QCoreApplication::translate("MediaWindow", "停止")
+                                            : QCoreApplication::translate("MediaWindow", "播放"));
                 if (!playing)
                     timer_.stop();
                 showTime();
@@ -117,19 +119,22 @@ QMenu* MediaWindow::menu(bool canCue)
 {
     menu_->clear();
     QAction* play =
-        menu_->addAction(QStringLiteral("插入播放指令(%1)").arg(plays_), this, [this] { cue(1); });
+        menu_->addAction(QCoreApplication::translate("MediaWindow", "插入播放指令(%1)").arg(plays_),
+                         this, [this] { cue(1); });
     play->setObjectName(QStringLiteral("insertPlay"));
     play->setEnabled(canCue);
-    QAction* pause =
-        menu_->addAction(QStringLiteral("插入暂停指令(%1)").arg(pauses_), this, [this] { cue(2); });
+    QAction* pause = menu_->addAction(
+        QCoreApplication::translate("MediaWindow", "插入暂停指令(%1)").arg(pauses_), this,
+        [this] { cue(2); });
     pause->setObjectName(QStringLiteral("insertPause"));
     pause->setEnabled(canCue);
     menu_->addSeparator();
-    QAction* remove = menu_->addAction(QStringLiteral("删除"), this, [this] {
-        stop();
-        if (deleteRequested)
-            deleteRequested();
-    });
+    QAction* remove =
+        menu_->addAction(QCoreApplication::translate("MediaWindow", "删除"), this, [this] {
+            stop();
+            if (deleteRequested)
+                deleteRequested();
+        });
     remove->setObjectName(QStringLiteral("delete"));
     return menu_;
 }

@@ -5,6 +5,7 @@
 #include "ui/WidgetPictures.h"
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
@@ -19,7 +20,8 @@ namespace {
 
 AttachmentView viewOf(const AttachmentEntry& entry)
 {
-    const QString name = entry.name.isEmpty() ? QStringLiteral("未知") : entry.name;
+    const QString name =
+        entry.name.isEmpty() ? QCoreApplication::translate("ObjectPanels", "未知") : entry.name;
     return {entry.id, entry.path, name, name, sizeText(entry.bytes)};
 }
 
@@ -33,7 +35,7 @@ LinkPanelObject panelOf(const LinkEntry& entry)
     panel.tag = entry.linkKind;
     panel.pictureName =
         entry.linkKind == 1 ? QStringLiteral("WEBLINK_1") : QStringLiteral("WEBLINK_2");
-    panel.pictureHint = QStringLiteral("双击打开");
+    panel.pictureHint = QCoreApplication::translate("ObjectPanels", "双击打开");
     return panel;
 }
 
@@ -48,13 +50,14 @@ EditorAttachmentPanel::EditorAttachmentPanel(const AttachmentEntry& entry, Objec
       menu_(new QMenu(this))
 {
     move(entry.position);
-    QAction* open =
-        menu_->addAction(QStringLiteral("打开附件"), this, [this] { openAttachment(); });
+    QAction* open = menu_->addAction(QCoreApplication::translate("ObjectPanels", "打开附件"), this,
+                                     [this] { openAttachment(); });
     open->setObjectName(QStringLiteral("open"));
-    QAction* remove = menu_->addAction(QStringLiteral("删除附件"), this, [this] {
-        if (deleteRequested)
-            deleteRequested();
-    });
+    QAction* remove =
+        menu_->addAction(QCoreApplication::translate("ObjectPanels", "删除附件"), this, [this] {
+            if (deleteRequested)
+                deleteRequested();
+        });
     remove->setObjectName(QStringLiteral("delete"));
 }
 
@@ -77,7 +80,7 @@ EditorLinkPanel::EditorLinkPanel(const LinkEntry& entry, ObjectServices services
       close_(new QToolButton(this))
 {
     close_->setText(QStringLiteral("×"));
-    close_->setToolTip(QStringLiteral("取消"));
+    close_->setToolTip(QCoreApplication::translate("ObjectPanels", "取消"));
     close_->setAutoRaise(true);
     close_->setGeometry(width() - 16, 4, 14, 16);
     connect(close_, &QToolButton::clicked, this, [this] {
@@ -111,26 +114,31 @@ EditorMovieCover::EditorMovieCover(const MovieEntry& movie, ObjectServices servi
 {
     setGeometry(movie.bounds);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setToolTip(QStringLiteral("本机没有可以播放此动画的程序，点“播放”交给系统打开。"));
-    menu_->addAction(QStringLiteral("播放"), this, [this] { play(); })
+    setToolTip(QCoreApplication::translate("ObjectPanels",
+                                           "本机没有可以播放此动画的程序，点“播放”交给系统打开。"));
+    menu_->addAction(QCoreApplication::translate("ObjectPanels", "播放"), this, [this] { play(); })
         ->setObjectName(QStringLiteral("play"));
     // Pausing belongs to the program that plays the movie.
-    menu_->addAction(QStringLiteral("暂停"))->setEnabled(false);
+    menu_->addAction(QCoreApplication::translate("ObjectPanels", "暂停"))->setEnabled(false);
     menu_
-        ->addAction(QStringLiteral("删除"), this,
+        ->addAction(QCoreApplication::translate("ObjectPanels", "删除"), this,
                     [this] {
                         hide();
                         if (deleteRequested)
                             deleteRequested();
                     })
         ->setObjectName(QStringLiteral("delete"));
-    menu_->addAction(QStringLiteral("移动位置"), this, [this] { setResizing(true); })
+    menu_
+        ->addAction(QCoreApplication::translate("ObjectPanels", "移动位置"), this,
+                    [this] { setResizing(true); })
         ->setObjectName(QStringLiteral("move"));
-    QMenu* control = menu_->addMenu(QStringLiteral("播放控制"));
+    QMenu* control = menu_->addMenu(QCoreApplication::translate("ObjectPanels", "播放控制"));
     clickToPlay_ =
-        control->addAction(QStringLiteral("需要学生单击播放"), this, [this] { setPlayMode(0); });
+        control->addAction(QCoreApplication::translate("ObjectPanels", "需要学生单击播放"), this,
+                           [this] { setPlayMode(0); });
     autoPlay_ =
-        control->addAction(QStringLiteral("课件打开时自动播放"), this, [this] { setPlayMode(1); });
+        control->addAction(QCoreApplication::translate("ObjectPanels", "课件打开时自动播放"), this,
+                           [this] { setPlayMode(1); });
     clickToPlay_->setCheckable(true);
     autoPlay_->setCheckable(true);
     clickToPlay_->setChecked(playMode_ == 0);
@@ -210,14 +218,16 @@ void EditorMovieCover::contextMenuEvent(QContextMenuEvent* event)
 LinkDialog::LinkDialog(QWidget* parent)
     : QDialog(parent), url_(new QLineEdit(this)), caption_(new QLineEdit(this))
 {
-    setWindowTitle(QStringLiteral("插入WEB超链接"));
+    setWindowTitle(QCoreApplication::translate("ObjectPanels", "插入WEB超链接"));
     url_->setText(QStringLiteral("http://"));
     auto* form = new QFormLayout(this);
-    form->addRow(QStringLiteral("网址："), url_);
-    form->addRow(QStringLiteral("标题："), caption_);
+    form->addRow(QCoreApplication::translate("ObjectPanels", "网址："), url_);
+    form->addRow(QCoreApplication::translate("ObjectPanels", "标题："), caption_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+    buttons->button(QDialogButtonBox::Ok)
+        ->setText(QCoreApplication::translate("ObjectPanels", "确定"));
+    buttons->button(QDialogButtonBox::Cancel)
+        ->setText(QCoreApplication::translate("ObjectPanels", "取消"));
     form->addRow(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

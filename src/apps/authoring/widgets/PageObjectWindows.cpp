@@ -8,6 +8,7 @@
 #include "core/record/DrawCanvas.h"
 #include "core/render/PageObjects.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMouseEvent>
@@ -62,10 +63,11 @@ QWidget* PageObjectWindows::shapePreview() const
 void PageObjectWindows::insertFailed(const QString& file)
 {
     const QString name = QFileInfo(file).fileName();
-    prompter_.showMessage(objects_.lastError() == ObjectInsertError::TooLarge
-                              ? QStringLiteral("文件太大，不能插入：") + name
-                              : QStringLiteral("无法读取文件：") + name,
-                          MessageIcon::Warning);
+    prompter_.showMessage(
+        objects_.lastError() == ObjectInsertError::TooLarge
+            ? QCoreApplication::translate("PageObjectWindows", "文件太大，不能插入：") + name
+            : QCoreApplication::translate("PageObjectWindows", "无法读取文件：") + name,
+        MessageIcon::Warning);
 }
 
 void PageObjectWindows::notifyChanged()
@@ -345,12 +347,13 @@ QMenu* PageObjectWindows::pageLinkMenu(QPoint at)
     const QStringList names = pageNames ? pageNames() : QStringList();
     for (int i = 0; i < names.size(); ++i) {
         const QString name = names[i];
-        menu->addAction(QStringLiteral("跳转 -> ") + name, this, [this, at, i, name] {
-            objects_.insertLink(2, name, at.y(), at.x(), QString::number(i));
-            showLink(objects_.links().back());
-            if (chooseTool)
-                chooseTool(ToolCode::DefaultMouse);
-        });
+        menu->addAction(QCoreApplication::translate("PageObjectWindows", "跳转 -> ") + name, this,
+                        [this, at, i, name] {
+                            objects_.insertLink(2, name, at.y(), at.x(), QString::number(i));
+                            showLink(objects_.links().back());
+                            if (chooseTool)
+                                chooseTool(ToolCode::DefaultMouse);
+                        });
     }
     return menu;
 }

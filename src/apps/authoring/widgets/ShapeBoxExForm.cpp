@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -45,7 +46,7 @@ ShapePreview::ShapePreview(int type, QWidget* parent) : QWidget(parent), type_(t
 {
     setFixedSize(kSize);
     setCursor(Qt::PointingHandCursor);
-    setToolTip(QStringLiteral("图形 %1").arg(type + 1));
+    setToolTip(QCoreApplication::translate("TShapeBoxExForm", "图形 %1").arg(type + 1));
 }
 
 void ShapePreview::setStyle(const ShapeStyle& style)
@@ -71,7 +72,7 @@ TShapeBoxExForm::TShapeBoxExForm(SettingsStore& settings, QColor gradientColor, 
     : QDialog(parent, Qt::Tool), settings_(settings)
 {
     setObjectName(QStringLiteral("TShapeBoxExForm"));
-    setWindowTitle(QStringLiteral("选择图形"));
+    setWindowTitle(QCoreApplication::translate("TShapeBoxExForm", "选择图形"));
     askColor = [this](const QColor& current, const QString& title) {
         return QColorDialog::getColor(current, this, title);
     };
@@ -91,20 +92,23 @@ TShapeBoxExForm::TShapeBoxExForm(SettingsStore& settings, QColor gradientColor, 
     }
     const int rows = (kShapeTypeCount + kPerRow - 1) / kPerRow;
     const int barY = kOrigin.y() + rows * kStepY + 4;
-    gradient_ = new QCheckBox(QStringLiteral("使用渐变"), this);
+    gradient_ = new QCheckBox(QCoreApplication::translate("TShapeBoxExForm", "使用渐变"), this);
     gradient_->move(kOrigin.x(), barY);
     connect(gradient_, &QCheckBox::toggled, this, &TShapeBoxExForm::setGradient);
-    auto* fill = new QPushButton(QStringLiteral("填充颜色"), this);
+    auto* fill = new QPushButton(QCoreApplication::translate("TShapeBoxExForm", "填充颜色"), this);
     fill->move(kOrigin.x() + 120, barY - 2);
     connect(fill, &QPushButton::clicked, this, [this] {
-        const QColor chosen = askColor(style_.brushColor, QStringLiteral("填充颜色"));
+        const QColor chosen =
+            askColor(style_.brushColor, QCoreApplication::translate("TShapeBoxExForm", "填充颜色"));
         if (chosen.isValid())
             setBrushColor(chosen);
     });
-    auto* border = new QPushButton(QStringLiteral("边框颜色"), this);
+    auto* border =
+        new QPushButton(QCoreApplication::translate("TShapeBoxExForm", "边框颜色"), this);
     border->move(kOrigin.x() + 220, barY - 2);
     connect(border, &QPushButton::clicked, this, [this] {
-        const QColor chosen = askColor(style_.penColor, QStringLiteral("边框颜色"));
+        const QColor chosen =
+            askColor(style_.penColor, QCoreApplication::translate("TShapeBoxExForm", "边框颜色"));
         if (chosen.isValid())
             setPenColor(chosen);
     });

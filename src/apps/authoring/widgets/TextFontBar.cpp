@@ -2,6 +2,7 @@
 
 #include "core/record/DrawCanvas.h"
 
+#include <QCoreApplication>
 #include <QFontComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,7 +19,7 @@ TextFontBar::TextFontBar(QWidget* parent) : QWidget(parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(2, 2, 2, 2);
     row->setSpacing(2);
-    row->addWidget(new QLabel(QStringLiteral("字体"), this));
+    row->addWidget(new QLabel(QCoreApplication::translate("TextFontBar", "字体"), this));
     fontName_ = new QFontComboBox(this);
     fontName_->setObjectName(QStringLiteral("fontName"));
     row->addWidget(fontName_);
@@ -28,18 +29,18 @@ TextFontBar::TextFontBar(QWidget* parent) : QWidget(parent)
     row->addWidget(fontSize_);
     auto* colour = new QToolButton(this);
     colour->setObjectName(QStringLiteral("fontColor"));
-    colour->setText(QStringLiteral("颜色"));
+    colour->setText(QCoreApplication::translate("TextFontBar", "颜色"));
     row->addWidget(colour);
-    bold_ = toggle(QStringLiteral("加粗"), "fontBold");
-    italic_ = toggle(QStringLiteral("倾斜"), "fontItalic");
-    underline_ = toggle(QStringLiteral("下划线"), "fontUnderline");
+    bold_ = toggle(QCoreApplication::translate("TextFontBar", "加粗"), "fontBold");
+    italic_ = toggle(QCoreApplication::translate("TextFontBar", "倾斜"), "fontItalic");
+    underline_ = toggle(QCoreApplication::translate("TextFontBar", "下划线"), "fontUnderline");
     auto* commit = new QToolButton(this);
     commit->setObjectName(QStringLiteral("textCommit"));
-    commit->setText(QStringLiteral("确定"));
+    commit->setText(QCoreApplication::translate("TextFontBar", "确定"));
     row->addWidget(commit);
     auto* cancel = new QToolButton(this);
     cancel->setObjectName(QStringLiteral("textCancel"));
-    cancel->setText(QStringLiteral("取消"));
+    cancel->setText(QCoreApplication::translate("TextFontBar", "取消"));
     row->addWidget(cancel);
 
     connect(fontName_, &QFontComboBox::currentFontChanged, this, [this](const QFont& font) {

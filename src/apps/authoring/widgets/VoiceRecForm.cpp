@@ -6,6 +6,7 @@
 #include "core/audio/VoiceFormat.h"
 #include "core/audio/WavFile.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QHBoxLayout>
@@ -19,13 +20,13 @@ namespace lsn::authoring {
 
 TVoiceRecForm::TVoiceRecForm(AudioCapture& capture, QString folder, QWidget* parent)
     : QDialog(parent), capture_(capture), folder_(std::move(folder)), time_(new QLabel(this)),
-      record_(new QPushButton(QStringLiteral("录音"), this)),
-      stop_(new QPushButton(QStringLiteral("停止"), this)),
-      insert_(new QPushButton(QStringLiteral("插入"), this))
+      record_(new QPushButton(QCoreApplication::translate("TVoiceRecForm", "录音"), this)),
+      stop_(new QPushButton(QCoreApplication::translate("TVoiceRecForm", "停止"), this)),
+      insert_(new QPushButton(QCoreApplication::translate("TVoiceRecForm", "插入"), this))
 {
     setObjectName(QStringLiteral("TVoiceRecForm"));
-    setWindowTitle(QStringLiteral("插入我的录音"));
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+    setWindowTitle(QCoreApplication::translate("TVoiceRecForm", "插入我的录音"));
+    auto* cancel = new QPushButton(QCoreApplication::translate("TVoiceRecForm", "取消"), this);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* button : {record_, stop_, insert_, cancel})
         buttons->addWidget(button);

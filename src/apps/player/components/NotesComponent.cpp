@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QDateTime>
 #include <QFileInfo>
@@ -136,7 +137,8 @@ void NotesComponent::addTo(QMenu* file, QAction* before, QMenu* tools)
     window.addToolBar(Qt::TopToolBarArea, noteBar_);
     noteBar_->setExpanded(host_.settings().drawToolsShown());
 
-    actPaste_ = makePlayerAction(this, QStringLiteral("actsbPaste"), QStringLiteral("图像文字粘贴"),
+    actPaste_ = makePlayerAction(this, QStringLiteral("actsbPaste"),
+                                 QCoreApplication::translate("NotesComponent", "图像文字粘贴"),
                                  [this] { paste(); });
     noteBar_->addSeparator();
     noteBar_->addAction(actPaste_);
@@ -144,16 +146,19 @@ void NotesComponent::addTo(QMenu* file, QAction* before, QMenu* tools)
             &NotesComponent::updatePasteAction);
 
     actSaveNotes_ = makePlayerAction(this, QStringLiteral("actSaveNotes"),
-                                     QStringLiteral("保存笔记"), [this] { saveNotes(); });
+                                     QCoreApplication::translate("NotesComponent", "保存笔记"),
+                                     [this] { saveNotes(); });
     file->insertAction(before, actSaveNotes_);
     file->insertSeparator(before);
     tools->addActions({noteBar_->toggleAction(), actPaste_});
 
-    actUndo_ = makePlayerAction(this, QStringLiteral("actNotesUndo"), QStringLiteral("撤销"),
-                                [this] { undo(); });
+    actUndo_ =
+        makePlayerAction(this, QStringLiteral("actNotesUndo"),
+                         QCoreApplication::translate("NotesComponent", "撤销"), [this] { undo(); });
     actUndo_->setShortcut(QKeySequence::Undo);
-    actRedo_ = makePlayerAction(this, QStringLiteral("actNotesRedo"), QStringLiteral("重做"),
-                                [this] { redo(); });
+    actRedo_ =
+        makePlayerAction(this, QStringLiteral("actNotesRedo"),
+                         QCoreApplication::translate("NotesComponent", "重做"), [this] { redo(); });
     actRedo_->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     // The window's own actions: the shortcuts work wherever the focus is.
@@ -228,7 +233,8 @@ void NotesComponent::updateTools()
     updateUndoActions();
     // One menu item: "保存笔记" over a courseware, "保存原创" over a work.
     const bool artwork = mode == PlayMode::ArtworkOrEditor && notes_->artwork();
-    actSaveNotes_->setText(artwork ? QStringLiteral("保存原创") : QStringLiteral("保存笔记"));
+    actSaveNotes_->setText(artwork ? QCoreApplication::translate("NotesComponent", "保存原创")
+                                   : QCoreApplication::translate("NotesComponent", "保存笔记"));
     actSaveNotes_->setEnabled(artwork || sections > 0 || mode == PlayMode::Courseware);
     updatePasteAction();
 }
@@ -312,8 +318,9 @@ void NotesComponent::saveNotes()
         QDateTime::currentDateTime().toString(QStringLiteral("yyyy_MM_dd_hh_mm_ss")) +
         QStringLiteral(".lsnn");
     QString path =
-        host_.files().saveFile(QStringLiteral("保存笔记"), proposed,
-                               qtFileFilters(QStringLiteral("Lumo笔记文件(*.lsnn)|*.lsnn")));
+        host_.files().saveFile(QCoreApplication::translate("NotesComponent", "保存笔记"), proposed,
+                               qtFileFilters(QCoreApplication::translate(
+                                   "NotesComponent", "Lumo笔记文件(*.lsnn)|*.lsnn")));
     if (path.trimmed().isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())
@@ -321,9 +328,10 @@ void NotesComponent::saveNotes()
     host_.trace(QStringLiteral("notes saved to %1").arg(QFileInfo(path).fileName()));
     // The student must know when notes were not kept.
     if (const QString problem = notes_->save(path); !problem.isEmpty())
-        host_.prompter().showMessage(QStringLiteral("笔记保存失败(") + problem +
-                                         QStringLiteral(")。"),
-                                     MessageIcon::Warning);
+        host_.prompter().showMessage(
+            QCoreApplication::translate("NotesComponent", "笔记保存失败(") + problem +
+                QStringLiteral(")。"),
+            MessageIcon::Warning);
 }
 
 void NotesComponent::openNotes(const QString& path)
@@ -335,15 +343,18 @@ void NotesComponent::openNotes(const QString& path)
                     .arg(result.entries)
                     .arg(result.ok ? QString() : QStringLiteral(", refused: ") + result.error));
     if (!result.ok) {
-        host_.prompter().showMessage(QStringLiteral("笔记文件打开失败(") + result.error +
-                                         QStringLiteral(")。"),
-                                     MessageIcon::Warning);
+        host_.prompter().showMessage(
+            QCoreApplication::translate("NotesComponent", "笔记文件打开失败(") + result.error +
+                QStringLiteral(")。"),
+            MessageIcon::Warning);
         return;
     }
     const int sections = host_.sectionCount();
     if (sections > 0 && result.entries > sections)
         host_.showNotice(
-            QStringLiteral("笔记文件有%1节笔记，课件只有%2节。").arg(result.entries).arg(sections));
+            QCoreApplication::translate("NotesComponent", "笔记文件有%1节笔记，课件只有%2节。")
+                .arg(result.entries)
+                .arg(sections));
     noteCanvas_->refresh();
     emit drawn();
 }
@@ -352,7 +363,8 @@ void NotesComponent::newArtwork(QSize room)
 {
     QMainWindow& window = host_.mainWindow();
     auto* dialog = new NewArtworkDialog(host_.settings().store(), host_.prompter(), room, &window);
-    dialog->setWindowTitle(window.windowTitle() + QStringLiteral("(新建文件)"));
+    dialog->setWindowTitle(window.windowTitle() +
+                           QCoreApplication::translate("NotesComponent", "(新建文件)"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     // The work starts once the dialog is gone: starting it lets posted
     // events through, the dialog's own deletion among them.
@@ -374,8 +386,9 @@ void NotesComponent::saveArtwork()
     if (!notes_->artwork())
         return;
     QString path =
-        host_.files().saveFile(QStringLiteral("保存原创"), QString(),
-                               qtFileFilters(QStringLiteral("Lumo书法绘画文件(*.lsnf)|*.lsnf")));
+        host_.files().saveFile(QCoreApplication::translate("NotesComponent", "保存原创"), QString(),
+                               qtFileFilters(QCoreApplication::translate(
+                                   "NotesComponent", "Lumo书法绘画文件(*.lsnf)|*.lsnf")));
     if (path.trimmed().isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())
@@ -386,9 +399,10 @@ void NotesComponent::saveArtwork()
     header.height = page.height();
     host_.trace(QStringLiteral("artwork saved to %1").arg(QFileInfo(path).fileName()));
     if (const QString problem = saveArtworkFile(path, header, page); !problem.isEmpty())
-        host_.prompter().showMessage(QStringLiteral("原创作品保存失败(") + problem +
-                                         QStringLiteral(")。"),
-                                     MessageIcon::Warning);
+        host_.prompter().showMessage(
+            QCoreApplication::translate("NotesComponent", "原创作品保存失败(") + problem +
+                QStringLiteral(")。"),
+            MessageIcon::Warning);
 }
 
 } // namespace lsn::player

@@ -10,6 +10,7 @@
 #include "ui/SectionListWidget.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QMenu>
@@ -72,7 +73,8 @@ bool PreviewsComponent::addChooserItem(QMenu* sections)
 {
     if (host_.session().sectionCount() <= kSectionMenuLimit)
         return false;
-    actChooseSection_ = sections->addAction(QStringLiteral("选择小节..."));
+    actChooseSection_ =
+        sections->addAction(QCoreApplication::translate("PreviewsComponent", "选择小节..."));
     actChooseSection_->setObjectName(QStringLiteral("actChooseSection"));
     connect(actChooseSection_, &QAction::triggered, this, &PreviewsComponent::openChooser);
     return true;

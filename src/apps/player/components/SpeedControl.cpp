@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -51,7 +52,7 @@ SpeedControl::SpeedControl(PlayerHost& host, AudioOutput& output, QObject* paren
 void SpeedControl::addTo(QMenu* play, QStatusBar* bar)
 {
     QWidget& window = host_.mainWindow();
-    QMenu* speeds = play->addMenu(QStringLiteral("播放速度"));
+    QMenu* speeds = play->addMenu(QCoreApplication::translate("SpeedControl", "播放速度"));
     speeds->setObjectName(QStringLiteral("menuSpeed"));
     speedItems_ = new QActionGroup(this);
     speedItems_->setExclusive(true);
@@ -64,16 +65,18 @@ void SpeedControl::addTo(QMenu* play, QStatusBar* bar)
         connect(item, &QAction::triggered, this, [this, percent] { setPlaybackSpeed(percent); });
     }
     speeds->addSeparator();
-    actSlower_ = makePlayerAction(this, QStringLiteral("actSlower"), QStringLiteral("减速"),
+    actSlower_ = makePlayerAction(this, QStringLiteral("actSlower"),
+                                  QCoreApplication::translate("SpeedControl", "减速"),
                                   [this] { stepPlaybackSpeed(-1); });
     actSlower_->setShortcut(QKeySequence(Qt::Key_BracketLeft));
-    actFaster_ = makePlayerAction(this, QStringLiteral("actFaster"), QStringLiteral("加速"),
+    actFaster_ = makePlayerAction(this, QStringLiteral("actFaster"),
+                                  QCoreApplication::translate("SpeedControl", "加速"),
                                   [this] { stepPlaybackSpeed(1); });
     actFaster_->setShortcut(QKeySequence(Qt::Key_BracketRight));
     speeds->addAction(actSlower_);
     speeds->addAction(actFaster_);
 
-    actMute_ = new QAction(QStringLiteral("静音"), this);
+    actMute_ = new QAction(QCoreApplication::translate("SpeedControl", "静音"), this);
     actMute_->setObjectName(QStringLiteral("actMute"));
     actMute_->setCheckable(true);
     actMute_->setShortcut(QKeySequence(Qt::Key_M));
@@ -97,7 +100,7 @@ void SpeedControl::addTo(QMenu* play, QStatusBar* bar)
     bar->addPermanentWidget(mute);
     volume_ = new QSlider(Qt::Horizontal, bar);
     volume_->setObjectName(QStringLiteral("sliderVolume"));
-    volume_->setToolTip(QStringLiteral("音量"));
+    volume_->setToolTip(QCoreApplication::translate("SpeedControl", "音量"));
     volume_->setRange(0, 100);
     volume_->setFixedWidth(90);
     bar->addPermanentWidget(volume_);

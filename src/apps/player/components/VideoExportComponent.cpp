@@ -9,6 +9,7 @@
 #include "media/video/LessonVideo.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QMenu>
@@ -60,8 +61,10 @@ VideoExportComponent::~VideoExportComponent()
 
 void VideoExportComponent::addTo(QMenu* file)
 {
-    actExportVideo_ = makePlayerAction(this, QStringLiteral("actExportVideo"),
-                                       QStringLiteral("导出视频..."), [this] { exportVideo(); });
+    actExportVideo_ =
+        makePlayerAction(this, QStringLiteral("actExportVideo"),
+                         QCoreApplication::translate("VideoExportComponent", "导出视频..."),
+                         [this] { exportVideo(); });
     file->addAction(actExportVideo_);
     connect(file, &QMenu::aboutToShow, this, [this] {
         actExportVideo_->setEnabled(host_.playMode() == PlayMode::Courseware &&
@@ -85,17 +88,20 @@ void VideoExportComponent::exportVideo()
     const int current = std::max(0, host_.currentSection());
     const bool whole =
         sectionCount == 1 ||
-        host_.prompter().askYesNo(QStringLiteral("导出整个课件（全部 %1 个小节）吗？\n"
-                                                 "选择“否”只导出当前小节。")
+        host_.prompter().askYesNo(QCoreApplication::translate("VideoExportComponent",
+                                                              "导出整个课件（全部 %1 个小节）吗？\n"
+                                                              "选择“否”只导出当前小节。")
                                       .arg(sectionCount),
-                                  QStringLiteral("导出视频"));
+                                  QCoreApplication::translate("VideoExportComponent", "导出视频"));
     QString name = host_.lessonTitle();
     if (name.isEmpty())
         name = QStringLiteral("课件");
     if (!whole)
         name += QStringLiteral(" 第%1节").arg(current + 1);
-    QString path = host_.files().saveFile(QStringLiteral("导出视频"), name + QStringLiteral(".mp4"),
-                                          {QStringLiteral("MP4 视频 (*.mp4)")});
+    QString path = host_.files().saveFile(
+        QCoreApplication::translate("VideoExportComponent", "导出视频"),
+        name + QStringLiteral(".mp4"),
+        {QCoreApplication::translate("VideoExportComponent", "MP4 视频 (*.mp4)")});
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())
@@ -116,12 +122,14 @@ void VideoExportComponent::exportVideo()
         auto page = copies[size_t(index)];
         copies[size_t(index)].reset(); // one section in memory at a time
         if (!page) {
-            error = QStringLiteral("第%1节无法读取").arg(index + 1);
+            error = QCoreApplication::translate("VideoExportComponent", "第%1节无法读取")
+                        .arg(index + 1);
             return nullptr;
         }
         if (!PageSource::decode(*page)) {
-            error =
-                QStringLiteral("第%1节已损坏：%2").arg(index + 1).arg(page->parseError().message);
+            error = QCoreApplication::translate("VideoExportComponent", "第%1节已损坏：%2")
+                        .arg(index + 1)
+                        .arg(page->parseError().message);
             return nullptr;
         }
         return page;
@@ -139,11 +147,13 @@ void VideoExportComponent::exportVideo()
         },
         this);
 
-    auto* progress = new QProgressDialog(QStringLiteral("正在导出视频..."), QStringLiteral("取消"),
-                                         0, int(kProgressSteps), &host_.mainWindow());
+    auto* progress =
+        new QProgressDialog(QCoreApplication::translate("VideoExportComponent", "正在导出视频..."),
+                            QCoreApplication::translate("VideoExportComponent", "取消"), 0,
+                            int(kProgressSteps), &host_.mainWindow());
     progress_ = progress;
     progress->setObjectName(QStringLiteral("videoExportProgress"));
-    progress->setWindowTitle(QStringLiteral("导出视频"));
+    progress->setWindowTitle(QCoreApplication::translate("VideoExportComponent", "导出视频"));
     progress->setWindowModality(Qt::WindowModal);
     progress->setMinimumDuration(0);
     progress->setAutoClose(false);
@@ -160,14 +170,19 @@ void VideoExportComponent::exportVideo()
             progress_->close();
         const LessonVideoResult& result = work->result;
         if (result.ok)
-            host_.prompter().showMessage(QStringLiteral("视频已导出：%1").arg(work->path),
-                                         MessageIcon::Information);
+            host_.prompter().showMessage(
+                QCoreApplication::translate("VideoExportComponent", "视频已导出：%1")
+                    .arg(work->path),
+                MessageIcon::Information);
         else if (result.cancelled)
-            host_.prompter().showMessage(QStringLiteral("已取消导出视频。"),
-                                         MessageIcon::Information);
+            host_.prompter().showMessage(
+                QCoreApplication::translate("VideoExportComponent", "已取消导出视频。"),
+                MessageIcon::Information);
         else
-            host_.prompter().showMessage(QStringLiteral("视频导出失败：%1").arg(result.error),
-                                         MessageIcon::Warning);
+            host_.prompter().showMessage(
+                QCoreApplication::translate("VideoExportComponent", "视频导出失败：%1")
+                    .arg(result.error),
+                MessageIcon::Warning);
     });
     job_->start();
 }

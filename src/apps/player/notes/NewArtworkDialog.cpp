@@ -8,6 +8,7 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QFormLayout>
@@ -79,15 +80,21 @@ NewArtworkDialog::NewArtworkDialog(SettingsStore& store, Prompter& prompter, QSi
     name_->setObjectName(QStringLiteral("eName"));
     name_->setMaxLength(100);
     name_->installEventFilter(this);
-    form->addRow(QStringLiteral("名称："), name_);
-    form->addRow(QString(), new QLabel(QStringLiteral("(文件名称很重要，请认真输入)"), this));
-    form->addRow(QStringLiteral("颜色选择"), colourButton(nullptr));
+    form->addRow(QCoreApplication::translate("NewArtworkDialog", "名称："), name_);
+    form->addRow(QString(), new QLabel(QCoreApplication::translate("NewArtworkDialog",
+                                                                   "(文件名称很重要，请认真输入)"),
+                                       this));
+    form->addRow(QCoreApplication::translate("NewArtworkDialog", "颜色选择"),
+                 colourButton(nullptr));
 
     style_ = new QButtonGroup(this);
-    const char* styles[] = {"无格式", "米字格", "横竖碑"};
+    const char* styles[] = {QT_TRANSLATE_NOOP("NewArtworkDialog", "无格式"),
+                            QT_TRANSLATE_NOOP("NewArtworkDialog", "米字格"),
+                            QT_TRANSLATE_NOOP("NewArtworkDialog", "横竖碑")};
     auto* styleRow = new QHBoxLayout();
     for (int i = 0; i < 3; ++i) {
-        auto* radio = new QRadioButton(QString::fromUtf8(styles[i]), this);
+        auto* radio =
+            new QRadioButton(QCoreApplication::translate("NewArtworkDialog", styles[i]), this);
         radio->setObjectName(QStringLiteral("rbBGMode%1").arg(i + 1));
         style_->addButton(radio, i + 1);
         styleRow->addWidget(radio);
@@ -97,7 +104,7 @@ NewArtworkDialog::NewArtworkDialog(SettingsStore& store, Prompter& prompter, QSi
     sizes_ = new QComboBox(this);
     for (const char* size : kSizes)
         sizes_->addItem(QString::fromLatin1(size));
-    sizes_->addItem(QStringLiteral("屏幕大小"));
+    sizes_->addItem(QCoreApplication::translate("NewArtworkDialog", "屏幕大小"));
     width_ = new QLineEdit(this);
     width_->setObjectName(QStringLiteral("eWidth"));
     height_ = new QLineEdit(this);
@@ -119,7 +126,7 @@ NewArtworkDialog::NewArtworkDialog(SettingsStore& store, Prompter& prompter, QSi
     sizeRow->addWidget(width_);
     sizeRow->addWidget(new QLabel(QStringLiteral("*"), this));
     sizeRow->addWidget(height_);
-    form->addRow(QStringLiteral("画布大小"), sizeRow);
+    form->addRow(QCoreApplication::translate("NewArtworkDialog", "画布大小"), sizeRow);
 
     rows_ = spin(4, this);
     columns_ = spin(8, this);
@@ -129,22 +136,25 @@ NewArtworkDialog::NewArtworkDialog(SettingsStore& store, Prompter& prompter, QSi
                        static_cast<QWidget*>(cell_)})
         gridRow->addWidget(w);
     gridRow->addWidget(colourButton(&gridColour_));
-    form->addRow(QStringLiteral("米字格"), gridRow);
+    form->addRow(QCoreApplication::translate("NewArtworkDialog", "米字格"), gridRow);
 
     rulingKind_ = new QComboBox(this);
-    rulingKind_->addItems(
-        {QStringLiteral("竖向碑"), QStringLiteral("横向碑"), QStringLiteral("格子碑")});
+    rulingKind_->addItems({QCoreApplication::translate("NewArtworkDialog", "竖向碑"),
+                           QCoreApplication::translate("NewArtworkDialog", "横向碑"),
+                           QCoreApplication::translate("NewArtworkDialog", "格子碑")});
     spacing_ = spin(100, this);
     auto* ruledRow = new QHBoxLayout();
     ruledRow->addWidget(rulingKind_);
     ruledRow->addWidget(spacing_);
     ruledRow->addWidget(colourButton(&rulingColour_));
-    form->addRow(QStringLiteral("横竖碑"), ruledRow);
+    form->addRow(QCoreApplication::translate("NewArtworkDialog", "横竖碑"), ruledRow);
     layout->addLayout(form);
 
     auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+    buttons->addButton(QCoreApplication::translate("NewArtworkDialog", "确定"),
+                       QDialogButtonBox::AcceptRole);
+    buttons->addButton(QCoreApplication::translate("NewArtworkDialog", "取消"),
+                       QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
         if (confirm())
             accept();
@@ -234,7 +244,8 @@ bool NewArtworkDialog::confirm()
 {
     const QString name = name_->text().trimmed();
     if (name.isEmpty()) {
-        prompter_.showMessage(QStringLiteral("请输入文件名称。"), MessageIcon::Warning);
+        prompter_.showMessage(QCoreApplication::translate("NewArtworkDialog", "请输入文件名称。"),
+                              MessageIcon::Warning);
         return false;
     }
     bool wideOk = false, highOk = false;
@@ -242,8 +253,9 @@ bool NewArtworkDialog::confirm()
     const int height = height_->text().trimmed().toInt(&highOk);
     if (!wideOk || !highOk || width < 1 || height < 1 || width > ArtworkHeader::kMaxSide ||
         height > ArtworkHeader::kMaxSide) {
-        prompter_.showMessage(QStringLiteral("画布宽度、高度不合理，需要整数值。"),
-                              MessageIcon::Warning);
+        prompter_.showMessage(
+            QCoreApplication::translate("NewArtworkDialog", "画布宽度、高度不合理，需要整数值。"),
+            MessageIcon::Warning);
         return false;
     }
     header_ = ArtworkHeader{};
@@ -261,8 +273,9 @@ bool NewArtworkDialog::confirm()
     header_.rulingSpacing = quint16(spacing_->value());
     header_.rulingColor = rulingColour_;
     if (!header_.problem().isEmpty()) {
-        prompter_.showMessage(QStringLiteral("画布宽度、高度不合理，需要整数值。"),
-                              MessageIcon::Warning);
+        prompter_.showMessage(
+            QCoreApplication::translate("NewArtworkDialog", "画布宽度、高度不合理，需要整数值。"),
+            MessageIcon::Warning);
         return false;
     }
     save();

@@ -4,6 +4,7 @@
 #include "core/notes/NoteTools.h"
 #include "ui/PageView.h"
 
+#include <QCoreApplication>
 #include <QFontDialog>
 #include <QMenu>
 #include <QMouseEvent>
@@ -212,7 +213,7 @@ void NoteCanvas::textMenu(const QPoint& pos)
 {
     QMenu menu;
     QFont font = text_->font();
-    menu.addAction(QStringLiteral("字体设置"), [this] {
+    menu.addAction(QCoreApplication::translate("NoteCanvas", "字体设置"), [this] {
         bool ok = false;
         const QFont chosen = QFontDialog::getFont(&ok, text_->font(), text_);
         if (ok)
@@ -227,16 +228,18 @@ void NoteCanvas::textMenu(const QPoint& pos)
         a->setCheckable(true);
         a->setChecked(on);
     };
-    flag(QStringLiteral("加粗"), font.bold(), &QFont::setBold);
-    flag(QStringLiteral("倾斜"), font.italic(), &QFont::setItalic);
-    flag(QStringLiteral("下划线"), font.underline(), &QFont::setUnderline);
+    flag(QCoreApplication::translate("NoteCanvas", "加粗"), font.bold(), &QFont::setBold);
+    flag(QCoreApplication::translate("NoteCanvas", "倾斜"), font.italic(), &QFont::setItalic);
+    flag(QCoreApplication::translate("NoteCanvas", "下划线"), font.underline(),
+         &QFont::setUnderline);
     menu.addSeparator();
-    menu.addAction(QStringLiteral("复制"), text_, &QPlainTextEdit::copy);
-    menu.addAction(QStringLiteral("剪切"), text_, &QPlainTextEdit::cut);
-    menu.addAction(QStringLiteral("粘贴"), text_, &QPlainTextEdit::paste);
+    menu.addAction(QCoreApplication::translate("NoteCanvas", "复制"), text_, &QPlainTextEdit::copy);
+    menu.addAction(QCoreApplication::translate("NoteCanvas", "剪切"), text_, &QPlainTextEdit::cut);
+    menu.addAction(QCoreApplication::translate("NoteCanvas", "粘贴"), text_,
+                   &QPlainTextEdit::paste);
     menu.addSeparator();
-    menu.addAction(QStringLiteral("确定"), [this] { commit(); });
-    menu.addAction(QStringLiteral("取消"), [this] {
+    menu.addAction(QCoreApplication::translate("NoteCanvas", "确定"), [this] { commit(); });
+    menu.addAction(QCoreApplication::translate("NoteCanvas", "取消"), [this] {
         text_->clear();
         text_->hide();
     });

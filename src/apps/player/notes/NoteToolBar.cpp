@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
@@ -37,26 +38,29 @@ NoteToolBar::NoteToolBar(NoteTools& tools, PlayerSettings& settings, QWidget* pa
     group_ = new QActionGroup(this);
     group_->setExclusive(true);
 
-    pointer_ = tool(QStringLiteral("actsbPointer"), QStringLiteral("指针"),
-                    [this] { tools_.setTool(NoteTool::Pointer); });
-    tool(QStringLiteral("actsbPencil"), QStringLiteral("铅笔"),
+    pointer_ =
+        tool(QStringLiteral("actsbPointer"), QCoreApplication::translate("NoteToolBar", "指针"),
+             [this] { tools_.setTool(NoteTool::Pointer); });
+    tool(QStringLiteral("actsbPencil"), QCoreApplication::translate("NoteToolBar", "铅笔"),
          [this] { pickPen(settings_.penSize(), kPencilDivisor, false); });
-    tool(QStringLiteral("actsbPen"), QStringLiteral("钢笔"),
+    tool(QStringLiteral("actsbPen"), QCoreApplication::translate("NoteToolBar", "钢笔"),
          [this] { pickPen(2, kPenDivisor, true); });
-    tool(QStringLiteral("actsbBrushMedium"), QStringLiteral("毛笔(中)"),
+    tool(QStringLiteral("actsbBrushMedium"), QCoreApplication::translate("NoteToolBar", "毛笔(中)"),
          [this] { pickPen(1, kBrushMediumDivisor, true); });
-    tool(QStringLiteral("actsbBrushSmall"), QStringLiteral("毛笔(小)"),
+    tool(QStringLiteral("actsbBrushSmall"), QCoreApplication::translate("NoteToolBar", "毛笔(小)"),
          [this] { pickPen(1, kBrushSmallDivisor, true); });
     addSeparator();
-    tool(QStringLiteral("actsbEraser"), QStringLiteral("小橡皮"), [this] {
-        tools_.setTool(NoteTool::Eraser);
-        tools_.setEraserSize(kSmallEraserSize);
-    });
-    tool(QStringLiteral("actsbAreaEraser"), QStringLiteral("区域擦除"), [this] {
-        tools_.setTool(NoteTool::Eraser);
-        tools_.setEraserSize(0);
-    });
-    QAction* clear = addAction(QStringLiteral("清屏"));
+    tool(QStringLiteral("actsbEraser"), QCoreApplication::translate("NoteToolBar", "小橡皮"),
+         [this] {
+             tools_.setTool(NoteTool::Eraser);
+             tools_.setEraserSize(kSmallEraserSize);
+         });
+    tool(QStringLiteral("actsbAreaEraser"), QCoreApplication::translate("NoteToolBar", "区域擦除"),
+         [this] {
+             tools_.setTool(NoteTool::Eraser);
+             tools_.setEraserSize(0);
+         });
+    QAction* clear = addAction(QCoreApplication::translate("NoteToolBar", "清屏"));
     clear->setObjectName(QStringLiteral("actsbClear"));
     connect(clear, &QAction::triggered, this, [this] {
         emit clearRequested();
@@ -74,11 +78,12 @@ NoteToolBar::NoteToolBar(NoteTools& tools, PlayerSettings& settings, QWidget* pa
         button->setPopupMode(QToolButton::InstantPopup);
         auto* menu = new QMenu(button);
         for (const Style& s : styles) {
-            QAction* item = tool(QString::fromLatin1(s.name), QString::fromUtf8(s.text),
-                                 [this, style = s.style] {
-                                     tools_.setTool(NoteTool::Line);
-                                     tools_.setLineStyle(style);
-                                 });
+            QAction* item =
+                tool(QString::fromLatin1(s.name),
+                     QCoreApplication::translate("NoteToolBar", s.text), [this, style = s.style] {
+                         tools_.setTool(NoteTool::Line);
+                         tools_.setLineStyle(style);
+                     });
             removeAction(item);
             menu->addAction(item);
         }
@@ -86,19 +91,19 @@ NoteToolBar::NoteToolBar(NoteTools& tools, PlayerSettings& settings, QWidget* pa
         addWidget(button)->setObjectName(name + QStringLiteral("Item"));
         drawing_.push_back(menu->menuAction());
     };
-    styleMenu(QStringLiteral("直线"), QStringLiteral("sbLines"),
-              {{"actsbDashLine", "虚线", 0},
-               {"actsbLine", "实线", 1},
-               {"actsbVLine", "竖线", 2},
-               {"actsbHLine", "横线", 3},
-               {"actsbWaveLine", "波浪线", 8},
-               {"actsbArrowLine", "箭头直线", 9},
-               {"actsbDoubleArrowLine", "双向箭头直线", 10}});
-    styleMenu(QStringLiteral("图形"), QStringLiteral("sbShapes"),
-              {{"actsbFillRect", "实心长方形", 6},
-               {"actsbRect", "空心长方形", 4},
-               {"actsbFillEllipse", "实心圆", 7},
-               {"actsbEllipse", "空心圆", 5}});
+    styleMenu(QCoreApplication::translate("NoteToolBar", "直线"), QStringLiteral("sbLines"),
+              {{"actsbDashLine", QT_TRANSLATE_NOOP("NoteToolBar", "虚线"), 0},
+               {"actsbLine", QT_TRANSLATE_NOOP("NoteToolBar", "实线"), 1},
+               {"actsbVLine", QT_TRANSLATE_NOOP("NoteToolBar", "竖线"), 2},
+               {"actsbHLine", QT_TRANSLATE_NOOP("NoteToolBar", "横线"), 3},
+               {"actsbWaveLine", QT_TRANSLATE_NOOP("NoteToolBar", "波浪线"), 8},
+               {"actsbArrowLine", QT_TRANSLATE_NOOP("NoteToolBar", "箭头直线"), 9},
+               {"actsbDoubleArrowLine", QT_TRANSLATE_NOOP("NoteToolBar", "双向箭头直线"), 10}});
+    styleMenu(QCoreApplication::translate("NoteToolBar", "图形"), QStringLiteral("sbShapes"),
+              {{"actsbFillRect", QT_TRANSLATE_NOOP("NoteToolBar", "实心长方形"), 6},
+               {"actsbRect", QT_TRANSLATE_NOOP("NoteToolBar", "空心长方形"), 4},
+               {"actsbFillEllipse", QT_TRANSLATE_NOOP("NoteToolBar", "实心圆"), 7},
+               {"actsbEllipse", QT_TRANSLATE_NOOP("NoteToolBar", "空心圆"), 5}});
     tool(QStringLiteral("actsbLineOk"), QStringLiteral("✓"), [this] {
         tools_.setTool(NoteTool::Mark);
         tools_.setMarkKind(1);
@@ -107,9 +112,9 @@ NoteToolBar::NoteToolBar(NoteTools& tools, PlayerSettings& settings, QWidget* pa
         tools_.setTool(NoteTool::Mark);
         tools_.setMarkKind(2);
     });
-    tool(QStringLiteral("actsbRegion"), QStringLiteral("区域移动"),
+    tool(QStringLiteral("actsbRegion"), QCoreApplication::translate("NoteToolBar", "区域移动"),
          [this] { tools_.setTool(NoteTool::Region); });
-    tool(QStringLiteral("actsbText"), QStringLiteral("文字"),
+    tool(QStringLiteral("actsbText"), QCoreApplication::translate("NoteToolBar", "文字"),
          [this] { tools_.setTool(NoteTool::Text); });
     addSeparator();
 
@@ -125,14 +130,17 @@ NoteToolBar::NoteToolBar(NoteTools& tools, PlayerSettings& settings, QWidget* pa
     widthButton_->setMenu(widths);
     addWidget(widthButton_);
 
-    const std::pair<int, const char*> colours[] = {
-        {16, "红色"}, {13, "蓝色"}, {11, "绿色"}, {0, "黑色"}};
+    const std::pair<int, const char*> colours[] = {{16, QT_TRANSLATE_NOOP("NoteToolBar", "红色")},
+                                                   {13, QT_TRANSLATE_NOOP("NoteToolBar", "蓝色")},
+                                                   {11, QT_TRANSLATE_NOOP("NoteToolBar", "绿色")},
+                                                   {0, QT_TRANSLATE_NOOP("NoteToolBar", "黑色")}};
     for (const auto& [index, text] : colours) {
-        QAction* item = addAction(swatch(Palette::color(index)), QString::fromUtf8(text));
+        QAction* item = addAction(swatch(Palette::color(index)),
+                                  QCoreApplication::translate("NoteToolBar", text));
         item->setObjectName(QStringLiteral("actColor%1").arg(index));
         connect(item, &QAction::triggered, this, [this, i = index] { chooseColor(i); });
     }
-    QAction* more = addAction(QStringLiteral("更多."));
+    QAction* more = addAction(QCoreApplication::translate("NoteToolBar", "更多."));
     more->setObjectName(QStringLiteral("actColorMore"));
     connect(more, &QAction::triggered, this, &NoteToolBar::colorBoxRequested);
     moreColours_ = qobject_cast<QToolButton*>(widgetForAction(more));
@@ -241,7 +249,8 @@ void NoteToolBar::chooseColor(int index)
 // The width button shows the width in the note colour.
 void NoteToolBar::paintColorButton()
 {
-    widthButton_->setText(QStringLiteral("线条 %1px").arg(tools_.penWidth()));
+    widthButton_->setText(
+        QCoreApplication::translate("NoteToolBar", "线条 %1px").arg(tools_.penWidth()));
     if (moreColours_)
         moreColours_->setIcon(swatch(Palette::color(tools_.colorIndex())));
 }
@@ -251,7 +260,8 @@ void NoteToolBar::setExpanded(bool shown)
 {
     expanded_ = shown;
     setVisible(shown);
-    toggle_->setText(shown ? QStringLiteral("隐藏画笔") : QStringLiteral("显示画笔"));
+    toggle_->setText(shown ? QCoreApplication::translate("NoteToolBar", "隐藏画笔")
+                           : QCoreApplication::translate("NoteToolBar", "显示画笔"));
 }
 
 } // namespace lsn::player

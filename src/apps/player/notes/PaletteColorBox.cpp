@@ -2,6 +2,7 @@
 
 #include "core/events/Palette.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QToolButton>
 
@@ -9,7 +10,7 @@ namespace lsn::player {
 
 PaletteColorBox::PaletteColorBox(int current, QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("颜色选择"));
+    setWindowTitle(QCoreApplication::translate("PaletteColorBox", "颜色选择"));
     setObjectName(QStringLiteral("colorBox"));
     auto* grid = new QGridLayout(this);
     for (int i = 0; i < Palette::kCount; ++i) {

@@ -1,5 +1,6 @@
 #include "apps/player/widgets/LessonPauseDialog.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,13 +27,14 @@ LessonPauseDialog::LessonPauseDialog(const QString& message, const QString& titl
     setWindowTitle(title.isEmpty() ? QGuiApplication::applicationDisplayName() : title);
     setModal(true);
 
-    auto* heading = new QLabel(QStringLiteral("听课置停"), this);
+    auto* heading = new QLabel(QCoreApplication::translate("LessonPauseDialog", "听课置停"), this);
     QFont big = heading->font();
     big.setBold(true);
     big.setPointSizeF(big.pointSizeF() * 1.5);
     heading->setFont(big);
 
-    auto* says = new QLabel(QStringLiteral("您的老师对您说："), this);
+    auto* says =
+        new QLabel(QCoreApplication::translate("LessonPauseDialog", "您的老师对您说："), this);
     message_->setReadOnly(true);
     // Chinese has no spaces to break at.
     message_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -40,12 +42,14 @@ LessonPauseDialog::LessonPauseDialog(const QString& message, const QString& titl
     message_->setPlainText(boxText(message));
     message_->setMinimumSize(320, 110);
 
-    auto* tip = new QLabel(QStringLiteral("小贴士：请单击【继续听课】按钮。"), this);
+    auto* tip = new QLabel(
+        QCoreApplication::translate("LessonPauseDialog", "小贴士：请单击【继续听课】按钮。"), this);
     QPalette grey = tip->palette();
     grey.setColor(QPalette::WindowText, QColor(90, 90, 90));
     tip->setPalette(grey);
 
-    auto* carryOn = new QPushButton(QStringLiteral("继续听课"), this);
+    auto* carryOn =
+        new QPushButton(QCoreApplication::translate("LessonPauseDialog", "继续听课"), this);
     carryOn->setDefault(true);
     connect(carryOn, &QPushButton::clicked, this, &QDialog::accept);
 

@@ -4,6 +4,7 @@
 #include "apps/player/widgets/ScreenLock.h"
 #include "core/prompt/Prompter.h"
 
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,15 +31,15 @@ ScreenLockDialog::ScreenLockDialog(ScreenLock& lock, LockPasswords& passwords, P
     : QDialog(parent), lock_(lock), passwords_(passwords), prompter_(prompter),
       pages_(new QStackedWidget(this))
 {
-    setWindowTitle(QStringLiteral("家长锁屏"));
+    setWindowTitle(QCoreApplication::translate("ScreenLockDialog", "家长锁屏"));
     setModal(true);
 
-    auto* heading = new QLabel(QStringLiteral("家长锁屏"), this);
+    auto* heading = new QLabel(QCoreApplication::translate("ScreenLockDialog", "家长锁屏"), this);
     QFont bold = heading->font();
     bold.setBold(true);
     bold.setPointSizeF(bold.pointSizeF() * 1.3);
     heading->setFont(bold);
-    auto* startedLabel = new QLabel(QStringLiteral("启动时间：") +
+    auto* startedLabel = new QLabel(QCoreApplication::translate("ScreenLockDialog", "启动时间：") +
                                         started.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
                                     this);
     auto* runningLabel = new QLabel(runningText(started, QDateTime::currentDateTime()), this);
@@ -47,7 +48,7 @@ ScreenLockDialog::ScreenLockDialog(ScreenLock& lock, LockPasswords& passwords, P
     pages_->addWidget(makeLockPage());
     pages_->addWidget(makeChangePage());
 
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+    auto* cancel = new QPushButton(QCoreApplication::translate("ScreenLockDialog", "取消"), this);
     cancel->setAutoDefault(false);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QHBoxLayout;
@@ -66,7 +67,8 @@ ScreenLockDialog::ScreenLockDialog(ScreenLock& lock, LockPasswords& passwords, P
 QString ScreenLockDialog::runningText(const QDateTime& started, const QDateTime& now)
 {
     const qint64 minutes = std::max<qint64>(0, started.secsTo(now) / 60);
-    return QStringLiteral("运行时间：") + QString::number(minutes) + QStringLiteral("分钟");
+    return QCoreApplication::translate("ScreenLockDialog", "运行时间：") +
+           QString::number(minutes) + QCoreApplication::translate("ScreenLockDialog", "分钟");
 }
 
 ScreenLockDialog::Page ScreenLockDialog::page() const
@@ -78,15 +80,16 @@ QWidget* ScreenLockDialog::makePasswordPage()
 {
     auto* page = new QWidget(pages_);
     password_ = passwordEdit(page);
-    auto* hint =
-        new QLabel(QStringLiteral("家长锁屏初始密码为 ") + LockPasswords::initialPassword(), page);
-    auto* next = new QPushButton(QStringLiteral("下一步"), page);
+    auto* hint = new QLabel(QCoreApplication::translate("ScreenLockDialog", "家长锁屏初始密码为 ") +
+                                LockPasswords::initialPassword(),
+                            page);
+    auto* next = new QPushButton(QCoreApplication::translate("ScreenLockDialog", "下一步"), page);
     next->setDefault(true);
     connect(next, &QPushButton::clicked, this, &ScreenLockDialog::checkPassword);
     connect(password_, &QLineEdit::returnPressed, this, &ScreenLockDialog::checkPassword);
 
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("请输入密码："), password_);
+    form->addRow(QCoreApplication::translate("ScreenLockDialog", "请输入密码："), password_);
     auto* layout = new QVBoxLayout(page);
     layout->addLayout(form);
     layout->addWidget(hint);
@@ -98,7 +101,8 @@ QWidget* ScreenLockDialog::makeLockPage()
 {
     auto* page = new QWidget(pages_);
     lockButton_ = new QPushButton(page);
-    auto* change = new QPushButton(QStringLiteral("修改口令"), page);
+    auto* change =
+        new QPushButton(QCoreApplication::translate("ScreenLockDialog", "修改口令"), page);
     connect(lockButton_, &QPushButton::clicked, this, &ScreenLockDialog::toggleLock);
     connect(change, &QPushButton::clicked, this, [this] { showPage(ChangePage); });
     auto* layout = new QHBoxLayout(page);
@@ -114,11 +118,12 @@ QWidget* ScreenLockDialog::makeChangePage()
     auto* page = new QWidget(pages_);
     newPassword_ = passwordEdit(page);
     repeatedPassword_ = passwordEdit(page);
-    auto* change = new QPushButton(QStringLiteral("修改"), page);
+    auto* change = new QPushButton(QCoreApplication::translate("ScreenLockDialog", "修改"), page);
     connect(change, &QPushButton::clicked, this, &ScreenLockDialog::changePassword);
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("请输入新密码："), newPassword_);
-    form->addRow(QStringLiteral("再次输入新密码："), repeatedPassword_);
+    form->addRow(QCoreApplication::translate("ScreenLockDialog", "请输入新密码："), newPassword_);
+    form->addRow(QCoreApplication::translate("ScreenLockDialog", "再次输入新密码："),
+                 repeatedPassword_);
     auto* layout = new QVBoxLayout(page);
     layout->addLayout(form);
     layout->addWidget(change, 0, Qt::AlignRight);
@@ -127,7 +132,9 @@ QWidget* ScreenLockDialog::makeChangePage()
 
 void ScreenLockDialog::showPage(Page page)
 {
-    lockButton_->setText(lock_.isLocked() ? QStringLiteral("解锁") : QStringLiteral("锁屏"));
+    lockButton_->setText(lock_.isLocked()
+                             ? QCoreApplication::translate("ScreenLockDialog", "解锁")
+                             : QCoreApplication::translate("ScreenLockDialog", "锁屏"));
     pages_->setCurrentIndex(page);
     QLineEdit* first = page == PasswordPage ? password_
                        : page == ChangePage ? newPassword_
@@ -139,7 +146,9 @@ void ScreenLockDialog::showPage(Page page)
 void ScreenLockDialog::checkPassword()
 {
     if (!passwords_.accepts(password_->text())) {
-        prompter_.showMessage(QStringLiteral("密码不正确，家长锁屏失败。"), MessageIcon::Warning);
+        prompter_.showMessage(
+            QCoreApplication::translate("ScreenLockDialog", "密码不正确，家长锁屏失败。"),
+            MessageIcon::Warning);
         password_->selectAll();
         return;
     }
@@ -156,19 +165,25 @@ void ScreenLockDialog::changePassword()
 {
     switch (passwords_.change(newPassword_->text(), repeatedPassword_->text())) {
     case LockPasswords::Change::Mismatch:
-        prompter_.showMessage(QStringLiteral("密码二次输入不相同，修改失败。"),
-                              MessageIcon::Warning);
+        prompter_.showMessage(
+            QCoreApplication::translate("ScreenLockDialog", "密码二次输入不相同，修改失败。"),
+            MessageIcon::Warning);
         return;
     case LockPasswords::Change::Empty:
-        prompter_.showMessage(QStringLiteral("新密码不能为空，修改失败。"), MessageIcon::Warning);
+        prompter_.showMessage(
+            QCoreApplication::translate("ScreenLockDialog", "新密码不能为空，修改失败。"),
+            MessageIcon::Warning);
         return;
     case LockPasswords::Change::NotSaved:
-        prompter_.showMessage(QStringLiteral("密码保存失败，修改失败。"), MessageIcon::Warning);
+        prompter_.showMessage(
+            QCoreApplication::translate("ScreenLockDialog", "密码保存失败，修改失败。"),
+            MessageIcon::Warning);
         return;
     case LockPasswords::Change::Stored:
         break;
     }
-    prompter_.showMessage(QStringLiteral("密码修改成功。"), MessageIcon::Information);
+    prompter_.showMessage(QCoreApplication::translate("ScreenLockDialog", "密码修改成功。"),
+                          MessageIcon::Information);
     password_->clear();
     newPassword_->clear();
     repeatedPassword_->clear();

@@ -39,12 +39,13 @@ SectionChooser::SectionChooser(const std::vector<Section>& sections, int current
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("SectionChooser"));
-    setWindowTitle(QStringLiteral("选择小节"));
+    setWindowTitle(QCoreApplication::translate("SectionChooser", "选择小节"));
     card_ = boxed(pictures::pageImage(false).toImage());
 
     filter_ = new QLineEdit(this);
     filter_->setObjectName(QStringLiteral("SectionFilter"));
-    filter_->setPlaceholderText(QStringLiteral("输入编号或标题筛选"));
+    filter_->setPlaceholderText(
+        QCoreApplication::translate("SectionChooser", "输入编号或标题筛选"));
     filter_->setClearButtonEnabled(true);
     filter_->installEventFilter(this);
 

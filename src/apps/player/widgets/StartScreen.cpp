@@ -1,5 +1,6 @@
 #include "apps/player/widgets/StartScreen.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -22,7 +23,7 @@ StartScreen::StartScreen(QWidget* parent) : QWidget(parent)
     outer->addLayout(column);
     outer->addStretch(3);
 
-    auto* open = new QPushButton(QStringLiteral("打开课件"), this);
+    auto* open = new QPushButton(QCoreApplication::translate("StartScreen", "打开课件"), this);
     open->setObjectName(QStringLiteral("startOpenButton"));
     open->setMinimumSize(160, 40);
     QFont bigger = open->font();
@@ -31,14 +32,15 @@ StartScreen::StartScreen(QWidget* parent) : QWidget(parent)
     connect(open, &QPushButton::clicked, this, &StartScreen::openRequested);
     column->addWidget(open, 0, Qt::AlignHCenter);
 
-    auto* hint = new QLabel(QStringLiteral("将课件拖到这里，或按 Ctrl+O 打开"), this);
+    auto* hint = new QLabel(
+        QCoreApplication::translate("StartScreen", "将课件拖到这里，或按 Ctrl+O 打开"), this);
     hint->setObjectName(QStringLiteral("startHint"));
     hint->setAlignment(Qt::AlignCenter);
     hint->setForegroundRole(QPalette::PlaceholderText);
     column->addWidget(hint, 0, Qt::AlignHCenter);
 
     column->addSpacing(16);
-    recentHeading_ = new QLabel(QStringLiteral("最近打开"), this);
+    recentHeading_ = new QLabel(QCoreApplication::translate("StartScreen", "最近打开"), this);
     recentHeading_->setObjectName(QStringLiteral("startRecentHeading"));
     QFont bold = recentHeading_->font();
     bold.setBold(true);

@@ -20,6 +20,8 @@ chmod 700 "$work/run"
 trap 'rm -rf "$work"' EXIT
 export XDG_RUNTIME_DIR="$work/run" LSN_CONFIG_DIR="$work/config" XDG_DATA_HOME="$work/data"
 export LSN_PLAYER_TRACE=1 LSN_PLAYER_AUDIO=silent
+# The window is found by its Chinese title, whatever the machine's language.
+export LANGUAGE=zh_CN
 
 cat > "$work/session.sh" <<'SESSION'
 #!/usr/bin/env bash
