@@ -161,8 +161,8 @@ QToolBar* TmainForm::createPenBar()
     QAction* more = bar->addAction(QStringLiteral("更多"), this, [this] { showColorBox(); });
     more->setObjectName(QStringLiteral("ButtonMoreColors"));
     bar->addSeparator();
-    for (const char* name :
-         {"actsbEraser", "actsbEraserRect", "actClearScreen", "actsbImageRectMove", "actAreaCopy"})
+    for (const char* name : {"actsbEraser", "actsbEraserRect", "actClearScreen",
+                             "actsbImageRectMove", "actAreaCopy", "actLaserPointer"})
         bar->addAction(action(QLatin1String(name)));
     menuButton(bar, QStringLiteral("符号笔"), symbolMenu());
     return bar;

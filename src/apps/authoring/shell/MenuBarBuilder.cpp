@@ -223,6 +223,14 @@ void MenuBarBuilder::build()
         barSwitches_[key] = item;
         view->addAction(item);
     }
+    // The page's zoom and the laser pointer.
+    fill(view, {{"", ""},
+                {"actZoomIn", "放大"},
+                {"actZoomOut", "缩小"},
+                {"actZoomActual", "实际大小"},
+                {"actZoomFit", "适合窗口"},
+                {"", ""},
+                {"actLaserPointer", "激光笔"}});
 
     QMenu* publish = bar->addMenu(QStringLiteral("发布(&B)"));
     publish->setObjectName(QStringLiteral("MenuPublish"));
