@@ -3,6 +3,8 @@
 // at 100 %; the laser's path is recorded as the pointer's and replayed so.
 #include "EditorTestSupport.h"
 #include "apps/authoring/widgets/CanvasView.h"
+#include "apps/authoring/widgets/MediaWindow.h"
+#include "apps/authoring/widgets/PageObjectWindows.h"
 #include "core/events/EventBodies.h"
 #include "core/format/StreamZLibListV3.h"
 #include "core/raster/PageSurface.h"
@@ -15,8 +17,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -243,6 +247,40 @@ TEST_F(ZoomTest, StrokeRepaintsItsPixelsWhenZoomed)
     const QPoint centre = under.center();
     EXPECT_NE(after.pixel(centre), before.pixel(centre));
     EXPECT_EQ(after.pixel(centre) & 0xFFFFFF, canvas().composite().pixel(60, 45) & 0xFFFFFF);
+}
+
+// The text box and the object windows stand where the view shows their
+// page places; a window dragged while zoomed goes to the page point under it.
+TEST_F(ZoomTest, TextBoxAndObjectWindowsFollowTheZoom)
+{
+    const QString file = dir.file(QStringLiteral("a.wav"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("RIFF");
+    }
+    authoring::PageObjectWindows& objects = *window->objectWindows();
+    ASSERT_TRUE(objects.insertMediaAt(file, {100, 80}));
+    QWidget* media = objects.mediaWindows()[0];
+    const QPoint at = objects.objects().media()[0].position;
+    view()->zoomTo(2.0);
+    EXPECT_EQ(media->pos(), at * 2);
+    window->chooseTool(ToolCode::DefaultMouse);
+    drag(media, {{3, 3}, {23, 13}});
+    const QPoint moved = at + QPoint(10, 5);
+    EXPECT_EQ(objects.objects().media()[0].position, moved);
+    view()->zoomTo(0.5);
+    EXPECT_EQ(media->pos(), view()->fromPage(moved));
+
+    view()->zoomTo(2.0);
+    item("actsbFont")->trigger();
+    mouse(view(), QEvent::MouseButtonPress, QPointF(101, 121), Qt::LeftButton, Qt::LeftButton);
+    mouse(view(), QEvent::MouseButtonRelease, QPointF(101, 121), Qt::LeftButton, Qt::NoButton);
+    ASSERT_TRUE(canvas().textBox().visible);
+    EXPECT_EQ(canvas().textBox().at, QPoint(50, 60));
+    EXPECT_EQ(view()->textEditor()->pos(), QPoint(100, 120));
+    view()->zoomTo(1.0);
+    EXPECT_EQ(view()->textEditor()->pos(), QPoint(50, 60));
 }
 
 // What the player's timed replay asks of the clock, and where its pointer
