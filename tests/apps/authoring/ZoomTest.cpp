@@ -309,6 +309,10 @@ TEST_F(ZoomTest, LaserPointerRecordsThePointerPathAndThePlayerShowsIt)
     hoverOnPage({40, 50});
     dragOnPage({{60, 70}, {90, 75}, {120, 110}});
     EXPECT_GT(view()->laserTrailLength(), 1) << "the trail follows the pointer";
+    const QImage dot = view()->grab().toImage();
+    const QRgb atDot = dot.pixel(view()->fromPage(QPoint(120, 110)) + QPoint(3, 0));
+    EXPECT_GT(qRed(atDot), 200);
+    EXPECT_LT(qGreen(atDot), 120) << "no red dot where the pointer is";
     canvas().audioPacketArrived(QByteArray(1625, '\0'));
     clock.advance(1000);
     hoverOnPage({150, 130});
@@ -328,6 +332,8 @@ TEST_F(ZoomTest, LaserPointerRecordsThePointerPathAndThePlayerShowsIt)
     EXPECT_EQ(path, expected);
     EXPECT_EQ(seconds.back(), seconds.front() + 1);
     EXPECT_EQ(canvas().composite(), inkBefore) << "the laser left ink";
+    item("ButtonDefaultMouse")->trigger();
+    EXPECT_EQ(view()->laserTrailLength(), 0) << "the dot stays with another tool";
 
     // The player's timed replay of the page.
     PageSurface surface;

@@ -121,6 +121,9 @@ void CanvasView::refresh()
     }
     if (!overlay.isEmpty())
         update(overlay);
+    // Another tool taken up: the laser's dot goes at once.
+    if (!trail_.empty() && canvas_.tools().toolCode != ToolCode::Laser)
+        fadeLaser();
     syncTextBox();
     updateCursorShape();
 }
