@@ -613,6 +613,10 @@ These %1 lessons could not be converted:</translation>
         <source>重做</source>
         <translation>Redo</translation>
     </message>
+    <message>
+        <source>激光笔</source>
+        <translation>Laser Pointer</translation>
+    </message>
 </context>
 <context>
     <name>MediaComponent</name>
@@ -1028,6 +1032,26 @@ These %1 lessons could not be converted:</translation>
     <message>
         <source>重做</source>
         <translation>Redo</translation>
+    </message>
+    <message>
+        <source>放大</source>
+        <translation>Zoom In</translation>
+    </message>
+    <message>
+        <source>缩小</source>
+        <translation>Zoom Out</translation>
+    </message>
+    <message>
+        <source>实际大小</source>
+        <translation>Actual Size</translation>
+    </message>
+    <message>
+        <source>适合窗口</source>
+        <translation>Fit to Window</translation>
+    </message>
+    <message>
+        <source>激光笔</source>
+        <translation>Laser Pointer</translation>
     </message>
 </context>
 <context>
@@ -3108,6 +3132,25 @@ Choose “No” to export the current section only.</translation>
     <message>
         <source>给学生留个言吧，让她不要睡着啊。</source>
         <translation>Leave your students a message to keep them awake.</translation>
+    </message>
+</context>
+<context>
+    <name>ZoomCommands</name>
+    <message>
+        <source>放大</source>
+        <translation>Zoom In</translation>
+    </message>
+    <message>
+        <source>缩小</source>
+        <translation>Zoom Out</translation>
+    </message>
+    <message>
+        <source>实际大小</source>
+        <translation>Actual Size</translation>
+    </message>
+    <message>
+        <source>适合窗口</source>
+        <translation>Fit to Window</translation>
     </message>
 </context>
 </TS>

@@ -6,6 +6,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 
 namespace lsn {
@@ -61,21 +62,36 @@ void PageView::setFitToWindow(bool on)
     update();
 }
 
+void PageView::setZoom(double zoom)
+{
+    zoom = std::clamp(zoom, 1.0 / 16, 16.0);
+    if (zoom == zoom_ && !fit_)
+        return;
+    zoom_ = zoom;
+    fit_ = false;
+    relayout();
+    update();
+}
+
 bool PageView::relayout()
 {
     const QSize page = pageSize();
-    double scale = 1.0;
-    if (fit_ && !page.isEmpty() && watchedViewport_) {
-        const QSize room = watchedViewport_->size();
+    double scale = fit_ ? 1.0 : zoom_;
+    if (const QWidget* viewport = watchedViewport_.data(); fit_ && !page.isEmpty() && viewport) {
+        const QSize room = viewport->size();
         if (!room.isEmpty())
             scale = std::min(double(room.width()) / page.width(),
                              double(room.height()) / page.height());
     }
-    // Floored, so that the fitted page never asks for scroll bars.
-    const QSize size = page.isEmpty() ? page.expandedTo(QSize(1, 1))
-                                      : QSize(int(std::floor(page.width() * scale + 1e-6)),
-                                              int(std::floor(page.height() * scale + 1e-6)))
-                                            .expandedTo(QSize(1, 1));
+    // Floored, so that the fitted page never asks for scroll bars; a zoomed
+    // page rounds up, so that its last pixels can still be reached.
+    auto side = [this, scale](int pixels) {
+        const double scaled = pixels * scale;
+        return int(fit_ ? std::floor(scaled + 1e-6) : std::ceil(scaled - 1e-6));
+    };
+    const QSize size = page.isEmpty()
+                           ? page.expandedTo(QSize(1, 1))
+                           : QSize(side(page.width()), side(page.height())).expandedTo(QSize(1, 1));
     const bool scaled = scale != scale_;
     scale_ = scale;
     const bool resized = size != this->size();
@@ -90,8 +106,15 @@ bool PageView::relayout()
 
 QPoint PageView::toPage(QPoint widgetPoint) const
 {
-    return QPoint(int(std::floor(widgetPoint.x() / scale_)),
-                  int(std::floor(widgetPoint.y() / scale_)));
+    return toPage(QPointF(widgetPoint));
+}
+
+QPoint PageView::toPage(QPointF widgetPoint) const
+{
+    // The small allowance keeps a point that is exactly a page pixel's
+    // corner on that pixel despite the division's rounding.
+    return QPoint(int(std::floor(widgetPoint.x() / scale_ + 1e-9)),
+                  int(std::floor(widgetPoint.y() / scale_ + 1e-9)));
 }
 
 QPoint PageView::fromPage(QPoint pagePoint) const
@@ -104,10 +127,29 @@ QRect PageView::fromPage(const QRect& pageRect) const
 {
     if (scale_ == 1.0)
         return pageRect;
-    return QRectF(pageRect.x() * scale_, pageRect.y() * scale_, pageRect.width() * scale_,
-                  pageRect.height() * scale_)
+    // Smoothing blends each page pixel into its neighbours' widget pixels:
+    // a page pixel around, and one widget pixel for the rounding.
+    const QRect around = pageRect.adjusted(-1, -1, 1, 1);
+    return QRectF(around.x() * scale_, around.y() * scale_, around.width() * scale_,
+                  around.height() * scale_)
         .toAlignedRect()
-        .adjusted(-1, -1, 1, 1); // smoothing reaches a neighbour
+        .adjusted(-1, -1, 1, 1);
+}
+
+QRect PageView::rectFromPage(const QRect& pageRect) const
+{
+    const QPoint from = fromPage(pageRect.topLeft());
+    const QPoint to = fromPage(pageRect.topLeft() + QPoint(pageRect.width(), pageRect.height()));
+    return QRect(from, QSize(to.x() - from.x(), to.y() - from.y()));
+}
+
+QRect PageView::rectToPage(const QRect& widgetRect) const
+{
+    auto back = [this](int v) { return int(std::lround(v / scale_)); };
+    const int left = back(widgetRect.x());
+    const int top = back(widgetRect.y());
+    return QRect(left, top, back(widgetRect.x() + widgetRect.width()) - left,
+                 back(widgetRect.y() + widgetRect.height()) - top);
 }
 
 QScrollArea* PageView::scrollArea() const
@@ -194,9 +236,15 @@ void PageView::paintEvent(QPaintEvent* event)
     }
     // The part of the picture behind `area`, in the picture's own pixels. At
     // 1:1 a picture of the screen's ratio lands pixel for pixel on it.
+    // A picture pixel more on each side, so that the smoothing at the
+    // area's edges blends with the true neighbours, as a whole repaint would
+    // (the painter clips to the area).
     const double k = ratio / scale_;
-    const QRectF source = QRectF(area.x() * k, area.y() * k, area.width() * k, area.height() * k) &
-                          QRectF(image_.rect());
+    const QRectF source =
+        QRectF(QRectF(area.x() * k, area.y() * k, area.width() * k, area.height() * k)
+                   .adjusted(-ratio, -ratio, ratio, ratio)
+                   .toAlignedRect()) &
+        QRectF(image_.rect());
     if (source.isEmpty())
         return;
     // A picture drawn at a whole scale for a fractional screen ratio is

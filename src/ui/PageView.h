@@ -38,11 +38,23 @@ public:
     // Fitting the page to the viewport; off (1:1) by default.
     void setFitToWindow(bool on);
     bool fitToWindow() const { return fit_; }
-    // Widget pixels per page pixel: 1 unless fitting.
+    // The page drawn `zoom` widget pixels per page pixel (the editor's
+    // zoom); fitting goes off. Kept between 1/16 and 16.
+    void setZoom(double zoom);
+    double zoom() const { return zoom_; }
+    // Widget pixels per page pixel: the zoom, or what fitting gives.
     double scale() const { return scale_; }
+    // The page pixel under a widget point; a point between widget pixels
+    // (a tablet's) reaches every page pixel when zoomed out too.
     QPoint toPage(QPoint widgetPoint) const;
+    QPoint toPage(QPointF widgetPoint) const;
     QPoint fromPage(QPoint pagePoint) const;
+    // What repainting `pageRect` touches on the widget (smoothing reaches
+    // past the rectangle's own pixels).
     QRect fromPage(const QRect& pageRect) const;
+    // Where `pageRect` lies on the widget, corner to corner, and back.
+    QRect rectFromPage(const QRect& pageRect) const;
+    QRect rectToPage(const QRect& widgetRect) const;
 
     // Automatic scrolling: when `point` (page coordinates) lies outside the
     // visible part, scroll so that it is centred. True when it scrolled.
@@ -79,6 +91,7 @@ private:
     QImage image_;
     int wheelRemainder_ = 0;
     bool fit_ = false;
+    double zoom_ = 1.0;
     double scale_ = 1.0;
     QPointer<QWidget> watchedViewport_;
     // The page averaged down to the widget's device pixels, while shrinking.

@@ -141,6 +141,40 @@ TEST_F(PageViewTest, FitScalesThePageIntoTheViewportCentredAndSmooth)
     EXPECT_EQ(view->size(), QSize(2000, 1500));
 }
 
+// Zoomed, the widget covers every page pixel (rounded up), each widget
+// point maps to the page pixel under it, and zoomed in page rectangles map
+// out and back unchanged; fitting ends with a zoom.
+TEST_F(PageViewTest, ZoomMapsWidgetPointsToThePagePixelUnderThem)
+{
+    const struct
+    {
+        double zoom;
+        QSize size;
+        QPointF widget;
+        QPoint page;
+    } cases[] = {
+        {2.0, {4000, 3000}, {203.0, 99.9}, {101, 49}},
+        {0.5, {1000, 750}, {50.5, 10.0}, {101, 20}},
+        {1.0 / 3, {667, 500}, {33.0, 0.0}, {99, 0}},
+        {1.5, {3000, 2250}, {151.5, 1.4}, {101, 0}},
+    };
+    view->setFitToWindow(true);
+    for (const auto& c : cases) {
+        view->setZoom(c.zoom);
+        EXPECT_FALSE(view->fitToWindow());
+        EXPECT_EQ(view->size(), c.size) << c.zoom;
+        EXPECT_EQ(view->toPage(c.widget), c.page) << c.zoom;
+        const QRect rect(101, 37, 40, 9);
+        // Zoomed out a widget pixel spans several page pixels: only zoomed
+        // in does every page rectangle come back as it was.
+        if (c.zoom >= 1) {
+            EXPECT_EQ(view->rectToPage(view->rectFromPage(rect)), rect) << c.zoom;
+        }
+        EXPECT_TRUE(view->fromPage(rect).contains(view->rectFromPage(rect.adjusted(-1, -1, 1, 1))))
+            << "a repaint reaches the neighbours smoothing blends in, at " << c.zoom;
+    }
+}
+
 TEST_F(PageViewTest, APictureOfAHigherPixelRatioKeepsThePageSize)
 {
     QImage page(400, 300, QImage::Format_ARGB32_Premultiplied);

@@ -17,6 +17,7 @@
 #include "apps/authoring/shell/MenuBarBuilder.h"
 #include "apps/authoring/shell/ShellParts.h"
 #include "apps/authoring/shell/WindowShell.h"
+#include "apps/authoring/shell/ZoomCommands.h"
 #include "apps/authoring/slides/PageSink.h"
 #include "apps/authoring/slides/SlideShowControl.h"
 #include "apps/authoring/slides/SlidesComponent.h"
@@ -387,6 +388,7 @@ void TmainForm::createShell()
     window.notices = notices_;
     shell_ = std::make_unique<WindowShell>(componentContext(), std::move(window), this);
     shell_->create();
+    (new ZoomCommands(componentContext(), this))->createActions();
 }
 
 void TmainForm::createMenus()
@@ -606,7 +608,7 @@ bool TmainForm::eventFilter(QObject* watched, QEvent* event)
 }
 
 // The window's keys: "1" ballpoint, "2" eraser, "3" select, "5" area
-// eraser, "r" record and "s" stop. While the text box is open every key
+// eraser, "6" laser pointer, "r" record and "s" stop. While the text box is open every key
 // is the teacher's text; the tool keys also give way to any other text
 // field, so that typing a digit never changes the tool. The page-number
 // box takes only digits, so there "r" and "s" still record and stop; in
@@ -645,6 +647,9 @@ bool TmainForm::handleKey(QKeyEvent* event)
         return true;
     case Qt::Key_5:
         action(QStringLiteral("actsbEraserRect"))->trigger();
+        return true;
+    case Qt::Key_6:
+        action(QStringLiteral("actLaserPointer"))->trigger();
         return true;
     case Qt::Key_R:
         if (!session_->isRecording())

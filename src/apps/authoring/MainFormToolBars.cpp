@@ -164,8 +164,8 @@ QToolBar* TmainForm::createPenBar()
                                    [this] { showColorBox(); });
     more->setObjectName(QStringLiteral("ButtonMoreColors"));
     bar->addSeparator();
-    for (const char* name :
-         {"actsbEraser", "actsbEraserRect", "actClearScreen", "actsbImageRectMove", "actAreaCopy"})
+    for (const char* name : {"actsbEraser", "actsbEraserRect", "actClearScreen",
+                             "actsbImageRectMove", "actAreaCopy", "actLaserPointer"})
         bar->addAction(action(QLatin1String(name)));
     menuButton(bar, QCoreApplication::translate("MainForm", "符号笔"), symbolMenu());
     return bar;

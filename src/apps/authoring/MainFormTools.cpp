@@ -83,6 +83,9 @@ void TmainForm::createActions()
     // Copying an area draws nothing, so it stays open on a recorded page.
     makeAction(QStringLiteral("actAreaCopy"), QCoreApplication::translate("MainForm", "复制"),
                [this] { chooseTool(ToolCode::AreaCopy); });
+    // The laser pointer draws nothing either: open on a recorded page too.
+    makeAction(QStringLiteral("actLaserPointer"), QCoreApplication::translate("MainForm", "激光笔"),
+               [this] { chooseTool(ToolCode::Laser); });
     drawing(QStringLiteral("actsbFont"), QCoreApplication::translate("MainForm", "文字"),
             [this] { chooseTool(ToolCode::Text); });
     drawing(QStringLiteral("actsbLineOk"), QCoreApplication::translate("MainForm", "勾号"),
@@ -127,6 +130,7 @@ void TmainForm::markToolButtons()
     mark(QStringLiteral("actsbEraserRect"), ToolCode::AreaEraser);
     mark(QStringLiteral("actsbImageRectMove"), ToolCode::AreaMove);
     mark(QStringLiteral("actAreaCopy"), ToolCode::AreaCopy);
+    mark(QStringLiteral("actLaserPointer"), ToolCode::Laser);
     mark(QStringLiteral("actsbFont"), ToolCode::Text);
     mark(QStringLiteral("actsbLineOk"), ToolCode::Mark, 1);
     mark(QStringLiteral("actsbLineCancel"), ToolCode::Mark, 2);

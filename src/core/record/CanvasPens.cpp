@@ -109,6 +109,12 @@ void DrawCanvas::press(QPoint point, PointerButton button)
         else if (button == PointerButton::Left)
             placeTextBox(point);
         break;
+    case ToolCode::Laser:
+        // No gesture: the pointer's path goes on being recorded, as when
+        // the button is up, so the player shows it moving.
+        gesture_.mouseDown = false;
+        pointerMoveAt(point, false);
+        break;
     case ToolCode::Select:
     case ToolCode::DefaultMouse:
         // A press selects the object under it; on empty canvas, none.

@@ -23,6 +23,8 @@ enum class ToolCode : quint8 {
     Link = 22,
     Mark = 200,
     Emoticon = 201,
+    // The laser pointer: the pointer's path only, pressed or not, never ink.
+    Laser = 202,
     AreaCopy = 253,
     AlignSelect = 254,
     DefaultMouse = 255,

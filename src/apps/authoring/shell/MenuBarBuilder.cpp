@@ -241,6 +241,14 @@ void MenuBarBuilder::build()
         barSwitches_[key] = item;
         view->addAction(item);
     }
+    // The page's zoom and the laser pointer.
+    fill(view, {{"", ""},
+                {"actZoomIn", QT_TRANSLATE_NOOP("MenuBarBuilder", "放大")},
+                {"actZoomOut", QT_TRANSLATE_NOOP("MenuBarBuilder", "缩小")},
+                {"actZoomActual", QT_TRANSLATE_NOOP("MenuBarBuilder", "实际大小")},
+                {"actZoomFit", QT_TRANSLATE_NOOP("MenuBarBuilder", "适合窗口")},
+                {"", ""},
+                {"actLaserPointer", QT_TRANSLATE_NOOP("MenuBarBuilder", "激光笔")}});
 
     QMenu* publish = bar->addMenu(QCoreApplication::translate("MenuBarBuilder", "发布(&B)"));
     publish->setObjectName(QStringLiteral("MenuPublish"));

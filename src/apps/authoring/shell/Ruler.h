@@ -18,6 +18,9 @@ public:
     // Where page pixel 0 lies along the ruler, in the ruler's own pixels.
     void setOrigin(int origin);
     int origin() const { return origin_; }
+    // Ruler pixels per page pixel (the page's zoom).
+    void setScale(double scale);
+    double scale() const { return scale_; }
     // The hair line, in page pixels; negative hides it.
     void setHairLine(int position);
     int hairLine() const { return hair_; }
@@ -30,6 +33,7 @@ protected:
 private:
     Qt::Orientation orientation_;
     int origin_ = 0;
+    double scale_ = 1.0;
     int hair_ = -1;
 };
 

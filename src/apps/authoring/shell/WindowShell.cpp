@@ -96,6 +96,7 @@ void WindowShell::create()
     connect(scroll->horizontalScrollBar(), &QScrollBar::valueChanged, this, follow);
     connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, follow);
     connect(context_.session, &RecordingSession::cursorMoved, this, &WindowShell::cursorMovedTo);
+    connect(context_.view, &PageView::scaleChanged, this, follow);
 
     // The tray menu: the record control, stop and save, the screen
     // demonstration and quitting.
@@ -170,6 +171,9 @@ void WindowShell::cursorMovedTo(QPoint at)
     if (!parts_.rulerTop)
         return;
     const QPoint origin = context_.view->mapTo(context_.window->centralWidget(), QPoint(0, 0));
+    // The scales count page pixels at the page's zoom.
+    parts_.rulerTop->setScale(context_.view->scale());
+    parts_.rulerLeft->setScale(context_.view->scale());
     parts_.rulerTop->setOrigin(origin.x() - parts_.rulerTop->x());
     parts_.rulerLeft->setOrigin(origin.y() - parts_.rulerLeft->y());
     if (at.x() < -999)

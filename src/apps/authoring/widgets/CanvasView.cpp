@@ -7,10 +7,15 @@
 #include "core/raster/TextBlockRenderer.h"
 #include "core/record/DrawCanvas.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabletEvent>
+#include <QTimer>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -18,6 +23,14 @@ namespace lsn::authoring {
 namespace {
 
 constexpr int kMaxTextBoxChars = 1024;
+
+// The zoom levels the steps go through.
+constexpr double kZoomLevels[] = {0.25, 1.0 / 3, 0.5, 2.0 / 3, 0.75, 1.0, 1.25,
+                                  1.5,  2.0,     3.0, 4.0,     6.0,  8.0};
+
+// How long the laser's trail lasts, and its dot's radius in widget pixels.
+constexpr qint64 kLaserTrailMs = 350;
+constexpr double kLaserRadius = 5.0;
 
 PointerButton buttonOf(Qt::MouseButton button)
 {
@@ -64,6 +77,12 @@ CanvasView::CanvasView(DrawCanvas& canvas, QWidget* parent) : PageView(parent), 
     connect(fontBar_, &TextFontBar::colorClicked, this, &CanvasView::textColorRequested);
     connect(fontBar_, &TextFontBar::commitClicked, this, &CanvasView::commitText);
     connect(fontBar_, &TextFontBar::cancelClicked, this, &CanvasView::cancelText);
+    connect(this, &PageView::scaleChanged, this, &CanvasView::scaleFollowed);
+
+    laserClock_.start();
+    laserFade_ = new QTimer(this);
+    laserFade_->setInterval(30);
+    connect(laserFade_, &QTimer::timeout, this, &CanvasView::fadeLaser);
     refresh();
 }
 
@@ -76,25 +95,35 @@ void CanvasView::refresh()
 {
     // Only what changed is composed and repainted: the canvas's dirty rect,
     // and the lifted region's frame where the view drew it and draws it now.
-    QRect dirty = canvas_.takeDirtyRect();
+    // The frames are drawn in widget pixels over the page, so what they
+    // touch is repainted without composing the page again.
+    const QRect dirty = canvas_.takeDirtyRect();
+    QRect overlay;
     const QRect frame = regionFrame();
     if (frame != shownFrame_) {
-        dirty |= shownFrame_.adjusted(-1, -1, 1, 1);
-        dirty |= frame.adjusted(-1, -1, 1, 1);
+        if (!shownFrame_.isEmpty())
+            overlay |= rectFromPage(shownFrame_).adjusted(-1, -1, 1, 1);
+        if (!frame.isEmpty())
+            overlay |= rectFromPage(frame).adjusted(-1, -1, 1, 1);
         shownFrame_ = frame;
     }
     const QRect selected = selectionBounds();
     if (selected != shownSelection_) {
         if (!shownSelection_.isEmpty())
-            dirty |= SelectionFrame::reach(shownSelection_);
+            overlay |= SelectionFrame::reach(rectFromPage(shownSelection_));
         if (!selected.isEmpty())
-            dirty |= SelectionFrame::reach(selected);
+            overlay |= SelectionFrame::reach(rectFromPage(selected));
         shownSelection_ = selected;
     }
     if (!dirty.isEmpty()) {
         canvas_.composeInto(pageImage(), dirty);
         pageImageChanged(dirty);
     }
+    if (!overlay.isEmpty())
+        update(overlay);
+    // Another tool taken up: the laser's dot goes at once.
+    if (!trail_.empty() && canvas_.tools().toolCode != ToolCode::Laser)
+        fadeLaser();
     syncTextBox();
     updateCursorShape();
 }
@@ -120,19 +149,22 @@ void CanvasView::syncTextBox()
     syncing_ = true;
     if (editor_->toPlainText() != box.text)
         editor_->setPlainText(box.text);
-    editor_->setFont(boxFont(box));
+    // The box is zoomed with the page, its text too.
+    QFont font = boxFont(box);
+    font.setPixelSize(std::max(1, int(std::lround(font.pixelSize() * scale()))));
+    editor_->setFont(font);
     QPalette colours = editor_->palette();
     colours.setColor(QPalette::Base,
                      QColor::fromRgb(Palette::pageRgb(canvas_.page()->Entry.colorIndex())));
     colours.setColor(QPalette::Text, QColor::fromRgb(Palette::rgbFromValue(box.fontColor)));
     editor_->setPalette(colours);
     // A little room to the right keeps the caret inside while typing.
-    editor_->setGeometry(QRect(box.at, box.size + QSize(8, 4)));
+    const QRect shown = rectFromPage(QRect(box.at, box.size));
+    editor_->setGeometry(QRect(shown.topLeft(), shown.size() + QSize(8, 4)));
     fontBar_->showFont(box);
     fontBar_->adjustSize();
-    const int barTop = box.at.y() - fontBar_->height() - 2;
-    fontBar_->move(std::max(0, box.at.x()),
-                   barTop >= 0 ? barTop : box.at.y() + box.size.height() + 6);
+    const int barTop = shown.y() - fontBar_->height() - 2;
+    fontBar_->move(std::max(0, shown.x()), barTop >= 0 ? barTop : shown.bottom() + 7);
     syncing_ = false;
     if (!wasVisible) {
         editor_->show();
@@ -215,6 +247,15 @@ void CanvasView::setCursorStyle(const QString& style)
 void CanvasView::updateCursorShape()
 {
     const ToolCode code = canvas_.tools().toolCode;
+    if (panning_ || spaceHeld_) {
+        setCursor(panning_ ? Qt::ClosedHandCursor : Qt::OpenHandCursor);
+        return;
+    }
+    if (code == ToolCode::Laser) {
+        // The red dot is the pointer.
+        setCursor(Qt::BlankCursor);
+        return;
+    }
     const bool drawing = code != ToolCode::Text && code != ToolCode::DefaultMouse &&
                          code != ToolCode::Select && code != ToolCode::AreaMove;
     if (drawing && cursorStyle_ == QLatin1String("5")) {
@@ -263,8 +304,8 @@ bool CanvasView::selectsObjects() const
 
 QRect CanvasView::selectionBounds() const
 {
-    if (selection_.active())
-        return selection_.target();
+    if (grip_ != SelectionFrame::Grip::None)
+        return gripTarget_;
     const auto bounds = canvas_.selectedBounds();
     return bounds ? bounds->toRect() : QRect();
 }
@@ -279,17 +320,23 @@ void CanvasView::paintEvent(QPaintEvent* event)
 {
     PageView::paintEvent(event);
     QPainter painter(this);
-    if (const auto& preview = canvas_.shapePreview())
+    if (const auto& preview = canvas_.shapePreview()) {
+        // The band is what the record will draw, so it zooms like the ink.
+        painter.save();
+        painter.scale(scale(), scale());
         paintRubberBand(painter, *preview);
+        painter.restore();
+    }
     if (canvas_.floatingRegion()) {
         // The frame that moves the lifted region; where it would go while dragged.
         painter.setPen(QPen(Qt::blue, 1, Qt::DashLine));
         painter.setBrush(Qt::NoBrush);
-        const QRect frame = regionFrame();
+        const QRect frame = rectFromPage(regionFrame());
         painter.drawRect(frame.adjusted(0, 0, -1, -1));
     }
     if (const QRect selected = selectionBounds(); !selected.isEmpty())
-        SelectionFrame::paint(painter, selected);
+        SelectionFrame::paint(painter, rectFromPage(selected));
+    paintLaser(painter);
 }
 
 QRect CanvasView::regionFrame() const
@@ -300,11 +347,25 @@ QRect CanvasView::regionFrame() const
     return draggingRegion_ ? regionTarget_ : *region;
 }
 
+bool CanvasView::startsPan(const QMouseEvent* event) const
+{
+    return event->button() == Qt::MiddleButton || (spaceHeld_ && event->button() == Qt::LeftButton);
+}
+
 void CanvasView::mousePressEvent(QMouseEvent* event)
 {
-    if (!drawingButton(event->button()))
+    if (startsPan(event) && scrollArea()) {
+        panning_ = true;
+        panFrom_ = event->globalPosition();
+        panBars_ = QPoint(scrollArea()->horizontalScrollBar()->value(),
+                          scrollArea()->verticalScrollBar()->value());
+        updateCursorShape();
         return;
-    const QPoint point = event->position().toPoint();
+    }
+    if (!drawingButton(event->button()) || panning_)
+        return;
+    const QPoint point = toPage(event->position());
+    lastMove_.reset();
     if (event->button() == Qt::LeftButton && grabsRegion(point)) {
         draggingRegion_ = true;
         grabbedAt_ = point;
@@ -319,8 +380,14 @@ void CanvasView::mousePressEvent(QMouseEvent* event)
     const bool left = event->button() == Qt::LeftButton;
     // The selected object's frame takes the press first: a handle resizes
     // it, the body moves it.
+    auto grab = [this, event](const QRect& bounds) {
+        grip_ = SelectionFrame::gripAt(rectFromPage(bounds), event->position().toPoint());
+        gripFrom_ = gripTarget_ = bounds;
+        grippedAt_ = event->position();
+        return grip_ != SelectionFrame::Grip::None;
+    };
     const QRect selected = selectionBounds();
-    if (left && selectsObjects() && !selected.isEmpty() && selection_.begin(selected, point)) {
+    if (left && selectsObjects() && !selected.isEmpty() && grab(selected)) {
         canvasPressed_ = false;
         return;
     }
@@ -330,32 +397,45 @@ void CanvasView::mousePressEvent(QMouseEvent* event)
     // the button drags it.
     if (selectsObjects() && canvas_.selectedObject()) {
         if (left)
-            selection_.begin(selectionBounds(), point);
+            grab(selectionBounds());
         else
             emit objectMenuRequested(event->globalPosition().toPoint());
     }
+    laserAt(event->position() / scale());
     refresh();
     emit toolMayHaveChanged();
 }
 
 void CanvasView::mouseMoveEvent(QMouseEvent* event)
 {
-    const QPoint point = event->position().toPoint();
+    if (panning_) {
+        panTo(event->globalPosition());
+        return;
+    }
+    const QPoint point = toPage(event->position());
     if (draggingRegion_) {
         regionTarget_ = canvas_.floatingRegion()->translated(point - grabbedAt_);
         refresh();
         return;
     }
-    if (selection_.active()) {
-        selection_.follow(point);
+    if (grip_ != SelectionFrame::Grip::None) {
+        // The drag in page pixels, so an object keeps the sides not dragged.
+        const QPointF delta = (event->position() - grippedAt_) / scale();
+        gripTarget_ = SelectionFrame::dragged(
+            gripFrom_, grip_, QPoint(int(std::lround(delta.x())), int(std::lround(delta.y()))));
         refresh();
         return;
     }
+    laserAt(event->position() / scale());
+    if (lastMove_ == point)
+        return;
+    lastMove_ = point;
     canvas_.mouseMove(point);
     refresh();
     // Over the selected object's frame the cursor tells what a press would grab.
     if (const QRect selected = selectionBounds(); selectsObjects() && !selected.isEmpty()) {
-        const auto grip = SelectionFrame::gripAt(selected, point);
+        const auto grip =
+            SelectionFrame::gripAt(rectFromPage(selected), event->position().toPoint());
         if (grip != SelectionFrame::Grip::None)
             setCursor(SelectionFrame::cursorFor(grip));
     }
@@ -363,9 +443,17 @@ void CanvasView::mouseMoveEvent(QMouseEvent* event)
 
 void CanvasView::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (panning_) {
+        if (event->button() == Qt::MiddleButton || event->button() == Qt::LeftButton) {
+            panning_ = false;
+            updateCursorShape();
+        }
+        return;
+    }
     if (!drawingButton(event->button()))
         return;
-    const QPoint point = event->position().toPoint();
+    const QPoint point = toPage(event->position());
+    lastMove_.reset();
     if (draggingRegion_) {
         draggingRegion_ = false;
         if (regionTarget_ != *canvas_.floatingRegion())
@@ -373,9 +461,10 @@ void CanvasView::mouseReleaseEvent(QMouseEvent* event)
         refresh();
         return;
     }
-    if (selection_.active()) {
+    if (grip_ != SelectionFrame::Grip::None) {
         const QRect from = canvas_.selectedBounds().value_or(QRectF()).toRect();
-        const QRect to = selection_.finish();
+        const QRect to = gripTarget_;
+        grip_ = SelectionFrame::Grip::None;
         if (to != from)
             canvas_.placeSelected(to);
         if (canvasPressed_)
@@ -411,7 +500,11 @@ void CanvasView::tabletEvent(QTabletEvent* event)
     const bool brush = tools.toolCode == ToolCode::Pen && isBrush(tools.penKind);
     const bool tipDown =
         event->type() != QEvent::TabletRelease && event->buttons().testFlag(Qt::LeftButton);
-    canvas_.tabletPacket(event->position().toPoint(), tabletPressure(event->pressure()), tipDown);
+    if (panning_) {
+        event->ignore();
+        return;
+    }
+    canvas_.tabletPacket(toPage(event->position()), tabletPressure(event->pressure()), tipDown);
     if (!brush) {
         event->ignore();
         return;
@@ -420,6 +513,232 @@ void CanvasView::tabletEvent(QTabletEvent* event)
     refresh();
     if (event->type() == QEvent::TabletRelease)
         emit toolMayHaveChanged();
+}
+
+void CanvasView::wheelEvent(QWheelEvent* event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    if (modifiers & Qt::ControlModifier) {
+        setFocus(Qt::MouseFocusReason);
+        // A notch is one level; touch pads send less at a time, so the rest is kept.
+        zoomRemainder_ += event->angleDelta().y();
+        const int steps = zoomRemainder_ / 120;
+        zoomRemainder_ -= steps * 120;
+        if (steps != 0)
+            zoomBy(steps, event->position());
+        event->accept();
+        return;
+    }
+    if (modifiers & Qt::ShiftModifier) {
+        setFocus(Qt::MouseFocusReason);
+        QScrollArea* area = scrollArea();
+        if (!area) {
+            event->ignore();
+            return;
+        }
+        // Some systems turn a shifted wheel sideways themselves.
+        const QPoint delta = event->angleDelta();
+        sideRemainder_ += delta.y() != 0 ? delta.y() : delta.x();
+        const int notches = sideRemainder_ / 120;
+        sideRemainder_ -= notches * 120;
+        QScrollBar* bar = area->horizontalScrollBar();
+        bar->setValue(bar->value() - notches * bar->singleStep());
+        event->accept();
+        return;
+    }
+    PageView::wheelEvent(event);
+}
+
+void CanvasView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
+        if (!event->isAutoRepeat()) {
+            spaceHeld_ = true;
+            updateCursorShape();
+        }
+        event->accept();
+        return;
+    }
+    PageView::keyPressEvent(event);
+}
+
+void CanvasView::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space) {
+        if (!event->isAutoRepeat()) {
+            spaceHeld_ = false;
+            updateCursorShape();
+        }
+        event->accept();
+        return;
+    }
+    PageView::keyReleaseEvent(event);
+}
+
+void CanvasView::leaveEvent(QEvent* event)
+{
+    laserAt(std::nullopt);
+    PageView::leaveEvent(event);
+}
+
+void CanvasView::panTo(QPointF globalPoint)
+{
+    QScrollArea* area = scrollArea();
+    if (!area)
+        return;
+    const QPointF moved = globalPoint - panFrom_;
+    area->horizontalScrollBar()->setValue(panBars_.x() - int(std::lround(moved.x())));
+    area->verticalScrollBar()->setValue(panBars_.y() - int(std::lround(moved.y())));
+}
+
+QPoint CanvasView::inViewport(QPointF widgetPoint) const
+{
+    QScrollArea* area = scrollArea();
+    const QPoint point = widgetPoint.toPoint();
+    return area ? mapTo(area->viewport(), point) : point;
+}
+
+double CanvasView::steppedZoom(double scale, int steps)
+{
+    double zoom = scale;
+    for (; steps > 0; --steps) {
+        const auto next = std::find_if(std::begin(kZoomLevels), std::end(kZoomLevels),
+                                       [zoom](double level) { return level > zoom * (1 + 1e-6); });
+        zoom = next == std::end(kZoomLevels) ? kZoomLevels[std::size(kZoomLevels) - 1] : *next;
+    }
+    for (; steps < 0; ++steps) {
+        const auto next = std::find_if(std::rbegin(kZoomLevels), std::rend(kZoomLevels),
+                                       [zoom](double level) { return level < zoom * (1 - 1e-6); });
+        zoom = next == std::rend(kZoomLevels) ? kZoomLevels[0] : *next;
+    }
+    return zoom;
+}
+
+void CanvasView::zoomTo(double zoom)
+{
+    // The middle of what the viewport shows of the page stays put.
+    QScrollArea* area = scrollArea();
+    if (!area) {
+        setZoom(zoom);
+        return;
+    }
+    const QWidget* viewport = area->viewport();
+    const QRect visible =
+        QRect(mapFrom(viewport, QPoint(0, 0)), viewport->size()).intersected(rect());
+    zoomTo(zoom, QPointF(visible.center()));
+}
+
+void CanvasView::zoomTo(double zoom, QPointF anchor)
+{
+    const QPointF page = anchor / scale();
+    const QPoint onScreen = inViewport(anchor);
+    setZoom(zoom);
+    if (QScrollArea* area = scrollArea()) {
+        area->horizontalScrollBar()->setValue(int(std::lround(page.x() * scale())) - onScreen.x());
+        area->verticalScrollBar()->setValue(int(std::lround(page.y() * scale())) - onScreen.y());
+    }
+}
+
+void CanvasView::zoomBy(int steps)
+{
+    zoomTo(steppedZoom(scale(), steps));
+}
+
+void CanvasView::zoomBy(int steps, QPointF anchor)
+{
+    zoomTo(steppedZoom(scale(), steps), anchor);
+}
+
+void CanvasView::fitPage()
+{
+    setFitToWindow(true);
+}
+
+// What stands over the page in page coordinates follows a new scale.
+void CanvasView::scaleFollowed()
+{
+    lastMove_.reset();
+    syncTextBox();
+    update();
+}
+
+void CanvasView::laserAt(std::optional<QPointF> page)
+{
+    const bool laser = canvas_.tools().toolCode == ToolCode::Laser;
+    if (!laser && trail_.empty() && !laserShown_)
+        return;
+    if (laser && page) {
+        trail_.push_back({*page, laserClock_.elapsed()});
+        laserShown_ = true;
+    } else {
+        laserShown_ = false;
+    }
+    fadeLaser();
+}
+
+// The trail's old points go; the timer runs while there is a trail to fade.
+void CanvasView::fadeLaser()
+{
+    const qint64 now = laserClock_.elapsed();
+    // While shown, the newest point is the dot and stays however old.
+    const size_t kept = laserShown_ ? 1 : 0;
+    while (trail_.size() > kept && now - trail_.front().ms > kLaserTrailMs)
+        trail_.pop_front();
+    if (canvas_.tools().toolCode != ToolCode::Laser) {
+        trail_.clear();
+        laserShown_ = false;
+    }
+    const QRect reach = laserReach();
+    if (reach != shownLaser_) {
+        update(shownLaser_ | reach);
+        shownLaser_ = reach;
+    }
+    const bool fading = trail_.size() > 1 || (!laserShown_ && !trail_.empty());
+    if (fading && !laserFade_->isActive())
+        laserFade_->start();
+    else if (!fading)
+        laserFade_->stop();
+}
+
+QRect CanvasView::laserReach() const
+{
+    QRectF reach;
+    for (const TrailPoint& point : trail_) {
+        const QPointF at = point.at * scale();
+        reach |= QRectF(at, at).adjusted(-kLaserRadius * 2, -kLaserRadius * 2, kLaserRadius * 2,
+                                         kLaserRadius * 2);
+    }
+    return reach.toAlignedRect();
+}
+
+void CanvasView::paintLaser(QPainter& painter) const
+{
+    if (trail_.empty())
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const qint64 now = laserClock_.elapsed();
+    // The trail thins and fades with age; the dot itself glows.
+    for (size_t i = 0; i + 1 < trail_.size(); ++i) {
+        const double life = 1.0 - std::clamp(double(now - trail_[i].ms) / kLaserTrailMs, 0.0, 1.0);
+        const QPointF from = trail_[i].at * scale();
+        const QPointF to = trail_[i + 1].at * scale();
+        QColor red(255, 0, 0, int(160 * life));
+        painter.setPen(QPen(red, std::max(1.0, kLaserRadius * life), Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(from, to);
+    }
+    painter.setPen(Qt::NoPen);
+    if (laserShown_) {
+        const QPointF at = trail_.back().at * scale();
+        painter.setBrush(QColor(255, 0, 0, 70));
+        painter.drawEllipse(at, kLaserRadius * 1.8, kLaserRadius * 1.8);
+        painter.setBrush(QColor(255, 20, 20));
+        painter.drawEllipse(at, kLaserRadius, kLaserRadius);
+        painter.setBrush(QColor(255, 200, 200));
+        painter.drawEllipse(at, kLaserRadius * 0.35, kLaserRadius * 0.35);
+    }
+    painter.restore();
 }
 
 } // namespace lsn::authoring

@@ -3,9 +3,14 @@
 #include "apps/authoring/widgets/SelectionFrame.h"
 #include "ui/PageView.h"
 
+#include <QElapsedTimer>
+#include <QPointF>
 #include <QRect>
+#include <deque>
+#include <optional>
 
 class QPlainTextEdit;
+class QTimer;
 
 namespace lsn {
 class DrawCanvas;
@@ -19,6 +24,10 @@ class TextFontBar;
 // showing the canvas's picture, with the rubber band of a gesture in
 // progress, the frame of a floating region and the text box over it. It
 // turns mouse and tablet input into canvas calls and draws nothing itself.
+//
+// The page may be zoomed (a view setting, never part of the lesson): input
+// is mapped to the page pixel under the pointer, so the canvas and its
+// records only ever see page coordinates, as at 100 %.
 class CanvasView : public PageView
 {
     Q_OBJECT
@@ -44,6 +53,25 @@ public:
     // system's arrow, the others show the drawing cross.
     void setCursorStyle(const QString& style);
 
+    // Zoom: `zoom` widget pixels per page pixel, keeping the page point
+    // under `anchor` (widget coordinates) where it is on screen; without an
+    // anchor the middle of what is shown stays.
+    void zoomTo(double zoom);
+    void zoomTo(double zoom, QPointF anchor);
+    // `steps` levels up (positive) or down from the present scale.
+    void zoomBy(int steps);
+    void zoomBy(int steps, QPointF anchor);
+    // The page fitted to the window, following it as it resizes.
+    void fitPage();
+    // The zoom level `steps` levels from `scale`, within the levels offered.
+    static double steppedZoom(double scale, int steps);
+
+    // Space is held or the page is being dragged: presses pan.
+    bool isPanning() const { return panning_ || spaceHeld_; }
+
+    // The laser pointer's trail, newest last, in page coordinates.
+    int laserTrailLength() const { return static_cast<int>(trail_.size()); }
+
 signals:
     // A gesture ended or the text box came or went: the tool may have
     // changed (most one-shot tools end in the default mouse).
@@ -62,6 +90,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void tabletEvent(QTabletEvent* event) override;
+    // Ctrl zooms about the pointer, Shift scrolls sideways, plain scrolls a line.
+    void wheelEvent(QWheelEvent* event) override;
+    // Space held: a left drag pans the page.
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     void syncTextBox();
@@ -76,6 +110,17 @@ private:
     // where a drag would put it; empty without a selection.
     QRect selectionBounds() const;
     bool selectsObjects() const;
+    // Panning with the middle button or Space and the left one.
+    bool startsPan(const QMouseEvent* event) const;
+    void panTo(QPointF globalPoint);
+    // The widget point in the scroll area's viewport (itself without one).
+    QPoint inViewport(QPointF widgetPoint) const;
+    void scaleFollowed();
+    // The laser pointer at `page` (none: it left the page).
+    void laserAt(std::optional<QPointF> page);
+    void fadeLaser();
+    QRect laserReach() const; // widget pixels the dot and trail cover
+    void paintLaser(QPainter& painter) const;
 
     DrawCanvas& canvas_;
     QPlainTextEdit* editor_ = nullptr;
@@ -87,9 +132,35 @@ private:
     QRect regionTarget_;
     QRect shownFrame_; // the frame last drawn
     QString cursorStyle_ = QStringLiteral("1");
-    SelectionFrame selection_;
-    QRect shownSelection_; // the selection frame last drawn
+    // Dragging the selection frame: the grip is found in widget pixels (the
+    // handles keep their size at any zoom), the object moves in page pixels.
+    SelectionFrame::Grip grip_ = SelectionFrame::Grip::None;
+    QRect gripFrom_;       // page
+    QPointF grippedAt_;    // widget
+    QRect gripTarget_;     // page
+    QRect shownSelection_; // the selection frame last drawn (page)
     bool canvasPressed_ = false;
+    // The page pixel the last move was handed to the canvas at: zoomed in,
+    // several widget pixels lie on one page pixel, and moving between them
+    // draws nothing new.
+    std::optional<QPoint> lastMove_;
+    int zoomRemainder_ = 0;
+    int sideRemainder_ = 0;
+    bool spaceHeld_ = false;
+    bool panning_ = false;
+    QPointF panFrom_; // global
+    QPoint panBars_;  // the scroll bars' values when the pan began
+    // The laser pointer: where it was, page coordinates and when.
+    struct TrailPoint
+    {
+        QPointF at;
+        qint64 ms;
+    };
+    std::deque<TrailPoint> trail_;
+    bool laserShown_ = false;
+    QElapsedTimer laserClock_;
+    QTimer* laserFade_ = nullptr;
+    QRect shownLaser_;
 };
 
 } // namespace lsn::authoring

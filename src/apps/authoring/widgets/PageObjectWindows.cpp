@@ -1,5 +1,6 @@
 #include "apps/authoring/widgets/PageObjectWindows.h"
 
+#include "apps/authoring/widgets/CanvasView.h"
 #include "apps/authoring/widgets/MediaWindow.h"
 #include "apps/authoring/widgets/ObjectPanels.h"
 #include "core/events/Palette.h"
@@ -27,7 +28,7 @@ public:
         hide();
     }
     ShapeStyle style;
-    QPoint pressedAt;
+    QPoint pressedAt; // page pixels
 
 protected:
     void paintEvent(QPaintEvent* /*event*/) override
@@ -46,9 +47,56 @@ PageObjectWindows::PageObjectWindows(DrawCanvas& canvas, QWidget* view, Prompter
     // The teacher's own files and links: nothing here is locked.
     services = ObjectServices::desktop(&prompter, [] { return false; });
     view->installEventFilter(this);
+    if (auto* page = qobject_cast<PageView*>(view))
+        connect(page, &PageView::scaleChanged, this, &PageObjectWindows::placeAll);
 }
 
 PageObjectWindows::~PageObjectWindows() = default;
+
+QPoint PageObjectWindows::shownAt(QPoint page) const
+{
+    const auto* view = qobject_cast<const PageView*>(view_.data());
+    return view ? view->fromPage(page) : page;
+}
+
+QPoint PageObjectWindows::pageAt(QPoint widget) const
+{
+    const auto* view = qobject_cast<const PageView*>(view_.data());
+    if (!view)
+        return widget;
+    // Rounded, not floored: a window's corner shown zoomed out goes back
+    // to where it stood.
+    return QPoint(int(std::lround(widget.x() / view->scale())),
+                  int(std::lround(widget.y() / view->scale())));
+}
+
+void PageObjectWindows::placeAll()
+{
+    for (const auto& shown : media_)
+        if (MediaWindow* window = shown.data())
+            for (const MediaEntry& e : objects_.media())
+                if (e.id == window->id())
+                    window->move(shownAt(e.position));
+    for (const auto& shown : attachments_)
+        if (EditorAttachmentPanel* panel = shown.data())
+            for (const AttachmentEntry& e : objects_.attachments())
+                if (e.id == panel->id())
+                    panel->move(shownAt(e.position));
+    for (const auto& shown : links_)
+        if (EditorLinkPanel* panel = shown.data())
+            for (const LinkEntry& e : objects_.links())
+                if (e.key == panel->key())
+                    panel->move(shownAt(e.position));
+    if (movie_ && objects_.movie()) {
+        const auto* view = qobject_cast<const PageView*>(view_.data());
+        movie_->setGeometry(view ? view->rectFromPage(objects_.movie()->bounds)
+                                 : objects_.movie()->bounds);
+    }
+    if (shape_ && shape_->isVisible()) {
+        const auto* view = qobject_cast<const PageView*>(view_.data());
+        shape_->setGeometry(view ? view->rectFromPage(shapePlace_) : shapePlace_);
+    }
+}
 
 EditorMovieCover* PageObjectWindows::movieCover() const
 {
@@ -185,7 +233,7 @@ void PageObjectWindows::showMedia(const MediaEntry& entry)
                             ? QColor::fromRgb(Palette::pageRgb(canvas_.page()->Entry.colorIndex()))
                             : QColor(Qt::white);
     auto* window = new MediaWindow(entry.id, entry.path, entry.name, page, view_);
-    window->move(entry.position);
+    window->move(shownAt(entry.position));
     window->setCounts(entry.playCount, entry.pauseCount);
     const quint16 id = entry.id;
     QPointer<MediaWindow> guard(window);
@@ -206,7 +254,8 @@ void PageObjectWindows::showMedia(const MediaEntry& entry)
         if (guard)
             guard->deleteLater();
     };
-    window->moved = [this, id, guard](QPoint at) {
+    window->moved = [this, id, guard](QPoint shown) {
+        const QPoint at = pageAt(shown);
         QPoint from = at;
         for (const MediaEntry& e : objects_.media())
             if (e.id == id)
@@ -229,7 +278,8 @@ void PageObjectWindows::showAttachment(const AttachmentEntry& entry)
         if (guard)
             guard->deleteLater();
     };
-    panel->moved = [this, id, guard](QPoint at) {
+    panel->moved = [this, id, guard](QPoint shown) {
+        const QPoint at = pageAt(shown);
         QPoint from = at;
         for (const AttachmentEntry& e : objects_.attachments())
             if (e.id == id)
@@ -237,6 +287,7 @@ void PageObjectWindows::showAttachment(const AttachmentEntry& entry)
         objects_.moveAttachment(id, at);
         objectDragged(guard, from, at);
     };
+    panel->move(shownAt(entry.position));
     panel->installEventFilter(this);
     panel->show();
     attachments_.push_back(panel);
@@ -256,6 +307,7 @@ void PageObjectWindows::showLink(const LinkEntry& entry)
         if (guard)
             guard->deleteLater();
     };
+    panel->move(shownAt(entry.position));
     panel->show();
     links_.push_back(panel);
 }
@@ -269,10 +321,14 @@ void PageObjectWindows::showMovie()
         if (movie_)
             movie_->deleteLater();
     };
-    cover->boundsChanged = [this](QRect bounds) { objects_.setMovieBounds(bounds); };
+    cover->boundsChanged = [this](QRect bounds) {
+        const auto* view = qobject_cast<const PageView*>(view_.data());
+        objects_.setMovieBounds(view ? view->rectToPage(bounds) : bounds);
+    };
     cover->playModeChanged = [this](qint32 mode) { objects_.setMoviePlayMode(mode); };
-    cover->show();
     movie_ = cover;
+    placeAll();
+    cover->show();
 }
 
 void PageObjectWindows::toggleMark(QWidget* object)
@@ -319,7 +375,7 @@ void PageObjectWindows::clearMarks()
 
 void PageObjectWindows::placeObject(QWidget* object, QPoint at)
 {
-    object->move(at);
+    object->move(shownAt(at));
     if (auto* media = qobject_cast<MediaWindow*>(object))
         objects_.moveMedia(media->id(), at);
     else if (auto* attachment = qobject_cast<EditorAttachmentPanel*>(object))
@@ -337,7 +393,7 @@ void PageObjectWindows::objectDragged(QWidget* object, QPoint from, QPoint to)
     const QPoint offset = to - from;
     for (const QPointer<QWidget>& other : marked_)
         if (other && other != object)
-            placeObject(other, other->pos() + offset);
+            placeObject(other, pageAt(other->pos()) + offset);
 }
 
 QMenu* PageObjectWindows::pageLinkMenu(QPoint at)
@@ -362,7 +418,7 @@ void PageObjectWindows::linkClick(QPoint at, quint8 subKind)
 {
     if (subKind == 2) {
         QMenu* menu = pageLinkMenu(at);
-        menu->popup(view_ ? view_->mapToGlobal(at) : at);
+        menu->popup(view_ ? view_->mapToGlobal(shownAt(at)) : at);
         return;
     }
     const auto link = askWebLink ? askWebLink() : std::nullopt;
@@ -392,13 +448,18 @@ bool PageObjectWindows::eventFilter(QObject* watched, QEvent* event)
         return false;
     if (EditorMovieCover* movie = movie_.data(); type == QEvent::MouseButtonPress && movie)
         movie->setResizing(false);
+    // Panning the page is the view's, whatever the tool.
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (auto* canvasView = qobject_cast<CanvasView*>(view_.data());
+        (canvasView && canvasView->isPanning()) ||
+        (mouse->button() == Qt::MiddleButton || (mouse->buttons() & Qt::MiddleButton)))
+        return false;
     const ToolState& tools = canvas_.tools();
     if (tools.toolCode == ToolCode::BasicShape)
         return shapeGesture(event);
     if (tools.toolCode == ToolCode::Link && type == QEvent::MouseButtonPress) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton)
-            linkClick(mouse->position().toPoint(), tools.subKind);
+            linkClick(pointOnPage(mouse->position()), tools.subKind);
         return true;
     }
     return false;
@@ -410,7 +471,12 @@ bool PageObjectWindows::shapeGesture(QEvent* event)
     if (shape == nullptr)
         return false;
     auto* mouse = static_cast<QMouseEvent*>(event);
-    const QPoint at = mouse->position().toPoint();
+    const QPoint at = pointOnPage(mouse->position());
+    const auto* view = qobject_cast<const PageView*>(view_.data());
+    auto show = [this, shape, view](const QRect& place) {
+        shapePlace_ = place;
+        shape->setGeometry(view ? view->rectFromPage(place) : place);
+    };
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         if (mouse->button() != Qt::LeftButton)
@@ -418,23 +484,22 @@ bool PageObjectWindows::shapeGesture(QEvent* event)
         shape->style = shapeStyle_;
         shape->style.brushStyle = canvas_.tools().brushStyle;
         shape->pressedAt = at;
-        shape->setGeometry(QRect(at, QSize(0, 0)));
+        show(QRect(at, QSize(0, 0)));
         shape->show();
         shape->raise();
         return true;
     case QEvent::MouseMove:
         if (shape->isVisible()) {
             const QPoint from = shape->pressedAt;
-            shape->setGeometry(
-                QRect(QPoint(std::min(from.x(), at.x()), std::min(from.y(), at.y())),
-                      QSize(std::abs(at.x() - from.x()), std::abs(at.y() - from.y()))));
+            show(QRect(QPoint(std::min(from.x(), at.x()), std::min(from.y(), at.y())),
+                       QSize(std::abs(at.x() - from.x()), std::abs(at.y() - from.y()))));
             shape->update();
         }
         return true;
     case QEvent::MouseButtonRelease: {
         if (!shape->isVisible() || mouse->button() != Qt::LeftButton)
             return true;
-        const QRect place = shape->geometry();
+        const QRect place = shapePlace_;
         shape->hide();
         if (place.width() < 1 || place.height() < 1)
             return true;
@@ -448,6 +513,12 @@ bool PageObjectWindows::shapeGesture(QEvent* event)
     default:
         return false;
     }
+}
+
+QPoint PageObjectWindows::pointOnPage(QPointF widget) const
+{
+    const auto* view = qobject_cast<const PageView*>(view_.data());
+    return view ? view->toPage(widget) : widget.toPoint();
 }
 
 } // namespace lsn::authoring

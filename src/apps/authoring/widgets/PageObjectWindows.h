@@ -109,6 +109,13 @@ private:
     bool shapeGesture(QEvent* event);
     void objectDragged(QWidget* object, QPoint from, QPoint to);
     void placeObject(QWidget* object, QPoint at);
+    // The windows stand where their page positions are shown at the view's
+    // zoom (their own size stays: they are controls, not drawing), and a
+    // window dragged to a widget point goes to the page point under it.
+    QPoint shownAt(QPoint page) const;
+    QPoint pageAt(QPoint widget) const;
+    QPoint pointOnPage(QPointF widget) const; // the page pixel under a widget point
+    void placeAll();
 
     DrawCanvas& canvas_;
     QPointer<QWidget> view_;
@@ -120,6 +127,7 @@ private:
     std::vector<QPointer<EditorLinkPanel>> links_;
     QPointer<EditorMovieCover> movie_;
     QPointer<ShapeDrag> shape_;
+    QRect shapePlace_; // the shape being dragged out, in page pixels
     std::vector<QPointer<QWidget>> marked_;
     int pageIndex_ = 0;
 };
