@@ -31,11 +31,14 @@ bool Credentials::verifyPassword(const std::string& hash, std::string_view passw
     return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
 }
 
-void Credentials::verifyNothing(std::string_view password)
+void Credentials::verifyNothing(std::string_view password, Cost cost)
 {
-    static std::once_flag once;
-    static std::string dummy;
-    std::call_once(once, [] { dummy = hashPassword("no such user"); });
+    static std::once_flag onceInteractive, onceMinimal;
+    static std::string interactive, minimal;
+    const bool isMinimal = cost == Cost::Minimal;
+    std::string& dummy = isMinimal ? minimal : interactive;
+    std::call_once(isMinimal ? onceMinimal : onceInteractive,
+                   [&dummy, cost] { dummy = hashPassword("no such user", cost); });
     (void)verifyPassword(dummy, password);
 }
 

@@ -23,7 +23,8 @@ public:
     static bool verifyPassword(const std::string& hash, std::string_view password);
     // Spends the time of one verify, for a user that does not exist, so that
     // an unknown name answers as slowly as a wrong password.
-    static void verifyNothing(std::string_view password);
+    // `cost` is that of the platform's own hashes.
+    static void verifyNothing(std::string_view password, Cost cost = Cost::Interactive);
 
     // 32 lowercase hexadecimal characters from 16 random bytes.
     static std::string newSessionKey();

@@ -182,7 +182,7 @@ HttpAnswer PlatformService::login(const std::string& path, const HttpRequest& re
         const std::string password = fields.value("passwd");
         user = store_.findUser(name);
         if (!user) {
-            Credentials::verifyNothing(password);
+            Credentials::verifyNothing(password, options_.passwordCost);
             status = "-1";
         } else {
             const bool matches = Credentials::verifyPassword(user->passwordHash, password);

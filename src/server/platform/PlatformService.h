@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/platform/Credentials.h"
 #include "server/platform/HttpServer.h"
 #include "server/platform/PlatformStore.h"
 
@@ -17,6 +18,9 @@ struct ServiceOptions
     // The scheme and host of the addresses handed out ("http://host:port");
     // empty: taken from the request's Host field.
     std::string publicUrl;
+    // The cost of the users' password hashes, which a login of an unknown
+    // name spends as well.
+    Credentials::Cost passwordCost = Credentials::Cost::Interactive;
     // Seconds since the epoch; tests move it to expire keys.
     std::function<std::int64_t()> now;
     // One line per event worth keeping (a login, a refused key); never a
