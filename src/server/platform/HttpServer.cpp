@@ -3,6 +3,7 @@
 #include "core/jobs/UsableCores.h"
 #include "server/platform/ByteRanges.h"
 
+#include <array>
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -245,14 +246,11 @@ private:
         std::ostringstream text;
         text << header.base();
         headerText_ = text.str();
-        stream_.expires_after(limits().transferTimeout);
-        asio::async_write(stream_, asio::buffer(headerText_),
-                          [self = shared_from_this()](beast::error_code ec, std::size_t) {
-                              if (ec) {
-                                  return self->close();
-                              }
-                              self->writeNext();
-                          });
+        // The header goes out with the first piece of the body, in one
+        // write: two small writes in a row would wait for the client's
+        // delayed acknowledgement.
+        headerPending_ = true;
+        writeNext();
     }
 
     void answer500()
@@ -324,16 +322,8 @@ private:
                     ++next_;
                     continue;
                 }
-                stream_.expires_after(limits().transferTimeout);
-                asio::async_write(stream_, asio::buffer(segment.text),
-                                  [self = shared_from_this()](beast::error_code ec, std::size_t) {
-                                      if (ec) {
-                                          return self->close();
-                                      }
-                                      ++self->next_;
-                                      self->writeNext();
-                                  });
-                return;
+                ++next_;
+                return send(asio::buffer(segment.text));
             }
             if (segment.length == 0) {
                 ++next_;
@@ -351,15 +341,10 @@ private:
             const auto count = static_cast<std::size_t>(got);
             segment.offset += count;
             segment.length -= count;
-            stream_.expires_after(limits().transferTimeout);
-            asio::async_write(stream_, asio::buffer(chunk_.data(), count),
-                              [self = shared_from_this()](beast::error_code ec, std::size_t) {
-                                  if (ec) {
-                                      return self->close();
-                                  }
-                                  self->writeNext();
-                              });
-            return;
+            return send(asio::buffer(chunk_.data(), count));
+        }
+        if (headerPending_) {
+            return send(asio::const_buffer());
         }
         closeFile();
         segments_.clear();
@@ -370,6 +355,23 @@ private:
             return close();
         }
         readHeader();
+    }
+
+    // Writes `piece`, after the header when that has not gone yet, then
+    // goes on with the answer.
+    void send(asio::const_buffer piece)
+    {
+        const std::array<asio::const_buffer, 2> buffers = {
+            headerPending_ ? asio::buffer(headerText_) : asio::const_buffer(), piece};
+        headerPending_ = false;
+        stream_.expires_after(limits().transferTimeout);
+        asio::async_write(stream_, buffers,
+                          [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                              if (ec) {
+                                  return self->close();
+                              }
+                              self->writeNext();
+                          });
     }
 
     void drain()
@@ -415,6 +417,7 @@ private:
     std::size_t drained_ = 0;
     std::string continue_;
     std::string headerText_;
+    bool headerPending_ = false;
     std::vector<Segment> segments_;
     std::size_t next_ = 0;
     int fd_ = -1;
@@ -434,6 +437,10 @@ void HttpServer::Impl::accept()
                 return;
             }
         } else {
+            // Answers are written whole pieces at a time; nothing gains from
+            // holding a piece back for the next.
+            beast::error_code ignored;
+            socket.set_option(tcp::no_delay(true), ignored);
             std::make_shared<Connection>(*this, std::move(socket))->start();
         }
         accept();

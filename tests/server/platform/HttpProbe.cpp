@@ -2,11 +2,10 @@
 
 #include "core/text/GbkCodec.h"
 
+#include <QString>
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
-
-#include <QString>
 
 namespace lsn::test {
 

@@ -12,7 +12,7 @@ class HttpProbe
 public:
     struct Reply
     {
-        unsigned status = 0; // 0: the connection closed without an answer
+        unsigned status = 0;                        // 0: the connection closed without an answer
         std::map<std::string, std::string> headers; // names in lower case
         std::string body;
         bool keepAlive = false;

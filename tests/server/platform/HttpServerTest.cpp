@@ -18,7 +18,7 @@ struct RangeCase
 {
     const char* range;
     unsigned status;
-    const char* contentRange; // "" when none is sent
+    const char* contentRange;  // "" when none is sent
     std::uint64_t first, last; // the bytes sent, for 200 and 206
 };
 
@@ -69,12 +69,15 @@ TEST_F(HttpServer, SendsSeveralRangesAsMultipartByteranges)
     EXPECT_EQ(std::stoul(reply.header("content-length")), reply.body.size());
 
     // In file order, the overlapping two joined.
-    const std::pair<std::uint64_t, std::uint64_t> expected[] = {{0, 9}, {100, 199}, {200000, 200009}};
+    const std::pair<std::uint64_t, std::uint64_t> expected[] = {
+        {0, 9}, {100, 199}, {200000, 200009}};
     std::string rest = reply.body;
     for (const auto& [first, last] : expected) {
-        const std::string head = "\r\n--" + boundary + "\r\nContent-Type: application/octet-stream\r\n"
-                                 "Content-Range: bytes " + std::to_string(first) + "-" +
-                                 std::to_string(last) + "/300000\r\n\r\n";
+        const std::string head = "\r\n--" + boundary +
+                                 "\r\nContent-Type: application/octet-stream\r\n"
+                                 "Content-Range: bytes " +
+                                 std::to_string(first) + "-" + std::to_string(last) +
+                                 "/300000\r\n\r\n";
         ASSERT_EQ(rest.substr(0, head.size()), head);
         rest.erase(0, head.size());
         ASSERT_TRUE(rest.substr(0, last - first + 1) == slice(first, last));
@@ -90,9 +93,11 @@ TEST_F(HttpServer, LessonsNeedAKeyOfSomeoneInTheirRoom)
     EXPECT_EQ(probe.get("/lesson/1.lsn?k=" + std::string(32, 'a'), "bytes=0-0").status, 403u);
     EXPECT_EQ(probe.get("/lesson/1.lsn?k=" + login("/v1/login", "erin"), "bytes=0-0").status, 403u);
     EXPECT_EQ(probe.get("/lesson/1.lsn?k=" + login("/t1/login", "dave"), "bytes=0-0").status, 403u);
-    EXPECT_EQ(probe.get("/lesson/1.lsn?k=" + login("/t1/login", "alice"), "bytes=0-0").status, 206u);
-    EXPECT_EQ(probe.get("/lesson/1.lsn?k=" + login("/v1/login", "bob") + "&f=0N", "bytes=0-0").status,
+    EXPECT_EQ(probe.get("/lesson/1.lsn?k=" + login("/t1/login", "alice"), "bytes=0-0").status,
               206u);
+    EXPECT_EQ(
+        probe.get("/lesson/1.lsn?k=" + login("/v1/login", "bob") + "&f=0N", "bytes=0-0").status,
+        206u);
     EXPECT_EQ(probe.get("/lesson/3.lsn?f=0N").status, 404u);
 }
 
@@ -103,19 +108,31 @@ TEST_F(HttpServer, NoAddressLeavesTheDataFolder)
     const QString outside = dir.file("../outside-" + QString::number(::getpid()) + ".lsn");
     writeFile(outside, "secret");
     const auto course = 1;
-    store->addLesson({0, course, "escape", true, "../" + QFileInfo(outside).fileName().toStdString(), 6, 0});
-    store->addLesson({0, course, "absolute", true, QFileInfo(outside).absoluteFilePath().toStdString(), 6, 0});
+    store->addLesson(
+        {0, course, "escape", true, "../" + QFileInfo(outside).fileName().toStdString(), 6, 0});
+    store->addLesson(
+        {0, course, "absolute", true, QFileInfo(outside).absoluteFilePath().toStdString(), 6, 0});
     ASSERT_EQ(::symlink(QFileInfo(outside).absoluteFilePath().toLocal8Bit().constData(),
                         dir.file("lessons/link.lsn").toLocal8Bit().constData()),
               0);
     store->addLesson({0, course, "link", true, "lessons/link.lsn", 6, 0});
 
-    const char* targets[] = {
-        "/lesson/3.lsn", "/lesson/4.lsn", "/lesson/5.lsn", // the three above
-        "/lesson/../platform.db", "/lesson/%2e%2e/platform.db", "/lesson/..%2fplatform.db",
-        "/lesson/2.lsn/../../platform.db", "/lesson/2.lsn%00", "/lesson/02.lsn", "/lesson/.lsn",
-        "/lesson/2.lsn/", "/../platform.db", "/platform.db", "/lessons/a.lsn", "//etc/passwd",
-        "/lesson/2.lsn?c=2"};
+    const char* targets[] = {"/lesson/3.lsn",
+                             "/lesson/4.lsn",
+                             "/lesson/5.lsn", // the three above
+                             "/lesson/../platform.db",
+                             "/lesson/%2e%2e/platform.db",
+                             "/lesson/..%2fplatform.db",
+                             "/lesson/2.lsn/../../platform.db",
+                             "/lesson/2.lsn%00",
+                             "/lesson/02.lsn",
+                             "/lesson/.lsn",
+                             "/lesson/2.lsn/",
+                             "/../platform.db",
+                             "/platform.db",
+                             "/lessons/a.lsn",
+                             "//etc/passwd",
+                             "/lesson/2.lsn?c=2"};
     HttpProbe probe(address);
     for (const char* target : targets) {
         SCOPED_TRACE(target);
@@ -143,7 +160,8 @@ TEST_F(HttpServer, RefusesALargeBodyBeforeReadingIt)
     // A chunked body that grows past the limit.
     HttpProbe chunked(address);
     chunked.send("POST /t1/login HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n"
-                 "10000\r\n" + std::string(0x10000, 'a') + "\r\n");
+                 "10000\r\n" +
+                 std::string(0x10000, 'a') + "\r\n");
     EXPECT_EQ(chunked.read().status, 413u);
 }
 
@@ -158,7 +176,8 @@ TEST_F(HttpServer, RefusesAHugeHeader)
 TEST_F(HttpServer, HonoursConnectionClose)
 {
     HttpProbe probe(address);
-    probe.send("GET /lesson/2.lsn HTTP/1.1\r\nHost: x\r\nRange: bytes=0-1\r\nConnection: close\r\n\r\n");
+    probe.send(
+        "GET /lesson/2.lsn HTTP/1.1\r\nHost: x\r\nRange: bytes=0-1\r\nConnection: close\r\n\r\n");
     const auto reply = probe.read();
     EXPECT_EQ(reply.status, 206u);
     EXPECT_FALSE(reply.keepAlive);

@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 namespace lsn::test {
@@ -32,7 +31,7 @@ protected:
         process.closeWriteChannel();
         EXPECT_TRUE(process.waitForFinished(120000));
         return Outcome{process.exitCode(), process.readAllStandardOutput(),
-                   process.readAllStandardError()};
+                       process.readAllStandardError()};
     }
     QString data() const { return dir.file("data"); }
 
@@ -45,7 +44,7 @@ TEST_F(PlatformCommandLine, RefusesWrongUseWithExitCodeTwo)
         {},
         {"bogus"},
         {"user"},
-        {"user", "add", "x"},                        // no role
+        {"user", "add", "x"}, // no role
         {"user", "add", "x", "--role", "admin"},
         {"user", "add", "x", "--role", "student", "--role", "teacher"},
         {"user", "add", "x\ty", "--role", "student"}, // a control character
@@ -78,8 +77,10 @@ TEST_F(PlatformCommandLine, RefusesWrongUseWithExitCodeTwo)
 TEST_F(PlatformCommandLine, AdministersUsersAndLessonsAndServesThem)
 {
     const QByteArray password = "Zebra-Quartz-77";
-    ASSERT_EQ(run({"user", "add", "alice", "--role", "teacher", "--display", "王老师"},
-                  password + "\n").exitCode, 0);
+    ASSERT_EQ(
+        run({"user", "add", "alice", "--role", "teacher", "--display", "王老师"}, password + "\n")
+            .exitCode,
+        0);
     ASSERT_EQ(run({"user", "add", "bob", "--role", "student"}, "first\n").exitCode, 0);
     ASSERT_EQ(run({"user", "passwd", "bob"}, password + "\r\n").exitCode, 0);
     ASSERT_EQ(run({"user", "add", "carol", "--role", "student"}, password + "\n").exitCode, 0);
@@ -102,11 +103,13 @@ TEST_F(PlatformCommandLine, AdministersUsersAndLessonsAndServesThem)
     ASSERT_TRUE(builder.save(dir.file("春晓.lsn")));
     const QByteArray lesson = readFile(dir.file("春晓.lsn"));
     ASSERT_EQ(run({"lesson", "add", dir.file("春晓.lsn"), "--course", "1", "--free"}).out, "1\n");
-    ASSERT_EQ(run({"lesson", "add", dir.file("春晓.lsn"), "--course", "1", "--title", "夜"}).out, "2\n");
+    ASSERT_EQ(run({"lesson", "add", dir.file("春晓.lsn"), "--course", "1", "--title", "夜"}).out,
+              "2\n");
 
     // The folder and what it holds are the platform user's alone; the log
     // says who did what and never holds a password.
-    struct stat info{};
+    struct stat info
+    {};
     ASSERT_EQ(::stat(data().toLocal8Bit().constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
     const QByteArray log = readFile(data() + "/changes.log");
@@ -125,13 +128,14 @@ TEST_F(PlatformCommandLine, AdministersUsersAndLessonsAndServesThem)
     const std::string address = line.mid(13).toStdString();
     {
         HttpProbe probe(address);
-        const auto ok = probe.post("/v1/login", formBody({{"version", "1.0.0.2"}, {"user", "bob"},
+        const auto ok = probe.post("/v1/login", formBody({{"version", "1.0.0.2"},
+                                                          {"user", "bob"},
                                                           {"passwd", password.toStdString()}}));
         EXPECT_NE(ok.body.find("status=\"0\""), std::string::npos) << ok.body;
         const auto old = probe.post("/v1/login", formBody({{"user", "bob"}, {"passwd", "first"}}));
         EXPECT_NE(old.body.find("status=\"1\""), std::string::npos) << old.body;
-        const auto disabled = probe.post("/t1/login", formBody({{"user", "carol"},
-                                                               {"passwd", password.toStdString()}}));
+        const auto disabled = probe.post(
+            "/t1/login", formBody({{"user", "carol"}, {"passwd", password.toStdString()}}));
         EXPECT_NE(disabled.body.find("status=\"-1\""), std::string::npos);
         const auto free = probe.post("/v1/free", "k=");
         EXPECT_NE(free.body.find("name=\"春晓\""), std::string::npos) << free.body;

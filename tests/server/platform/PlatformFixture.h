@@ -1,19 +1,17 @@
 #pragma once
 
 #include "HttpProbe.h"
-#include "support/TempDir.h"
-
 #include "server/platform/Credentials.h"
 #include "server/platform/HttpServer.h"
 #include "server/platform/PlatformService.h"
 #include "server/platform/SqliteStore.h"
+#include "support/TempDir.h"
 
 #include <QDir>
 #include <QFile>
 #include <QXmlStreamReader>
-#include <gtest/gtest.h>
-
 #include <atomic>
+#include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <string>
@@ -91,7 +89,8 @@ protected:
     // The first record of a reply's records element (its root's second
     // child), or an empty map; `records` gets them all.
     static std::map<std::string, std::string>
-    firstRecord(const std::string& xml, std::vector<std::map<std::string, std::string>>* records = nullptr)
+    firstRecord(const std::string& xml,
+                std::vector<std::map<std::string, std::string>>* records = nullptr)
     {
         QXmlStreamReader reader(QByteArray::fromStdString(xml));
         std::vector<std::map<std::string, std::string>> found;
@@ -126,8 +125,7 @@ protected:
     std::string login(const std::string& path, const std::string& user)
     {
         HttpProbe probe(address);
-        const auto reply =
-            probe.post(path, formBody({{"user", user}, {"passwd", "秘密-" + user}}));
+        const auto reply = probe.post(path, formBody({{"user", user}, {"passwd", "秘密-" + user}}));
         return firstRecord(reply.body)["k"];
     }
 

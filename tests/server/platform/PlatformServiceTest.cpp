@@ -54,25 +54,43 @@ TEST_F(PlatformService, AnswersEachFormAsTheProgramsReadIt)
     const std::string wrongKey(32, 'f');
     const FormCase cases[] = {
         // logins
-        {"/t1/login", formBody({{"user", "alice"}, {"passwd", "秘密-alice"}}),
-         {{"status", "0"}, {"name", "王老师"}, {"k", "*"}}, 1},
-        {"/t1/login", formBody({{"user", "alice"}, {"passwd", "秘密-bob"}}),
-         {{"status", "1"}, {"name", ""}, {"k", ""}}, 1},
+        {"/t1/login",
+         formBody({{"user", "alice"}, {"passwd", "秘密-alice"}}),
+         {{"status", "0"}, {"name", "王老师"}, {"k", "*"}},
+         1},
+        {"/t1/login",
+         formBody({{"user", "alice"}, {"passwd", "秘密-bob"}}),
+         {{"status", "1"}, {"name", ""}, {"k", ""}},
+         1},
         {"/t1/login", formBody({{"user", "nobody"}, {"passwd", "x"}}), {{"status", "-1"}}, 1},
-        {"/t1/login", formBody({{"user", "carol"}, {"passwd", "秘密-carol"}}),
-         {{"status", "-1"}, {"k", ""}}, 1},
+        {"/t1/login",
+         formBody({{"user", "carol"}, {"passwd", "秘密-carol"}}),
+         {{"status", "-1"}, {"k", ""}},
+         1},
         // a student is no teacher
         {"/t1/login", formBody({{"user", "bob"}, {"passwd", "秘密-bob"}}), {{"status", "-1"}}, 1},
-        {"/v1/login", formBody({{"version", "1.0.0.2"}, {"user", "bob"}, {"passwd", "秘密-bob"}}),
-         {{"status", "0"}, {"name", "学生乙"}, {"k", "*"}}, 1},
-        {"/online/login", formBody({{"user", "bob"}, {"passwd", "秘密-bob"}}),
-         {{"status", "0"}, {"uid", "2"}, {"usertype", "1"}, {"sex", "0"}, {"name", "学生乙"},
-          {"k", "*"}, {"face", ""}},
+        {"/v1/login",
+         formBody({{"version", "1.0.0.2"}, {"user", "bob"}, {"passwd", "秘密-bob"}}),
+         {{"status", "0"}, {"name", "学生乙"}, {"k", "*"}},
          1},
-        {"/online/login", formBody({{"user", "alice"}, {"passwd", "秘密-alice"}}),
-         {{"status", "0"}, {"usertype", "2"}}, 1},
-        {"/online/login", formBody({{"user", "bob"}, {"passwd", "no"}}),
-         {{"status", "1"}, {"uid", ""}, {"k", ""}}, 1},
+        {"/online/login",
+         formBody({{"user", "bob"}, {"passwd", "秘密-bob"}}),
+         {{"status", "0"},
+          {"uid", "2"},
+          {"usertype", "1"},
+          {"sex", "0"},
+          {"name", "学生乙"},
+          {"k", "*"},
+          {"face", ""}},
+         1},
+        {"/online/login",
+         formBody({{"user", "alice"}, {"passwd", "秘密-alice"}}),
+         {{"status", "0"}, {"usertype", "2"}},
+         1},
+        {"/online/login",
+         formBody({{"user", "bob"}, {"passwd", "no"}}),
+         {{"status", "1"}, {"uid", ""}, {"k", ""}},
+         1},
         // fields refused: too long, not code page 936, missing, twice
         {"/t1/login", formBody({{"user", huge}, {"passwd", "x"}}), {{"status", "1"}}, 1},
         {"/t1/login", formBody({{"user", "alice"}, {"passwd", huge}}), {{"status", "1"}}, 1},
@@ -83,9 +101,14 @@ TEST_F(PlatformService, AnswersEachFormAsTheProgramsReadIt)
         {"/t1/login", "user=alice&user=bob&passwd=x", {{"status", "1"}}, 1},
         {"/t1/login", "user=ali%00ce&passwd=x", {{"status", "1"}}, 1},
         // lists of a teacher
-        {"/t1/room", "k=$T",
-         {{"rid", "1"}, {"rname", "一班"}, {"face", "face.jpg"}, {"summary", "语文 & <数学>"}}, 1},
-        {"/t1/course", "k=$T&rid=1", {{"cid", "1"}, {"cname", "语文"}, {"num", "2"}, {"image", "c.jpg"}}, 1},
+        {"/t1/room",
+         "k=$T",
+         {{"rid", "1"}, {"rname", "一班"}, {"face", "face.jpg"}, {"summary", "语文 & <数学>"}},
+         1},
+        {"/t1/course",
+         "k=$T&rid=1",
+         {{"cid", "1"}, {"cname", "语文"}, {"num", "2"}, {"image", "c.jpg"}},
+         1},
         {"/t1/section", "k=$T&cid=1", {{"sid", "*"}, {"sname", "*"}}, 2},
         {"/t1/course", "k=$T&rid=2", {{"fault", "*"}}, 1}, // dave's room
         {"/t1/section", "k=$T&cid=2", {{"fault", "*"}}, 1},
@@ -100,7 +123,10 @@ TEST_F(PlatformService, AnswersEachFormAsTheProgramsReadIt)
         // lists of a student
         {"/v1/room", "k=$S", {{"rid", "1"}, {"rname", "一班"}, {"face", "face.jpg"}}, 1},
         {"/v1/room", "k=$E", {}, 0},
-        {"/v1/catalog", "k=$S&rid=1", {{"id", "1"}, {"name", "语文"}, {"num", "2"}, {"image", "c.jpg"}}, 1},
+        {"/v1/catalog",
+         "k=$S&rid=1",
+         {{"id", "1"}, {"name", "语文"}, {"num", "2"}, {"image", "c.jpg"}},
+         1},
         {"/v1/catalog", "k=$E&rid=1", {{"fault", "*"}}, 1},
         {"/v1/catalog", "k=$S&rid=2", {{"fault", "*"}}, 1},
         {"/v1/course", "k=$S&sid=1", {{"id", "*"}, {"purl", "*"}, {"name", "*"}}, 2},
@@ -147,7 +173,8 @@ TEST_F(PlatformService, HandsOutLessonAddressesThePlayerCanOpen)
     // The address of a lesson that is not free carries the key; its last
     // four characters are the player's flags: no session, no notes.
     const Record detail = firstRecord(
-        probe.post("/v1/detail", "k=" + studentKey + "&purl=" + formValue(lessons[0]["purl"])).body);
+        probe.post("/v1/detail", "k=" + studentKey + "&purl=" + formValue(lessons[0]["purl"]))
+            .body);
     EXPECT_EQ(detail.at("purl"), host + "/lesson/1.lsn?k=" + studentKey + "&f=0N");
 
     const std::string target = detail.at("purl").substr(host.size());
@@ -159,12 +186,16 @@ TEST_F(PlatformService, HandsOutLessonAddressesThePlayerCanOpen)
 TEST_F(PlatformService, OriginalWorkLoginAnswersInPlainText)
 {
     HttpProbe probe(address);
-    const auto ok = probe.post("/space1/login", formBody({{"user", "bob"}, {"passwd", "秘密-bob"}}));
-    EXPECT_TRUE(std::regex_match(ok.body, std::regex("http://127\\.0\\.0\\.1:[0-9]+/space1/submit\\?k=[0-9a-f]{32}")))
+    const auto ok =
+        probe.post("/space1/login", formBody({{"user", "bob"}, {"passwd", "秘密-bob"}}));
+    EXPECT_TRUE(std::regex_match(
+        ok.body, std::regex("http://127\\.0\\.0\\.1:[0-9]+/space1/submit\\?k=[0-9a-f]{32}")))
         << ok.body;
     EXPECT_EQ(probe.post("/space1/login", formBody({{"user", "bob"}, {"passwd", "x"}})).body, "1");
     EXPECT_EQ(probe.post("/space1/login", formBody({{"user", "zed"}, {"passwd", "x"}})).body, "-1");
-    EXPECT_EQ(probe.post("/space1/login", formBody({{"user", "carol"}, {"passwd", "秘密-carol"}})).body, "-1");
+    EXPECT_EQ(
+        probe.post("/space1/login", formBody({{"user", "carol"}, {"passwd", "秘密-carol"}})).body,
+        "-1");
     // A refused field must not read as an address.
     EXPECT_EQ(probe.post("/space1/login", "user=%81&passwd=x").body, "1");
 }
@@ -193,19 +224,31 @@ TEST_F(PlatformService, KeysStopWorkingWhenTheyExpireOrTheUserIsDisabled)
 // plain text, never a fault of the server, never anyone's records.
 TEST_F(PlatformService, SqlMetacharactersInEveryFieldAreOnlyText)
 {
-    const char* hostile[] = {"' OR '1'='1", "1; DROP TABLE users; --", "\" OR 1=1 --",
-                             "1 UNION SELECT password_hash FROM users", "%", "_", "\\'"};
+    const char* hostile[] = {"' OR '1'='1",
+                             "1; DROP TABLE users; --",
+                             "\" OR 1=1 --",
+                             "1 UNION SELECT password_hash FROM users",
+                             "%",
+                             "_",
+                             "\\'"};
     const std::vector<std::pair<const char*, std::vector<std::string>>> paths = {
-        {"/t1/login", {"user", "passwd"}},  {"/v1/login", {"version", "user", "passwd"}},
-        {"/online/login", {"user", "passwd"}}, {"/t1/room", {"k"}},
-        {"/t1/course", {"k", "rid"}},          {"/t1/section", {"k", "cid"}},
-        {"/v1/room", {"k"}},                   {"/v1/catalog", {"k", "rid"}},
-        {"/v1/course", {"k", "sid"}},          {"/v1/free", {"k"}},
+        {"/t1/login", {"user", "passwd"}},
+        {"/v1/login", {"version", "user", "passwd"}},
+        {"/online/login", {"user", "passwd"}},
+        {"/t1/room", {"k"}},
+        {"/t1/course", {"k", "rid"}},
+        {"/t1/section", {"k", "cid"}},
+        {"/v1/room", {"k"}},
+        {"/v1/catalog", {"k", "rid"}},
+        {"/v1/course", {"k", "sid"}},
+        {"/v1/free", {"k"}},
         {"/v1/detail", {"k", "purl"}},
     };
     const std::map<std::string, std::string> good = {
-        {"user", "alice"}, {"passwd", "秘密-alice"}, {"version", "1.0.0.2"}, {"k", teacherKey},
-        {"rid", "1"},      {"cid", "1"},            {"sid", "1"},            {"purl", "/lesson/1.lsn"}};
+        {"user", "alice"},      {"passwd", "秘密-alice"},
+        {"version", "1.0.0.2"}, {"k", teacherKey},
+        {"rid", "1"},           {"cid", "1"},
+        {"sid", "1"},           {"purl", "/lesson/1.lsn"}};
     HttpProbe probe(address);
     for (const auto& [path, fields] : paths) {
         for (const std::string& field : fields) {
@@ -220,7 +263,8 @@ TEST_F(PlatformService, SqlMetacharactersInEveryFieldAreOnlyText)
                 ASSERT_EQ(reply.status, 200u);
                 std::vector<Record> records;
                 const Record first = firstRecord(reply.body, &records);
-                const bool refused = first.count("fault") || (first.count("status") && first.at("status") != "0");
+                const bool refused =
+                    first.count("fault") || (first.count("status") && first.at("status") != "0");
                 // A hostile version is text the login does not read; a
                 // hostile free-list key is not needed there.
                 const bool harmless = (field == "version") || (std::string(path) == "/v1/free");
@@ -230,7 +274,10 @@ TEST_F(PlatformService, SqlMetacharactersInEveryFieldAreOnlyText)
     }
     // The tables are still there and whole.
     EXPECT_EQ(store->users().size(), 5u);
-    EXPECT_EQ(firstRecord(probe.post("/t1/login", formBody({{"user", "alice"}, {"passwd", "秘密-alice"}})).body)["status"], "0");
+    EXPECT_EQ(
+        firstRecord(probe.post("/t1/login", formBody({{"user", "alice"}, {"passwd", "秘密-alice"}}))
+                        .body)["status"],
+        "0");
 }
 
 TEST_F(PlatformService, WrongMethodsAndUnknownPaths)
