@@ -50,10 +50,11 @@ void HttpProbe::send(const std::string& bytes)
     asio::write(impl_->socket, asio::buffer(bytes), ec);
 }
 
-HttpProbe::Reply HttpProbe::read()
+HttpProbe::Reply HttpProbe::read(bool bodiless)
 {
     http::response_parser<http::string_body> parser;
     parser.body_limit(1024 * 1024 * 1024);
+    parser.skip(bodiless);
     beast::error_code ec;
     http::read(impl_->socket, impl_->buffer, parser, ec);
     Reply reply;

@@ -26,8 +26,9 @@ public:
 
     // Writes raw bytes.
     void send(const std::string& bytes);
-    // Reads one answer; status 0 when the server closed first.
-    Reply read();
+    // Reads one answer; status 0 when the server closed first. `bodiless`:
+    // the answer to a HEAD, whose length field tells of a body not sent.
+    Reply read(bool bodiless = false);
     // Blocks until the server closes the connection; true when it did (not
     // a reset or a stray answer).
     bool closedByServer();

@@ -1,5 +1,7 @@
 #include "PlatformFixture.h"
 
+#include <atomic>
+#include <thread>
 #include <unistd.h>
 
 namespace lsn::test {
@@ -182,6 +184,57 @@ TEST_F(HttpServer, HonoursConnectionClose)
     EXPECT_EQ(reply.status, 206u);
     EXPECT_FALSE(reply.keepAlive);
     EXPECT_TRUE(probe.closedByServer());
+}
+
+TEST_F(HttpServer, AnswersHeadAndExpectContinue)
+{
+    HttpProbe probe(address);
+    probe.send("HEAD /lesson/2.lsn HTTP/1.1\r\nHost: x\r\nRange: bytes=0-9\r\n\r\n");
+    const auto head = probe.read(true);
+    EXPECT_EQ(head.status, 200u);
+    EXPECT_EQ(head.header("content-length"), "300000");
+    EXPECT_EQ(head.body, "");
+    // The same connection goes on: nothing of the file was sent after the HEAD.
+    EXPECT_EQ(probe.get("/lesson/2.lsn", "bytes=0-9").body, slice(0, 9));
+
+    const std::string body = formBody({{"user", "bob"}, {"passwd", "秘密-bob"}});
+    probe.send("POST /v1/login HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\nContent-Length: " +
+               std::to_string(body.size()) + "\r\n\r\n");
+    EXPECT_EQ(probe.read().status, 100u);
+    probe.send(body);
+    const auto login = probe.read();
+    EXPECT_EQ(firstRecord(login.body)["status"], "0");
+}
+
+// Logins, lists and ranges on many connections at once: the store and the
+// work pool shared by every connection thread.
+TEST_F(HttpServer, ServesManyConnectionsAtOnce)
+{
+    constexpr int kClients = 8;
+    std::atomic<int> good{0};
+    std::vector<std::thread> clients;
+    for (int c = 0; c < kClients; ++c) {
+        clients.emplace_back([&, c] {
+            HttpProbe probe(address);
+            for (int i = 0; i < 4; ++i) {
+                const std::string key = firstRecord(
+                    probe.post("/v1/login", formBody({{"user", "bob"}, {"passwd", "秘密-bob"}}))
+                        .body)["k"];
+                const auto rooms = firstRecord(probe.post("/v1/room", "k=" + key).body);
+                const std::uint64_t first = static_cast<std::uint64_t>(c * 1000 + i);
+                const auto bytes =
+                    probe.get("/lesson/1.lsn?k=" + key, "bytes=" + std::to_string(first) + "-" +
+                                                            std::to_string(first + 70000));
+                if (rooms.count("rid") && bytes.body == slice(first, first + 70000)) {
+                    ++good;
+                }
+            }
+        });
+    }
+    for (std::thread& t : clients) {
+        t.join();
+    }
+    EXPECT_EQ(good.load(), kClients * 4);
 }
 
 class HttpServerTimeouts : public HttpServer
