@@ -460,7 +460,7 @@ std::string HttpServer::start(const std::string& address)
 {
     const auto colon = address.rfind(':');
     if (colon == std::string::npos || colon == 0) {
-        throw std::runtime_error("the listen address must be HOST:PORT");
+        throw std::invalid_argument("the listen address must be HOST:PORT");
     }
     std::string host = address.substr(0, colon);
     if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
@@ -470,12 +470,12 @@ std::string HttpServer::start(const std::string& address)
     if (portText.empty() || portText.size() > 5 ||
         portText.find_first_not_of("0123456789") != std::string::npos ||
         std::stoul(portText) > 65535) {
-        throw std::runtime_error("the listen port must be a number from 0 to 65535");
+        throw std::invalid_argument("the listen port must be a number from 0 to 65535");
     }
     beast::error_code ec;
     const auto ip = asio::ip::make_address(host, ec);
     if (ec) {
-        throw std::runtime_error("the listen host must be an IP address: " + host);
+        throw std::invalid_argument("the listen host must be an IP address: " + host);
     }
     const tcp::endpoint endpoint(ip, static_cast<unsigned short>(std::stoul(portText)));
     impl_->acceptor.open(endpoint.protocol());

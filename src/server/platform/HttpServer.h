@@ -79,7 +79,8 @@ public:
 
     // Binds `address` ("host:port", port 0 for one the kernel picks) and
     // starts the threads; the address actually bound, as "host:port".
-    // Throws std::runtime_error when it cannot listen.
+    // Throws std::invalid_argument for an address of another form,
+    // std::runtime_error when it cannot listen there.
     std::string start(const std::string& address);
     // Stops accepting, drops every connection and joins the threads.
     void stop();

@@ -22,6 +22,7 @@
 #include <pwd.h>
 #include <set>
 #include <signal.h>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -192,14 +193,24 @@ public:
             if (ec) {
                 throw UsageError{"cannot make the data folder " + path_ + ": " + ec.message()};
             }
+            // Only the platform's own user reads the database and the lessons.
+            ::chmod(path_.c_str(), 0700);
         }
         if (!fs::is_directory(path_, ec)) {
             throw UsageError{"the data folder " + path_ + " is not a folder"};
         }
-        // Only the platform's own user reads the database and the lessons.
-        ::chmod(path_.c_str(), 0700);
-        fs::create_directories(fs::path(path_) / "lessons", ec);
-        ::chmod((fs::path(path_) / "lessons").c_str(), 0700);
+        // A folder that was there already keeps its mode, but wider access
+        // is worth a word.
+        struct stat info
+        {};
+        if (::stat(path_.c_str(), &info) == 0 && (info.st_mode & 0077) != 0) {
+            err_ << "lsn-platform: warning: others may read the data folder " << path_ << '\n';
+        }
+        const fs::path lessons = fs::path(path_) / "lessons";
+        if (!fs::exists(lessons, ec)) {
+            fs::create_directories(lessons, ec);
+            ::chmod(lessons.c_str(), 0700);
+        }
         store_ = std::make_unique<SqliteStore>((fs::path(path_) / "platform.db").string());
     }
 
@@ -292,6 +303,8 @@ int serve(const Arguments& arguments, DataFolder& data, std::ostream& out, std::
     std::string bound;
     try {
         bound = server.start(option(arguments, "listen", "127.0.0.1:8080"));
+    } catch (const std::invalid_argument& e) {
+        throw UsageError{e.what()};
     } catch (const std::exception& e) {
         err << "lsn-platform: " << e.what() << '\n';
         return 1;

@@ -56,6 +56,8 @@ TEST_F(PlatformCommandLine, RefusesWrongUseWithExitCodeTwo)
         {"lesson", "add", "missing.lsn", "--course", "1"},
         {"serve", "extra"},
         {"serve", "--listen"},
+        {"serve", "--listen", "localhost:80"}, // an IP address, not a name
+        {"serve", "--listen", "127.0.0.1:65536"},
         {"user", "list", "--password", "x"}, // passwords never come as arguments
     };
     for (const QStringList& arguments : wrong) {
