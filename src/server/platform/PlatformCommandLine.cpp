@@ -143,7 +143,7 @@ std::string checkedText(const std::string& text, const std::string& what, qsizet
     return text;
 }
 
-std::int64_t number(const std::string& text, const std::string& what)
+std::int64_t wholeNumber(const std::string& text, const std::string& what)
 {
     if (text.empty() || text.size() > 18 ||
         text.find_first_not_of("0123456789") != std::string::npos) {
@@ -283,7 +283,11 @@ int serve(const Arguments& arguments, DataFolder& data, std::ostream& out, std::
     options.dataFolder = data.path();
     options.publicUrl = option(arguments, "public-url");
     const std::string hours = option(arguments, "session-hours", "12");
-    options.sessionLifetime = std::chrono::hours(number(hours, "--session-hours"));
+    const std::int64_t lifetime = wholeNumber(hours, "--session-hours");
+    if (lifetime < 1 || lifetime > 24 * 366) {
+        throw UsageError{"--session-hours must be from 1 to 8784 (a year)"};
+    }
+    options.sessionLifetime = std::chrono::hours(lifetime);
     std::mutex logMutex;
     options.log = [&](const std::string& line) {
         std::lock_guard lock(logMutex);
@@ -378,7 +382,7 @@ int catalogCommand(const Arguments& a, DataFolder& data, std::ostream& out)
     const std::string& noun = a.words[0];
     PlatformStore& store = data.store();
     if (noun == "room" && a.words.size() == 4 && a.words[1] == "member") {
-        const std::int64_t roomId = number(a.words[2], "the room id");
+        const std::int64_t roomId = wholeNumber(a.words[2], "the room id");
         if (!store.roomById(roomId)) {
             throw UsageError{"no room " + a.words[2]};
         }
@@ -408,7 +412,7 @@ int catalogCommand(const Arguments& a, DataFolder& data, std::ostream& out)
         data.logChange("room add " + name + " id=" + std::to_string(id) +
                        " teacher=" + teacher.name);
     } else if (noun == "course") {
-        const std::int64_t roomId = number(required(a, "room"), "--room");
+        const std::int64_t roomId = wholeNumber(required(a, "room"), "--room");
         if (!store.roomById(roomId)) {
             throw UsageError{"no room " + std::to_string(roomId)};
         }
@@ -417,7 +421,7 @@ int catalogCommand(const Arguments& a, DataFolder& data, std::ostream& out)
         data.logChange("course add " + name + " id=" + std::to_string(id) +
                        " room=" + std::to_string(roomId));
     } else {
-        const std::int64_t courseId = number(required(a, "course"), "--course");
+        const std::int64_t courseId = wholeNumber(required(a, "course"), "--course");
         if (!store.courseById(courseId)) {
             throw UsageError{"no course " + std::to_string(courseId)};
         }
@@ -435,7 +439,7 @@ int lessonCommand(const Arguments& a, DataFolder& data, std::ostream& out)
         throw UsageError{"lesson add needs one courseware file"};
     }
     const std::string& source = a.words[2];
-    const std::int64_t courseId = number(required(a, "course"), "--course");
+    const std::int64_t courseId = wholeNumber(required(a, "course"), "--course");
     PlatformStore& store = data.store();
     if (!store.courseById(courseId)) {
         throw UsageError{"no course " + std::to_string(courseId)};

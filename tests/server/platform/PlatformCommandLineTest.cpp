@@ -58,6 +58,8 @@ TEST_F(PlatformCommandLine, RefusesWrongUseWithExitCodeTwo)
         {"serve", "--listen"},
         {"serve", "--listen", "localhost:80"}, // an IP address, not a name
         {"serve", "--listen", "127.0.0.1:65536"},
+        {"serve", "--session-hours", "0"},
+        {"serve", "--session-hours", "999999999999999999"},
         {"user", "list", "--password", "x"}, // passwords never come as arguments
     };
     for (const QStringList& arguments : wrong) {
