@@ -83,6 +83,7 @@ struct HttpServer::Impl
     HttpLimits limits;
     asio::io_context ioc;
     tcp::acceptor acceptor{ioc};
+    asio::steady_timer acceptPause{ioc};
     // Declared after the io_context so that its waiting work, which holds
     // connections, goes before the io_context does.
     std::unique_ptr<asio::thread_pool> work;
@@ -432,17 +433,21 @@ public:
 void HttpServer::Impl::accept()
 {
     acceptor.async_accept(asio::make_strand(ioc), [this](beast::error_code ec, tcp::socket socket) {
-        if (ec) {
-            if (ec == asio::error::operation_aborted || !acceptor.is_open()) {
-                return;
-            }
-        } else {
-            // Answers are written whole pieces at a time; nothing gains from
-            // holding a piece back for the next.
-            beast::error_code ignored;
-            socket.set_option(tcp::no_delay(true), ignored);
-            std::make_shared<Connection>(*this, std::move(socket))->start();
+        if (ec == asio::error::operation_aborted || !acceptor.is_open()) {
+            return;
         }
+        if (ec) {
+            // Out of descriptors or memory: the same error would come back at
+            // once, so wait a moment instead of spinning.
+            acceptPause.expires_after(std::chrono::milliseconds(100));
+            acceptPause.async_wait([this](beast::error_code) { accept(); });
+            return;
+        }
+        // Answers are written whole pieces at a time; nothing gains from
+        // holding a piece back for the next.
+        beast::error_code ignored;
+        socket.set_option(tcp::no_delay(true), ignored);
+        std::make_shared<Connection>(*this, std::move(socket))->start();
         accept();
     });
 }
