@@ -29,6 +29,8 @@ PACKAGES=(
   locales # the tests rerun under zh_CN.GB18030
   # video export (ffprobe from ffmpeg checks the tests' videos)
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
+  # the platform server: Beast/Asio, its embedded database
+  libboost1.81-dev libsqlite3-dev
 )
 
 # Running the installed programs: the libraries they link, Qt's plugins (the
@@ -45,6 +47,7 @@ RUNTIME=(
   fonts-wqy-microhei qt6-translations-l10n
   libreoffice-impress-nogui libreoffice-writer-nogui
   shared-mime-info desktop-file-utils xdg-utils
+  libsqlite3-0
 )
 
 # Only the tests, the formatting check, the sanitizer runs and the fuzzers
