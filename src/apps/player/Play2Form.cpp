@@ -306,7 +306,7 @@ void TPlay2Form::createMenus()
     QAction* shortcuts = makeAction(QStringLiteral("actShortcuts"), QStringLiteral("快捷键"),
                                     [this] { ShortcutsWindow::showFor(*this, kPlayerKeys); });
     shortcuts->setShortcut(QKeySequence(Qt::Key_F1));
-    help->insertAction(help->actions().value(0), shortcuts);
+    help->insertAction(actAbout_, shortcuts);
     addAction(shortcuts); // full screen hides the menu bar, not the key
     createNotes(file);
     createKeys(file);
