@@ -9,6 +9,8 @@
 # Exit 0 pass, 1 fail.
 set -uo pipefail
 man_dir=$1 lsn=$2 player=$3 editor=$4
+work=$(mktemp -d -t lsn-man-check.XXXXXX)
+trap 'rm -rf "$work"' EXIT
 failures=0
 fail() {
   echo "FAIL: $*"
@@ -30,15 +32,15 @@ options_in() {
   grep -oE '(^|[^a-zA-Z0-9-])--?[a-z][a-z0-9-]*' | sed 's/^[^-]*//' | sort -u
 }
 # The .TP paragraphs of section SECTION whose tag starts with WORD (every
-# paragraph when WORD is empty), tag and text.
-paragraphs() { # FILE SECTION WORD
-  man_words <"$1" | awk -v section="$2" -v word="$3" '
+# paragraph when WORD is empty), tag and text, from man_words' output.
+paragraphs() { # WORDS_FILE SECTION WORD
+  awk -v section="$2" -v word="$3" '
     /^\.SH / { in_section = ($0 == ".SH " section); keep = 0; next }
     !in_section { next }
     /^\.TP/ { tag = 1; keep = 0; next }
     tag { tag = 0; line = $0; sub(/^\.[A-Z]+ */, "", line); split(line, w, /[ \t]+/)
           keep = (word == "" || w[1] == word) }
-    keep { print }'
+    keep { print }' "$1"
 }
 compare() { # WHAT HELP_OPTIONS MAN_OPTIONS
   local missing extra
@@ -51,15 +53,17 @@ compare() { # WHAT HELP_OPTIONS MAN_OPTIONS
 for program in "$player" "$editor"; do
   name=$(basename "$program")
   help=$(QT_QPA_PLATFORM=offscreen "$program" --help 2>&1) || fail "$name --help fails"
+  man_words <"$man_dir/$name.1" >"$work/$name.words"
   compare "$name" "$(help_options <<<"$help")" \
-    "$(paragraphs "$man_dir/$name.1" OPTIONS "" | options_in)"
+    "$(paragraphs "$work/$name.words" OPTIONS "" | options_in)"
 done
 
 help=$("$lsn" --help) || fail "lsn --help fails"
+man_words <"$man_dir/lsn.1" >"$work/lsn.words"
 commands=$(sed -n '/^commands:/,/^$/s/^  \([a-z][a-z-]*\) .*/\1/p' <<<"$help")
 [ -n "$commands" ] || fail "lsn --help lists no commands"
 for command in $commands; do
-  text=$(paragraphs "$man_dir/lsn.1" COMMANDS "$command")
+  text=$(paragraphs "$work/lsn.words" COMMANDS "$command")
   if [ -z "$text" ]; then
     fail "lsn $command is not in the man page"
     continue
@@ -69,10 +73,10 @@ for command in $commands; do
   compare "lsn $command" "$options" "$(options_in <<<"$text")"
 done
 # The commands the page describes are the ones lsn has.
-described=$(man_words <"$man_dir/lsn.1" | awk '
+described=$(awk '
   /^\.SH / { in_section = ($0 == ".SH COMMANDS") }
   in_section && tag { sub(/^\.[A-Z]+ */, ""); split($0, w, /[ \t]+/); print w[1] }
-  { tag = in_section && /^\.TP/ }' | sort -u)
+  { tag = in_section && /^\.TP/ }' "$work/lsn.words" | sort -u)
 for command in $described; do
   grep -qx -- "$command" <<<"$commands" ||
     fail "the man page describes lsn $command, which lsn --help does not list"
