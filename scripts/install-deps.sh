@@ -24,7 +24,7 @@ PACKAGES=(
   libpulse-dev
   libsoundtouch-dev # playback speed: time-stretching the voice
   libpoppler-qt6-dev poppler-utils libreoffice-impress-nogui libreoffice-writer-nogui
-  qt6-svg-dev libxml2-utils man-db desktop-file-utils shared-mime-info xdg-utils qt6-translations-l10n
+  qt6-svg-dev libxml2-utils man-db appstream desktop-file-utils shared-mime-info xdg-utils qt6-translations-l10n
   qt6-image-formats-plugins # WebP pictures inserted on a page (PNG is Qt's own, SVG qt6-svg's)
   locales # the tests rerun under zh_CN.GB18030
   # video export (ffprobe from ffmpeg checks the tests' videos)
@@ -55,7 +55,7 @@ RUNTIME=(
 CHECKS_ONLY=(
   clang clang-format libclang-rt-14-dev
   pulseaudio pulseaudio-utils sox ffmpeg espeak-ng xdotool xclip
-  poppler-utils libxml2-utils man-db locales
+  poppler-utils libxml2-utils man-db appstream locales
 )
 
 selected=()

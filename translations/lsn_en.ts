@@ -310,6 +310,133 @@ These %1 lessons could not be converted:</translation>
     </message>
 </context>
 <context>
+    <name>KeyBindings</name>
+    <message>
+        <source>工具</source>
+        <translation>Tools</translation>
+    </message>
+    <message>
+        <source>圆珠笔</source>
+        <translation>Ballpoint pen</translation>
+    </message>
+    <message>
+        <source>橡皮擦</source>
+        <translation>Eraser</translation>
+    </message>
+    <message>
+        <source>选择对象</source>
+        <translation>Select object</translation>
+    </message>
+    <message>
+        <source>插入图片菜单</source>
+        <translation>Insert picture menu</translation>
+    </message>
+    <message>
+        <source>区域擦除</source>
+        <translation>Area eraser</translation>
+    </message>
+    <message>
+        <source>激光笔</source>
+        <translation>Laser pointer</translation>
+    </message>
+    <message>
+        <source>删除选中的对象</source>
+        <translation>Delete the selected object</translation>
+    </message>
+    <message>
+        <source>录制</source>
+        <translation>Record</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>幻灯片放映</source>
+        <translation>Slide show</translation>
+    </message>
+    <message>
+        <source>清除幻灯片上的笔迹</source>
+        <translation>Clear the ink on the slide</translation>
+    </message>
+    <message>
+        <source>上一张</source>
+        <translation>Previous slide</translation>
+    </message>
+    <message>
+        <source>下一张</source>
+        <translation>Next slide</translation>
+    </message>
+    <message>
+        <source>上一步</source>
+        <translation>Previous step</translation>
+    </message>
+    <message>
+        <source>下一步</source>
+        <translation>Next step</translation>
+    </message>
+    <message>
+        <source>播放</source>
+        <translation>Playback</translation>
+    </message>
+    <message>
+        <source>下一节</source>
+        <translation>Next section</translation>
+    </message>
+    <message>
+        <source>上一节</source>
+        <translation>Previous section</translation>
+    </message>
+    <message>
+        <source>暂停 / 继续</source>
+        <translation>Pause / resume</translation>
+    </message>
+    <message>
+        <source>全屏 / 退出全屏</source>
+        <translation>Full screen / leave full screen</translation>
+    </message>
+    <message>
+        <source>本节内移动</source>
+        <translation>Move within the section</translation>
+    </message>
+    <message>
+        <source>后退 5 秒</source>
+        <translation>Back 5 seconds</translation>
+    </message>
+    <message>
+        <source>前进 5 秒</source>
+        <translation>Forward 5 seconds</translation>
+    </message>
+    <message>
+        <source>本节开头</source>
+        <translation>Start of the section</translation>
+    </message>
+    <message>
+        <source>本节末尾</source>
+        <translation>End of the section</translation>
+    </message>
+    <message>
+        <source>笔记</source>
+        <translation>Notes</translation>
+    </message>
+    <message>
+        <source>铅笔，笔宽 1 至 8</source>
+        <translation>Pencil, width 1 to 8</translation>
+    </message>
+    <message>
+        <source>区域橡皮</source>
+        <translation>Area eraser</translation>
+    </message>
+    <message>
+        <source>颜色</source>
+        <translation>Colour</translation>
+    </message>
+    <message>
+        <source>粘贴图片或文字</source>
+        <translation>Paste a picture or text</translation>
+    </message>
+</context>
+<context>
     <name>LessonPauseDialog</name>
     <message>
         <source>听课置停</source>
@@ -1052,6 +1179,10 @@ These %1 lessons could not be converted:</translation>
     <message>
         <source>激光笔</source>
         <translation>Laser Pointer</translation>
+    </message>
+    <message>
+        <source>快捷键</source>
+        <translation>Keyboard Shortcuts</translation>
     </message>
 </context>
 <context>
@@ -1862,6 +1993,32 @@ Continue?</translation>
         <translation>The settings file cannot be written; the settings changed now will not be kept.
 
 </translation>
+    </message>
+</context>
+<context>
+    <name>ShortcutList</name>
+    <message>
+        <source>其他</source>
+        <translation>Other</translation>
+    </message>
+</context>
+<context>
+    <name>ShortcutsWindow</name>
+    <message>
+        <source>快捷键</source>
+        <translation>Keyboard Shortcuts</translation>
+    </message>
+    <message>
+        <source>按键</source>
+        <translation>Keys</translation>
+    </message>
+    <message>
+        <source>作用</source>
+        <translation>Action</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
     </message>
 </context>
 <context>
@@ -2775,6 +2932,10 @@ Continue?</translation>
     <message>
         <source>适应窗口</source>
         <translation>Fit to Window</translation>
+    </message>
+    <message>
+        <source>快捷键</source>
+        <translation>Keyboard Shortcuts</translation>
     </message>
 </context>
 <context>

@@ -12,7 +12,18 @@ namespace lsn {
 
 namespace {
 
-const QString kTypeComment = QStringLiteral("Lumo文件类型");
+struct FileType
+{
+    const char* mimeType;
+    const char* comment;
+    const char* glob;
+};
+
+const FileType kFileTypes[] = {
+    {FileAssociation::kMimeType, "Lumo文件类型", "*.lsn"},
+    {FileAssociation::kNotesMimeType, "Lumo笔记文件", "*.lsnn"},
+    {FileAssociation::kArtworkMimeType, "Lumo书法绘画文件", "*.lsnf"},
+};
 const QString kPlayerName = QStringLiteral("Lumo课件播放器");
 
 bool hasControlCharacters(const QString& text)
@@ -39,32 +50,35 @@ QString escapedValue(QString value)
 
 QByteArray desktopEntry(const QString& playerPath)
 {
-    const QString text =
-        QStringLiteral("[Desktop Entry]\n"
-                       "Type=Application\n"
-                       "Name=%1\n"
-                       "Exec=%2\n"
-                       "TryExec=%3\n"
-                       "MimeType=%4;\n"
-                       "NoDisplay=true\n"
-                       "Terminal=false\n")
-            .arg(kPlayerName, FileAssociation::execLine(playerPath), escapedValue(playerPath),
-                 QLatin1String(FileAssociation::kMimeType));
+    QString mimeTypes;
+    for (const FileType& type : kFileTypes)
+        mimeTypes += QLatin1String(type.mimeType) + QLatin1Char(';');
+    const QString text = QStringLiteral("[Desktop Entry]\n"
+                                        "Type=Application\n"
+                                        "Name=%1\n"
+                                        "Exec=%2\n"
+                                        "TryExec=%3\n"
+                                        "MimeType=%4\n"
+                                        "NoDisplay=true\n"
+                                        "Terminal=false\n")
+                             .arg(kPlayerName, FileAssociation::execLine(playerPath),
+                                  escapedValue(playerPath), mimeTypes);
     return text.toUtf8();
 }
 
 QByteArray mimePackage()
 {
-    const QString text =
-        QStringLiteral(
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-            "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-            "  <mime-type type=\"%1\">\n"
-            "    <comment>%2</comment>\n"
-            "    <glob pattern=\"*.lsn\"/>\n"
-            "  </mime-type>\n"
-            "</mime-info>\n")
-            .arg(QLatin1String(FileAssociation::kMimeType), kTypeComment);
+    QString text = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n");
+    for (const FileType& type : kFileTypes)
+        text += QStringLiteral("  <mime-type type=\"%1\">\n"
+                               "    <comment>%2</comment>\n"
+                               "    <glob pattern=\"%3\"/>\n"
+                               "  </mime-type>\n")
+                    .arg(QLatin1String(type.mimeType), QString::fromUtf8(type.comment),
+                         QLatin1String(type.glob));
+    text += QStringLiteral("</mime-info>\n");
     return text.toUtf8();
 }
 

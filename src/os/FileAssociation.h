@@ -4,9 +4,10 @@
 
 namespace lsn {
 
-// Makes the player the handler of courseware files (.lsn) for this user: a
-// shared-mime-info type application/x-lsn and a desktop entry that opens such
-// files with the player, both under the user's data folder. The entry is kept
+// Makes the player the handler of its files for this user: courseware
+// (.lsn), a student's notes (.lsnn) and artworks (.lsnf) as shared-mime-info
+// types and a desktop entry that opens them with the player, both under the
+// user's data folder. The entry is kept
 // out of menus; it only serves the file type.
 //
 // An installed player brings its own registration (desktop entries, the file
@@ -24,6 +25,8 @@ public:
     };
 
     static constexpr const char* kMimeType = "application/x-lsn";
+    static constexpr const char* kNotesMimeType = "application/x-lsnn";
+    static constexpr const char* kArtworkMimeType = "application/x-lsnf";
     // The desktop entry an installation puts beside the player.
     static constexpr const char* kInstalledEntry = "lsn-player.desktop";
 

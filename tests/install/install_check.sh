@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the build into a private prefix and checks what a desktop needs of
 # it: the programs (the player byte for byte, trailer included), the desktop
-# entries, the courseware file type (by name and by its magic bytes), the
+# entries, the player's file types (courseware by name and by its magic
+# bytes, notes and artworks by name) with their icons, the
 # icons at the sizes they claim, the thumbnailer as a file manager runs it,
-# and the man pages.
+# the software centres' metainfo and the man pages.
 #
 #   install_check.sh CMAKE BUILD_DIR LESSON INSTALL_DEPS
 # Exit 0 pass, 1 fail, 77 skipped (a tool a check needs is missing; the
@@ -55,14 +56,22 @@ expected=(
   share/mime/packages/lsn.xml
   share/thumbnailers/lsn.thumbnailer
   share/man/man1/lsn.1 share/man/man1/lsnPlay.1 share/man/man1/lsnProject.1
+  share/metainfo/localhost.lsn_platform.player.metainfo.xml
+  share/metainfo/localhost.lsn_platform.editor.metainfo.xml
   share/icons/hicolor/scalable/apps/lsn-player.svg
   share/icons/hicolor/scalable/apps/lsn-editor.svg
-  share/icons/hicolor/scalable/mimetypes/application-x-lsn.svg
 )
+# The player's files: courseware, a student's notes, an artwork.
+file_types=(application/x-lsn application/x-lsnn application/x-lsnf)
+for type in "${file_types[@]}"; do
+  expected+=(share/icons/hicolor/scalable/mimetypes/${type/\//-}.svg)
+done
 for size in 16 32 48 64 128 256; do
   expected+=(share/icons/hicolor/${size}x${size}/apps/lsn-player.png
-             share/icons/hicolor/${size}x${size}/apps/lsn-editor.png
-             share/icons/hicolor/${size}x${size}/mimetypes/application-x-lsn.png)
+             share/icons/hicolor/${size}x${size}/apps/lsn-editor.png)
+  for type in "${file_types[@]}"; do
+    expected+=(share/icons/hicolor/${size}x${size}/mimetypes/${type/\//-}.png)
+  done
 done
 # The English texts, which the installed programs look for under share.
 expected+=(share/lsn/translations/lsn_en.qm)
@@ -107,11 +116,18 @@ for desktop in "$share"/applications/*.desktop; do
   done
 done
 
-# Double-clicking a lesson plays it: the player is the type's handler.
+# Each type names its icon, and the player entry opens every one of them.
+for type in "${file_types[@]}"; do
+  grep -A4 "<mime-type type=\"$type\">" "$share/mime/packages/lsn.xml" |
+    grep -q "<icon name=\"${type/\//-}\"/>" || fail "$type does not name its icon"
+done
+# Double-clicking a lesson, notes or an artwork opens it in the player.
 if have xdg-mime "the type's handler not queried"; then
-  handler=$(XDG_DATA_HOME="$work/user-data" XDG_CONFIG_HOME="$work/user-config" \
-    XDG_DATA_DIRS="$share" XDG_CURRENT_DESKTOP=GNOME xdg-mime query default application/x-lsn)
-  [ "$handler" = "lsn-player.desktop" ] || fail "lesson files open with '$handler'"
+  for type in "${file_types[@]}"; do
+    handler=$(XDG_DATA_HOME="$work/user-data" XDG_CONFIG_HOME="$work/user-config" \
+      XDG_DATA_DIRS="$share" XDG_CURRENT_DESKTOP=GNOME xdg-mime query default "$type")
+    [ "$handler" = "lsn-player.desktop" ] || fail "$type files open with '$handler'"
+  done
 fi
 
 # The file type: a lesson is recognised by its name and, renamed, by its
@@ -139,6 +155,18 @@ if have update-mime-database "file type not compiled" && have gio "file type not
       type=$(type_of "$work/$file")
       [ "$type" != "application/x-lsn" ] || fail "$file is taken for a lesson"
     done
+    # Notes and artworks are zlib streams with no signature of their own:
+    # known by name, and renamed they are taken for none of the three.
+    zlib_notes='\x78\xda\x63\x60\x40\x00\x00\x00\x0c\x00\x01' # one empty entry
+    printf "$zlib_notes" >"$work/student.lsnn"
+    printf "$zlib_notes" >"$work/work.lsnf"
+    printf "$zlib_notes" >"$work/renamed-notes"
+    for pair in student.lsnn=application/x-lsnn work.lsnf=application/x-lsnf; do
+      type=$(type_of "$work/${pair%%=*}")
+      [ "$type" = "${pair#*=}" ] || fail "${pair%%=*} is taken for '$type'"
+    done
+    type=$(type_of "$work/renamed-notes")
+    [[ " ${file_types[*]} " != *" $type "* ]] || fail "renamed-notes is taken for '$type'"
   else
     cat "$work/mime.log"
     fail "update-mime-database refuses the installed type"
@@ -254,6 +282,18 @@ if wait_for "$work/build-home/data/applications/lsnPlay.desktop"; then
 else
   cat "$work/build-home/player.log"
   fail "the player in the build folder did not register itself"
+fi
+
+# Software centres: each component launches an installed desktop entry, and
+# the installed tree (metainfo with its entries) validates offline.
+for metainfo in "$share"/metainfo/*.metainfo.xml; do
+  launchable=$(sed -n 's:.*<launchable type="desktop-id">\(.*\)</launchable>.*:\1:p' "$metainfo")
+  [ -n "$launchable" ] && [ -f "$share/applications/$launchable" ] ||
+    fail "$(basename "$metainfo") launches '$launchable', which is not installed"
+done
+if have appstreamcli "metainfo not validated"; then
+  appstreamcli validate-tree --no-net "$prefix" >"$work/appstream.log" 2>&1 ||
+    { cat "$work/appstream.log"; fail "the installed metainfo does not validate"; }
 fi
 
 # The man pages render without a warning.

@@ -58,13 +58,23 @@ TEST_F(FileAssociationTest, WritesTheTypeAndTheEntryOnlyWhenMissingOrChanged)
                                     "Name=Lumo课件播放器\n"
                                     "Exec=\"/opt/课件 %%1/lsnPlay\" %f\n"
                                     "TryExec=/opt/课件 %1/lsnPlay\n"
-                                    "MimeType=application/x-lsn;\n"
+                                    "MimeType=application/x-lsn;application/x-lsnn;"
+                                    "application/x-lsnf;\n"
                                     "NoDisplay=true\n"
                                     "Terminal=false\n"));
     const QByteArray mime = test::readFile(association.mimeFilePath());
-    EXPECT_TRUE(mime.contains("<mime-type type=\"application/x-lsn\">"));
-    EXPECT_TRUE(mime.contains("<glob pattern=\"*.lsn\"/>"));
-    EXPECT_TRUE(mime.contains(QStringLiteral("<comment>Lumo文件类型</comment>").toUtf8()));
+    // The courseware, a student's notes and an artwork, each by its name.
+    const char* types[][3] = {{"application/x-lsn", "*.lsn", "Lumo文件类型"},
+                              {"application/x-lsnn", "*.lsnn", "Lumo笔记文件"},
+                              {"application/x-lsnf", "*.lsnf", "Lumo书法绘画文件"}};
+    for (const auto& [type, glob, comment] : types)
+        EXPECT_TRUE(mime.contains(
+            QStringLiteral("<mime-type type=\"%1\">\n"
+                           "    <comment>%2</comment>\n"
+                           "    <glob pattern=\"%3\"/>\n")
+                .arg(QLatin1String(type), QString::fromUtf8(comment), QLatin1String(glob))
+                .toUtf8()))
+            << type;
 
     EXPECT_EQ(association.registerPlayer(player), Registration::Unchanged);
 

@@ -3,6 +3,7 @@
 #include "apps/authoring/CaptureNotices.h"
 #include "apps/authoring/EditHistory.h"
 #include "apps/authoring/EditorContext.h"
+#include "apps/authoring/EditorKeys.h"
 #include "apps/authoring/MediaComponent.h"
 #include "apps/authoring/ObjectsComponent.h"
 #include "apps/authoring/PublishComponent.h"
@@ -627,35 +628,33 @@ bool TmainForm::handleKey(QKeyEvent* event)
         return false;
     if (slides_->handleKey(event))
         return true;
-    switch (event->key()) {
-    case Qt::Key_1:
-        action(QStringLiteral("actsbLine"))->trigger();
+    const auto trigger = [this](const char* name) {
+        action(QLatin1String(name))->trigger();
         return true;
-    case Qt::Key_2:
-        action(QStringLiteral("actsbEraser"))->trigger();
-        return true;
-    case Qt::Key_3:
-        action(QStringLiteral("actsbDesign"))->trigger();
-        return true;
-    case Qt::Key_Delete:
+    };
+    switch (editorKeyFor(QKeyCombination(Qt::Key(event->key()))).value_or(EditorKey::NextStep)) {
+    case EditorKey::Ballpoint:
+        return trigger("actsbLine");
+    case EditorKey::Eraser:
+        return trigger("actsbEraser");
+    case EditorKey::SelectObject:
+        return trigger("actsbDesign");
+    case EditorKey::DeleteObject:
         if (!canvas().selectedObject())
             return false;
         deleteSelectedObject();
         return true;
-    case Qt::Key_4:
-        action(QStringLiteral("actInsertMenu"))->trigger();
-        return true;
-    case Qt::Key_5:
-        action(QStringLiteral("actsbEraserRect"))->trigger();
-        return true;
-    case Qt::Key_6:
-        action(QStringLiteral("actLaserPointer"))->trigger();
-        return true;
-    case Qt::Key_R:
+    case EditorKey::InsertMenu:
+        return trigger("actInsertMenu");
+    case EditorKey::AreaEraser:
+        return trigger("actsbEraserRect");
+    case EditorKey::LaserPointer:
+        return trigger("actLaserPointer");
+    case EditorKey::Record:
         if (!session_->isRecording())
             recordOrStop();
         return true;
-    case Qt::Key_S:
+    case EditorKey::Stop:
         if (session_->isRecording())
             recordOrStop();
         return true;

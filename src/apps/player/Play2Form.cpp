@@ -1,6 +1,7 @@
 #include "apps/player/Play2Form.h"
 
 #include "apps/player/ClockText.h"
+#include "apps/player/PlayerKeys.h"
 #include "apps/player/RecentFiles.h"
 #include "apps/player/SectionPreviews.h"
 #include "apps/player/components/PreviewsComponent.h"
@@ -13,6 +14,7 @@
 #include "ui/PageView.h"
 #include "ui/QtPrompter.h"
 #include "ui/SectionListWidget.h"
+#include "ui/ShortcutsWindow.h"
 #include "ui/objects/AttachmentPanel.h"
 #include "ui/objects/LinkPanel.h"
 #include "ui/objects/MediaControl.h"
@@ -320,6 +322,14 @@ void TPlay2Form::createMenus()
     QMenu* help = menuBar()->addMenu(QCoreApplication::translate("TPlay2Form", "帮助"));
     help->addAction(actAbout_);
     createShell(help);
+    // Listed from the window's actions and its key table when opened, so it
+    // shows the keys the window really has.
+    QAction* shortcuts = makeAction(QStringLiteral("actShortcuts"),
+                                    QCoreApplication::translate("TPlay2Form", "快捷键"),
+                                    [this] { ShortcutsWindow::showFor(*this, kPlayerKeys); });
+    shortcuts->setShortcut(QKeySequence(Qt::Key_F1));
+    help->insertAction(actAbout_, shortcuts);
+    addAction(shortcuts); // full screen hides the menu bar, not the key
     createNotes(file);
     createKeys(file);
     createViewActions(play);
@@ -402,23 +412,22 @@ bool TPlay2Form::handleKey(QKeyEvent* event)
         return true;
     if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
-    const QString text = event->text().toLower();
-    if (text == QLatin1String("n")) {
+    const std::optional<PlayerKey> command = playerKeyFor(QKeyCombination(Qt::Key(event->key())));
+    if (!command)
+        return false;
+    switch (*command) {
+    case PlayerKey::NextSection:
         if (actNext_->isEnabled())
             nextClicked();
         return true;
-    }
-    if (text == QLatin1String("p")) {
+    case PlayerKey::PreviousSection:
         if (actPrevious_->isEnabled())
             previousClicked();
         return true;
-    }
-    switch (event->key()) {
-    case Qt::Key_Escape:
+    case PlayerKey::FullScreen:
         toggleFullScreen();
         return true;
-    case Qt::Key_Space:
-    case Qt::Key_Pause:
+    case PlayerKey::Pause:
         if (actPause_->isEnabled())
             togglePause();
         return true;

@@ -3,6 +3,7 @@
 // start screen shown while no lesson is open.
 #include "apps/player/ClockText.h"
 #include "apps/player/Play2Form.h"
+#include "apps/player/PlayerKeys.h"
 #include "apps/player/RecentFiles.h"
 #include "apps/player/widgets/StartScreen.h"
 
@@ -124,17 +125,17 @@ bool TPlay2Form::handleSeekKey(QKeyEvent* event)
     if (held != Qt::NoModifier || mode_ != PlayMode::Courseware || currentSection() < 0 ||
         focusEditsText())
         return false;
-    switch (event->key()) {
-    case Qt::Key_Left:
+    switch (playerKeyFor(QKeyCombination(Qt::Key(event->key()))).value_or(PlayerKey::NextSection)) {
+    case PlayerKey::SeekBack:
         seekBy(-kSeekStepSeconds);
         return true;
-    case Qt::Key_Right:
+    case PlayerKey::SeekForward:
         seekBy(kSeekStepSeconds);
         return true;
-    case Qt::Key_Home:
+    case PlayerKey::SectionStart:
         seekToSectionEdge(false);
         return true;
-    case Qt::Key_End:
+    case PlayerKey::SectionEnd:
         seekToSectionEdge(true);
         return true;
     default:

@@ -2,6 +2,7 @@
 // notice pop-up, the help menu's links and the keys of the note tools.
 #include "apps/player/HelpLinks.h"
 #include "apps/player/Play2Form.h"
+#include "apps/player/PlayerKeys.h"
 #include "apps/player/widgets/ScreenLock.h"
 #include "ui/BusyIndicator.h"
 #include "ui/NoticePopup.h"
@@ -58,22 +59,25 @@ void TPlay2Form::showNotice(const QString& text)
     notices_->showNotice(text);
 }
 
-// The note tools' keys: the digits 1 to 8 (pencil of that width), e (area
-// eraser), c (colour box) and Ctrl+V (paste). The window takes them before
-// any control does, so the section list or a button never eats them, and
-// hands them to whoever serves the note tools.
+// The note tools' keys (kPlayerKeys: the pencil widths, the area eraser,
+// the colour box, paste). The window takes them before any control does, so
+// the section list or a button never eats them, and hands them to whoever
+// serves the note tools.
 bool TPlay2Form::routeToolKey(QKeyEvent* event)
 {
     const Qt::KeyboardModifiers held =
         event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    bool toolKey = false;
+    std::optional<PlayerKey> command;
     if (held == Qt::ControlModifier) {
-        toolKey = event->key() == Qt::Key_V;
+        command = playerKeyFor(QKeyCombination(Qt::ControlModifier, Qt::Key(event->key())));
     } else if (held == Qt::NoModifier && event->text().size() == 1) {
+        // By the character typed, so that Shift+E stays out of the tools.
         const QChar c = event->text().front();
-        toolKey = (c >= QLatin1Char('1') && c <= QLatin1Char('8')) || c == QLatin1Char('e') ||
-                  c == QLatin1Char('c');
+        if (c.isDigit() || c.isLower())
+            command = playerKeyFor(QKeyCombination(Qt::Key(c.toUpper().unicode())));
     }
+    const bool toolKey = command == PlayerKey::PencilWidth || command == PlayerKey::AreaEraser ||
+                         command == PlayerKey::ColorBox || command == PlayerKey::Paste;
     if (!toolKey)
         return false;
     emit toolKeyPressed(event->keyCombination());

@@ -2,6 +2,7 @@
 // recording message, the menus' rules, notices, the bars, the rulers and
 // quitting.
 #include "EditorTestSupport.h"
+#include "apps/authoring/EditorKeys.h"
 #include "apps/authoring/RecordingSession.h"
 #include "apps/authoring/settings/BitmapScanSizeForm.h"
 #include "apps/authoring/shell/Ruler.h"
@@ -13,6 +14,7 @@
 #include "core/record/DrawCanvas.h"
 #include "os/UserFolders.h"
 #include "ui/NoticePopup.h"
+#include "ui/ShortcutChecks.h"
 
 #include <QAction>
 #include <QApplication>
@@ -49,6 +51,11 @@ protected:
         return found;
     }
 };
+
+TEST_F(ShellTest, TheShortcutWindowListsEveryKeyOnce)
+{
+    expectShortcutWindowComplete(*window, "ItemShortcuts", authoring::kEditorKeys);
+}
 
 TEST_F(ShellTest, LessonPauseRecordsTheMessageAndRecordingGoesOn)
 {

@@ -1,8 +1,11 @@
+#include "apps/player/PlayerKeys.h"
+
 #include "PlayerWindowSupport.h"
 #include "apps/player/RecentFiles.h"
 #include "apps/player/widgets/StartScreen.h"
 #include "core/audio/NullAudioOutput.h"
 #include "support/CoursewareBuilder.h"
+#include "ui/ShortcutChecks.h"
 
 #include <QAction>
 #include <QApplication>
@@ -198,6 +201,14 @@ TEST(PlayerKeys, KeysThatAreNotSeeks)
     press(scroll(f), Qt::Key_Right);
     press(scroll(f), Qt::Key_Home);
     EXPECT_EQ(f.window->playbackThread().startSecond(), 6);
+}
+
+TEST(PlayerKeys, TheShortcutWindowListsEveryKeyOnce)
+{
+    PlayerFixture f;
+    // With a lesson open, as the components have made all their actions.
+    f.window->openCourseware(lesson(f.dir, QStringLiteral("s.lsn"), {3}));
+    expectShortcutWindowComplete(*f.window, "actShortcuts", kPlayerKeys);
 }
 
 TEST(PlayerSlider, AClickOnTheGrooveSeeksThere)

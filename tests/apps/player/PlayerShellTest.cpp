@@ -175,7 +175,7 @@ TEST(PlayerShell, HelpMenuOpensItsPagesInTheBrowser)
                  << QStringLiteral("Windows7以上版本Lumo手绘板注册表初使化");
     if (!expected.isEmpty())
         expected << QStringLiteral("-");
-    expected << QStringLiteral("关于(Lumo云播放器)");
+    expected << QStringLiteral("快捷键") << QStringLiteral("关于(Lumo云播放器)");
     EXPECT_EQ(texts, expected);
     if (host.isEmpty())
         GTEST_SKIP() << "this build has no download host";

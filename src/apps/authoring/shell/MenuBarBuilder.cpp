@@ -2,6 +2,7 @@
 #include "apps/authoring/shell/MenuBarBuilder.h"
 
 #include "apps/authoring/AuthoringSettings.h"
+#include "apps/authoring/EditorKeys.h"
 #include "apps/authoring/RecordingSession.h"
 #include "apps/authoring/StartupRules.h"
 #include "apps/authoring/shell/Ruler.h"
@@ -9,6 +10,7 @@
 #include "core/format/StreamZLibListV3.h"
 #include "core/record/DrawCanvas.h"
 #include "ui/AboutBox.h"
+#include "ui/ShortcutsWindow.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -277,6 +279,16 @@ void MenuBarBuilder::build()
          QCoreApplication::translate("MenuBarBuilder", "毛笔字书写驱动下载"),
          onHost(QStringLiteral(LSN_DOWNLOAD_HOST), QStringLiteral("lumoWintab.zip")));
     help->addSeparator();
+    // Listed from the window's actions and its key table when opened, so it
+    // shows the keys the window really has.
+    QAction* shortcuts = action(QStringLiteral("ItemShortcuts"));
+    if (!shortcuts) {
+        shortcuts = own(QStringLiteral("ItemShortcuts"),
+                        QCoreApplication::translate("MenuBarBuilder", "快捷键"),
+                        [main] { ShortcutsWindow::showFor(*main, kEditorKeys); });
+        shortcuts->setShortcut(QKeySequence(Qt::Key_F1));
+    }
+    help->addAction(shortcuts);
     help->addAction(own(QStringLiteral("ItemAbout"),
                         QCoreApplication::translate("MenuBarBuilder", "关于"), [this] {
                             AboutBox box(applicationTitle(), window_.version, context_.window);

@@ -1,5 +1,6 @@
 #include "apps/authoring/slides/SlideShowControl.h"
 
+#include "apps/authoring/EditorKeys.h"
 #include "core/format/StreamZLibListV3.h"
 #include "core/prompt/Prompter.h"
 #include "core/record/DrawCanvas.h"
@@ -179,22 +180,20 @@ bool SlideShowControl::handleKey(QKeyEvent* event, const QRect& visible)
 {
     if (!active() || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
         return false;
-    switch (event->key()) {
-    case Qt::Key_Escape:
+    switch (editorKeyFor(QKeyCombination(Qt::Key(event->key()))).value_or(EditorKey::Ballpoint)) {
+    case EditorKey::ClearSlideInk:
         clearInk(visible);
         return true;
-    case Qt::Key_Up:
+    case EditorKey::PreviousSlide:
         previousSlide();
         return true;
-    case Qt::Key_Down:
+    case EditorKey::NextSlide:
         nextSlide();
         return true;
-    case Qt::Key_Left:
+    case EditorKey::PreviousStep:
         previousStep();
         return true;
-    case Qt::Key_Right:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
+    case EditorKey::NextStep:
         nextStep();
         return true;
     default:
