@@ -139,6 +139,7 @@ void TPlay2Form::openCourseware(const QString& path)
     const int opened = courseware->pageCount();
     const bool shortened = result.status == CoursewareOpener::Status::Malformed && opened < listed;
     showCourseware(std::move(courseware), version, QFileInfo(path).fileName());
+    lessonPath_ = QFileInfo(path).absoluteFilePath();
     rememberLesson(path);
     if (shortened)
         showNotice(opened > 0 ? QStringLiteral("课件已损坏：%1 个小节中只打开了前 %2 个。")
@@ -161,6 +162,7 @@ void TPlay2Form::showCourseware(std::unique_ptr<TStreamZLibListV3ListV3> coursew
 {
     closeLessonPause();
     clearCourseware();
+    lessonPath_.clear();
     mode_ = PlayMode::Courseware;
     titlePanel_->setText(QStringLiteral("   ") + title);
     session_->open(std::move(courseware), fileVersion);
