@@ -141,7 +141,7 @@ TEST(ExportPdf, DemoPagesMatchTheRenderedPages)
         ASSERT_EQ(cairo.size(), expected.size());
         EXPECT_LT(difference(splash, expected).mean, 4.0);
         EXPECT_GT(difference(cairo, expected).psnr, 20.0);
-        EXPECT_LT(unexplained(cairo, expected), 0.002);
+        EXPECT_LT(unexplained(cairo, expected), 0.0005);
     }
     EXPECT_TRUE(poppler("pdfinfo", {pdf})->contains("Pages:           4"));
     // The demo's titles are text records: they are text in the PDF.
@@ -318,7 +318,7 @@ TEST(ExportPdf, InkAfterTheLastErasingIsVectorPaths)
         ASSERT_EQ(fromPdf.size(), rendered.size());
         // Paths are drawn smooth where the page's pixels are aliased: edges
         // differ a little, nothing more.
-        EXPECT_LT(unexplained(fromPdf, rendered), 0.002);
+        EXPECT_LT(unexplained(fromPdf, rendered), 0.0005);
         EXPECT_LT(difference(fromPdf, rendered).mean, 2.0);
         // The middle of the stroke and of the outline are the ink's own colour.
         EXPECT_EQ(fromPdf.pixel(30, 200), rendered.pixel(30, 200));
@@ -327,8 +327,9 @@ TEST(ExportPdf, InkAfterTheLastErasingIsVectorPaths)
     EXPECT_TRUE(pdfText(pdf, 1).contains(QStringLiteral("INKED")));
 }
 
-// A page of more pen segments than a PDF page keeps as paths is its
-// picture: the document stays small, and looks as rendered.
+// A page of more pen segments than a PDF page keeps as paths, or of more
+// drawing than a page may cost, is its picture: the document stays small,
+// and looks as rendered.
 TEST(ExportPdf, APageOfEndlessInkIsAPicture)
 {
     if (!havePdftocairo())
@@ -340,19 +341,26 @@ TEST(ExportPdf, APageOfEndlessInkIsAPicture)
     test::CoursewareBuilder builder;
     builder.page(QStringLiteral("endless"), 460, 320).events(endless.bytes());
     builder.page(QStringLiteral("plenty"), 460, 320).events(plenty.bytes());
+    // Wide strokes past the page's drawing budget: the picture of what was
+    // drawn up to it, as the player shows the page.
+    builder.page(QStringLiteral("costly"), 1024, 768)
+        .events(test::heavyPenEvents(2000, QSize(1024, 768)));
     test::TempDir dir;
     const QString lesson = dir.file("h.lsn");
     ASSERT_TRUE(builder.save(lesson));
     const QString pdf = dir.file("h.pdf");
-    ASSERT_EQ(runLsn({"export-pdf", lesson, "-o", pdf}).code, 0);
+    const CliRun run = runLsn({"export-pdf", lesson, "-o", pdf});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("page 3 stopped after"))) << run.err.toStdString();
     EXPECT_EQ(strokedPaths(svgOf(pdf, 1, dir.file("1.svg"))), 0);
     EXPECT_EQ(strokedPaths(svgOf(pdf, 2, dir.file("2.svg"))), 1); // one run of one pen
+    EXPECT_EQ(strokedPaths(svgOf(pdf, 3, dir.file("3.svg"))), 0);
     // The endless page's picture, not a path of a hundred thousand points.
     EXPECT_LT(QFileInfo(pdf).size(), 400 * 1024);
     const QImage fromPdf = rasterized("pdftocairo", pdf, 1, dir.file("p"));
     const QImage rendered = renderedPage(lesson, 1, dir.file("r.png"));
     ASSERT_EQ(fromPdf.size(), rendered.size());
-    EXPECT_LT(unexplained(fromPdf, rendered), 0.002);
+    EXPECT_LT(unexplained(fromPdf, rendered), 0.0005);
 }
 
 TEST(ExportPdf, RangesAndBadInput)
