@@ -360,11 +360,12 @@ struct VectorSplit
     MemoryStream rest;
 };
 
-std::optional<VectorSplit> vectorSplit(const TStreamZLibListV3& page, const PdfPageOptions& options)
+std::optional<VectorSplit> vectorSplit(const TStreamZLibListV3& page, const MemoryStream& events,
+                                       const PdfPageOptions& options)
 {
     const PageSetup setup =
         PageSetup::of(page, options.pageIndex, options.fileVersion, SetupMode::Instant);
-    InkScan scan = scanInk(*page.EventStream, Palette::pageRgb(setup.colorIndex));
+    InkScan scan = scanInk(events, Palette::pageRgb(setup.colorIndex));
     // The ink up to the last record only pixels can say stays in the picture.
     size_t first = 0;
     for (size_t n = scan.entries.size(); n > 0; --n)
@@ -379,7 +380,6 @@ std::optional<VectorSplit> vectorSplit(const TStreamZLibListV3& page, const PdfP
                      std::make_move_iterator(scan.ink.end()));
     if (split.ink.empty() || inkSegments(split.ink) > kMaxVectorSegments)
         return std::nullopt;
-    const MemoryStream& events = *page.EventStream;
     for (size_t n = 0; n < scan.entries.size(); ++n) {
         const InkScan::Entry& entry = scan.entries[n];
         if (n >= first && entry.use == InkUse::Vector)
@@ -498,8 +498,9 @@ PdfPageLayers pdfPageLayers(const std::shared_ptr<TStreamZLibListV3>& page,
 
     // The records the pictures below are drawn from: all of them, or all
     // but the vector ink.
-    const MemoryStream* events = page->EventStream.get();
-    std::optional<VectorSplit> split = vectorSplit(*page, options);
+    const MemoryStream& stream = *page->EventStream;
+    bool vector = false;
+    std::optional<VectorSplit> split = vectorSplit(*page, stream, options);
     std::vector<PdfPicture> above;
     if (split) {
         // Whatever shows above the ink is laid over the paths, then left
@@ -516,7 +517,7 @@ PdfPageLayers pdfPageLayers(const std::shared_ptr<TStreamZLibListV3>& page,
             exact = exact && inkAt >= 0;
             for (int i = inkAt + 1; inkAt >= 0 && i < surface.layerCount(); ++i) {
                 Layer* layer = surface.layerAt(i);
-                if (layer == fixed.cursor || !showsAnything(*layer))
+                if (!layer || layer == fixed.cursor || !showsAnything(*layer))
                     continue;
                 if (!taken)
                     above.push_back(pictureOf(*layer));
@@ -530,7 +531,7 @@ PdfPageLayers pdfPageLayers(const std::shared_ptr<TStreamZLibListV3>& page,
             return layers;
         if (exact && underlay.size() == finished.size()) {
             finished = underlay;
-            events = &split->rest;
+            vector = true;
             layers.background = underlay;
             layers.ink = std::move(split->ink);
             layers.above = std::move(above);
@@ -542,7 +543,7 @@ PdfPageLayers pdfPageLayers(const std::shared_ptr<TStreamZLibListV3>& page,
     }
 
     std::vector<TextRecord> texts;
-    const MemoryStream plain = withoutText(*events, texts);
+    const MemoryStream plain = withoutText(vector ? split->rest : stream, texts);
     if (texts.empty())
         return layers;
     render.events = &plain;
