@@ -502,11 +502,12 @@ PdfPageLayers pdfPageLayers(const std::shared_ptr<TStreamZLibListV3>& page,
     bool vector = false;
     std::optional<VectorSplit> split = vectorSplit(*page, stream, options);
     std::vector<PdfPicture> above;
+    // Kept for the text's drawing below, which hides the same layers.
+    bool exact = true;
+    bool taken = false;
     if (split) {
         // Whatever shows above the ink is laid over the paths, then left
         // out of the pictures underneath.
-        bool exact = true;
-        bool taken = false;
         render.finish = [&](PageSurface& surface, const PageLayers& fixed) {
             if (options.finish)
                 options.finish(surface, fixed);
