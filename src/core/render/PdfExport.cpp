@@ -156,21 +156,16 @@ enum class InkUse {
     Raster, // erases or draws what only pixels can say: the ink up to it stays a picture
 };
 
-// The page's records read as the instant replay reads them, each with its
-// use of the ink; the vector ones also as PdfInk.
+// What the page's records after its last erasing draw on the ink, read as
+// the instant replay reads them: the vector ink and the byte ranges of the
+// records that draw it. Only that tail is kept, and only up to
+// kMaxVectorSegments pieces, so a hostile page costs bounded memory here.
 struct InkScan
 {
-    struct Entry
-    {
-        qint64 start = 0;
-        qint64 end = 0;
-        InkUse use = InkUse::None;
-        int firstInk = 0; // its pieces of vector ink in `ink`: [firstInk, endInk)
-        int endInk = 0;
-    };
-    std::vector<Entry> entries;
     std::vector<PdfInk> ink;
-    bool unknownTail = false; // an unknown kind ends the stream at the last entry's end
+    std::vector<std::pair<qint64, qint64>> ranges; // [start, end) of the vector records
+    qint64 segments = 0;
+    bool overflow = false; // past kMaxVectorSegments since the last erasing
 };
 
 // Adds a pen segment to the run it continues, or starts a run.
@@ -208,22 +203,35 @@ InkScan scanInk(const MemoryStream& events, QRgb pageRgb)
         return (rgb | 0xFF000000u) == (pageRgb | 0xFF000000u);
     };
     while (reader.next(record)) {
-        InkScan::Entry entry;
-        entry.start = start;
-        entry.end = std::min(reader.position(), events.size());
-        start = entry.end;
-        entry.firstInk = int(scan.ink.size());
+        const qint64 begin = start;
+        start = std::min(reader.position(), events.size());
+        InkUse use = InkUse::None;
         bool stroke = false;
-        const auto vectorRecord = [&](QRgb rgb) {
+        // A piece drawn by a record with the raster's own shapes.
+        const auto piece = [&](QRgb rgb, qint64 lines = 1) {
             if (inPageColour(rgb)) {
-                entry.use = InkUse::Raster;
+                use = InkUse::Raster;
                 return;
             }
-            entry.use = InkUse::Vector;
-            PdfInk piece;
-            piece.colour = QColor::fromRgb(rgb);
-            piece.record = record;
-            scan.ink.push_back(std::move(piece));
+            use = InkUse::Vector;
+            scan.segments += lines;
+            if (scan.overflow || scan.segments > kMaxVectorSegments) {
+                scan.overflow = true;
+                return;
+            }
+            PdfInk drawn;
+            drawn.colour = QColor::fromRgb(rgb);
+            drawn.record = record;
+            scan.ink.push_back(std::move(drawn));
+        };
+        const auto segment = [&](QPoint from, QPoint to, QRgb rgb, int width, bool continues) {
+            use = InkUse::Vector;
+            if (scan.overflow || ++scan.segments > kMaxVectorSegments) {
+                scan.overflow = true;
+                return;
+            }
+            addSegment(scan.ink, continues, from, to, QColor::fromRgb(rgb),
+                       std::clamp(width, 1, strokes::maxPenWidth));
         };
         switch (static_cast<EventKind>(record.kind)) {
         case EventKind::PenPoint:
@@ -235,11 +243,9 @@ InkScan scanInk(const MemoryStream& events, QRgb pageRgb)
                 if (!marker)
                     lineRgb = rgb;
                 if ((!marker && p->penType == 4) || inPageColour(rgb)) {
-                    entry.use = InkUse::Raster; // a spray scatters pixels
+                    use = InkUse::Raster; // a spray scatters pixels
                 } else {
-                    entry.use = InkUse::Vector;
-                    addSegment(scan.ink, inStroke, current, to, QColor::fromRgb(rgb),
-                               std::clamp(int(p->width), 1, strokes::maxPenWidth));
+                    segment(current, to, rgb, p->width, inStroke);
                     stroke = true;
                 }
                 current = to;
@@ -252,66 +258,55 @@ InkScan scanInk(const MemoryStream& events, QRgb pageRgb)
         case EventKind::LineFigure:
             if (const auto l = record.as<LineFigure>()) {
                 const QRgb rgb = Palette::rgb(l->color);
-                if (l->style == 0 || l->style == 4 || l->style == 5 || l->style == 6) {
-                    vectorRecord(rgb);
-                } else if (inPageColour(rgb)) {
-                    entry.use = InkUse::Raster;
-                } else {
-                    entry.use = InkUse::Vector;
-                    addSegment(scan.ink, false, QPoint(l->x1, l->y1), QPoint(l->x2, l->y2),
-                               QColor::fromRgb(rgb),
-                               std::clamp(int(l->width), 1, strokes::maxPenWidth));
-                }
+                if (l->style == 0 || l->style == 4 || l->style == 5 || l->style == 6)
+                    piece(rgb);
+                else if (inPageColour(rgb))
+                    use = InkUse::Raster;
+                else
+                    segment(QPoint(l->x1, l->y1), QPoint(l->x2, l->y2), rgb, l->width, false);
             }
             break;
         case EventKind::RectFigure:
         case EventKind::EllipseFigure:
             if (const auto f = record.as<RectFigure>())
-                vectorRecord(Palette::rgb(f->color));
+                piece(Palette::rgb(f->color));
             break;
         case EventKind::Figure:
             if (const auto f = record.as<Figure>()) {
                 if (f->figureType == 5)
-                    entry.use = InkUse::Raster; // a highlight is a layer of its own
+                    use = InkUse::Raster; // a highlight is a layer of its own
                 else
-                    vectorRecord(Palette::rgb(f->color));
+                    piece(Palette::rgb(f->color));
             }
             break;
         case EventKind::TextBlock:
             if (const auto t = record.as<TextBlock>())
-                vectorRecord(textBlockLook(*t).colour);
+                piece(textBlockLook(*t).colour, t->text.count(QLatin1String("\r\n")) + 1);
             break;
         case EventKind::EraserPoint:
         case EventKind::AreaClear:
         case EventKind::RegionMove:
-            entry.use = InkUse::Raster;
+            use = InkUse::Raster;
             break;
         default:
             break;
         }
-        if (entry.use != InkUse::None)
+        if (use == InkUse::Raster) {
+            // What was drawn so far stays in the picture.
+            scan.ink.clear();
+            scan.ranges.clear();
+            scan.segments = 0;
+            scan.overflow = false;
+        } else if (use == InkUse::Vector && !scan.overflow) {
+            if (!scan.ranges.empty() && scan.ranges.back().second == begin)
+                scan.ranges.back().second = start;
+            else
+                scan.ranges.emplace_back(begin, start);
+        }
+        if (use != InkUse::None)
             inStroke = stroke;
-        entry.endInk = int(scan.ink.size());
-        scan.entries.push_back(entry);
     }
-    scan.unknownTail = reader.stopReason() == ReadStop::UnknownKind && start < events.size();
     return scan;
-}
-
-// The number of path pieces the vector ink takes: a text block counts a
-// piece a line.
-qint64 inkSegments(const std::vector<PdfInk>& ink)
-{
-    qint64 segments = 0;
-    for (const PdfInk& piece : ink) {
-        if (piece.record.body.isEmpty())
-            segments += std::max<qint64>(1, piece.points.size() - 1);
-        else if (const auto t = piece.record.as<TextBlock>())
-            segments += t->text.count(QLatin1String("\r\n")) + 1;
-        else
-            ++segments;
-    }
-    return segments;
 }
 
 // A layer above the ink as a picture: a keyed layer's key becomes transparent.
@@ -366,30 +361,18 @@ std::optional<VectorSplit> vectorSplit(const TStreamZLibListV3& page, const Memo
     const PageSetup setup =
         PageSetup::of(page, options.pageIndex, options.fileVersion, SetupMode::Instant);
     InkScan scan = scanInk(events, Palette::pageRgb(setup.colorIndex));
-    // The ink up to the last record only pixels can say stays in the picture.
-    size_t first = 0;
-    for (size_t n = scan.entries.size(); n > 0; --n)
-        if (scan.entries[n - 1].use == InkUse::Raster) {
-            first = n;
-            break;
-        }
-    const int firstInk =
-        first < scan.entries.size() ? scan.entries[first].firstInk : int(scan.ink.size());
-    VectorSplit split;
-    split.ink.assign(std::make_move_iterator(scan.ink.begin() + firstInk),
-                     std::make_move_iterator(scan.ink.end()));
-    if (split.ink.empty() || inkSegments(split.ink) > kMaxVectorSegments)
+    if (scan.overflow || scan.ink.empty())
         return std::nullopt;
-    for (size_t n = 0; n < scan.entries.size(); ++n) {
-        const InkScan::Entry& entry = scan.entries[n];
-        if (n >= first && entry.use == InkUse::Vector)
-            continue;
-        split.rest.write(events.data() + entry.start, entry.end - entry.start);
+    VectorSplit split;
+    split.ink = std::move(scan.ink);
+    // Everything else, what a reader cannot walk past included, so that the
+    // replay stops at the same place.
+    qint64 at = 0;
+    for (const auto& [from, to] : scan.ranges) {
+        split.rest.write(events.data() + at, from - at);
+        at = to;
     }
-    if (scan.unknownTail) {
-        const qint64 end = scan.entries.empty() ? 0 : scan.entries.back().end;
-        split.rest.write(events.data() + end, events.size() - end);
-    }
+    split.rest.write(events.data() + at, events.size() - at);
     return split;
 }
 
