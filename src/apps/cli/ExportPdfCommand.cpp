@@ -1,4 +1,5 @@
 #include "apps/cli/Cli.h"
+#include "apps/cli/NotesOverlay.h"
 #include "apps/cli/PageLoading.h"
 #include "apps/cli/TerminalText.h"
 #include "core/format/StreamZLibListV3ListV3.h"
@@ -42,6 +43,9 @@ int exportPdfCommand(const Arguments& args, Context& context)
     const QString requested = args.text("o");
     if (requested.isEmpty())
         return context.fail(QStringLiteral("give the output with -o (see lsn export-pdf --help)"));
+    NotesOverlay notes;
+    if (auto problem = notes.open(args))
+        return context.fail(*problem);
     CoursewarePages pages;
     if (auto problem = pages.open(input))
         return context.fail(*problem);
@@ -73,6 +77,11 @@ int exportPdfCommand(const Arguments& args, Context& context)
         if (fault.source == DiagnosticSource::WorkBudget)
             context.err << "lsn: " << terminalText(input) << ": " << fault.reason << '\n';
     };
+    if (notes.isOpen())
+        options.finish = [&](int pageIndex, PageSurface& surface, const PageLayers& layers) {
+            if (const auto lay = notes.layerFor(pageIndex, context))
+                lay(surface, layers);
+        };
     options.progress = [&](int written, int all) {
         // A line a page, so a long lesson shows how far it has come.
         if (all > 1)

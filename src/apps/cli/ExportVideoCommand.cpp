@@ -1,4 +1,5 @@
 #include "apps/cli/Cli.h"
+#include "apps/cli/NotesOverlay.h"
 #include "apps/cli/PageLoading.h"
 #include "apps/cli/TerminalText.h"
 #include "core/format/StreamZLibListV3ListV3.h"
@@ -23,6 +24,7 @@ struct ExportArgs
     QString output;
     std::optional<int> page; // counted from 1; the whole lesson without
     LessonVideoOptions options;
+    NotesOverlay notes;
 };
 
 std::optional<QString> takeExportArgs(const Arguments& args, ExportArgs& parsed)
@@ -41,6 +43,8 @@ std::optional<QString> takeExportArgs(const Arguments& args, ExportArgs& parsed)
             return QStringLiteral("--fps takes 1 to 60 frames per second, not %1").arg(*fps);
         parsed.options.fps = *fps;
     }
+    if (auto problem = parsed.notes.open(args))
+        return problem;
     if (args.isSet("size") && args.isSet("scale"))
         return QStringLiteral("give either --size or --scale, not both");
     if (args.isSet("size")) {
@@ -107,6 +111,11 @@ int exportVideoCommand(const Arguments& args, Context& context)
                         << ": slides not shown" << (detail.isEmpty() ? "" : ": ")
                         << terminalText(detail.simplified()) << '\n';
     };
+    if (parsed.notes.isOpen())
+        options.finish = [&](int page, PageSurface& surface, const PageLayers& layers) {
+            if (const auto lay = parsed.notes.layerFor(page, context, options.stop))
+                lay(surface, layers);
+        };
     int shownPercent = -1;
     options.progress = [&](double done, qint64 videoMs) {
         const int percent = int(done * 100);

@@ -186,6 +186,8 @@ private:
     Prompter& prompter() override { return *prompter_; }
     FileChooser& files() override { return *files_; }
     QString lessonTitle() const override;
+    QString lessonPath() const override { return lessonPath_; }
+    const TOnlineNotesV2* sectionNotes(int index) override;
     bool tracing() const override { return env_.trace; }
 
     // Opening (Play2FormOpen.cpp).
@@ -282,6 +284,7 @@ private:
     PlayMode mode_ = PlayMode::Courseware;
     bool pageDirty_ = false; // the view shows an older page than the surface
     QString sessionFlag_ = QStringLiteral("0");
+    QString lessonPath_; // the lesson file shown, for the exports' proposals
     qint64 totalSeconds_ = 0;
     QDateTime openedAt_;
     const QDateTime startedAt_ = QDateTime::currentDateTime();

@@ -40,6 +40,12 @@ PlayerNotes& TPlay2Form::notes()
     return notes_->notes();
 }
 
+const TOnlineNotesV2* TPlay2Form::sectionNotes(int index)
+{
+    const TOnlineNotesV2* entry = notes().list().entry(index);
+    return entry && (!entry->notes.isEmpty() || !entry->answers.isEmpty()) ? entry : nullptr;
+}
+
 NoteToolBar& TPlay2Form::noteTools()
 {
     return notes_->toolBar();

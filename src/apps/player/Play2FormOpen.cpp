@@ -140,6 +140,7 @@ void TPlay2Form::openCourseware(const QString& path)
     const int opened = courseware->pageCount();
     const bool shortened = result.status == CoursewareOpener::Status::Malformed && opened < listed;
     showCourseware(std::move(courseware), version, QFileInfo(path).fileName());
+    lessonPath_ = QFileInfo(path).absoluteFilePath();
     rememberLesson(path);
     if (shortened)
         showNotice(opened > 0 ? QCoreApplication::translate(
@@ -164,6 +165,7 @@ void TPlay2Form::showCourseware(std::unique_ptr<TStreamZLibListV3ListV3> coursew
 {
     closeLessonPause();
     clearCourseware();
+    lessonPath_.clear();
     mode_ = PlayMode::Courseware;
     titlePanel_->setText(QStringLiteral("   ") + title);
     session_->open(std::move(courseware), fileVersion);

@@ -1,6 +1,9 @@
 // The lesson as a PDF, and the format the sections are exported as pictures in.
+#include "apps/player/ExportTarget.h"
 #include "apps/player/FileFilter.h"
 #include "apps/player/Play2Form.h"
+#include "core/notes/NotePlayer.h"
+#include "core/notes/NotesList.h"
 #include "core/render/PdfExport.h"
 #include "ui/BusyIndicator.h"
 
@@ -17,6 +20,7 @@ namespace lsn::player {
 namespace {
 
 const QString kImageFormatKey = QStringLiteral("Play2ExportImageFormat");
+const QString kPdfFolderKey = QStringLiteral("Play2ExportPdfFolder");
 
 } // namespace
 
@@ -63,16 +67,14 @@ void TPlay2Form::exportPdf()
     const int count = sectionCount();
     if (count <= 0)
         return;
-    QString name = QFileInfo(titlePanel_->text().trimmed()).completeBaseName();
-    if (name.isEmpty())
-        name = QStringLiteral("课件");
-    QString path =
-        files_->saveFile(QCoreApplication::translate("TPlay2Form", "导出PDF"),
-                         name + QStringLiteral(".pdf"), qtFileFilters(QStringLiteral("PDF|*.pdf")));
+    ExportTarget target(settings_.store(), kPdfFolderKey, QStringLiteral("pdf"));
+    const QString proposal = target.proposal(lessonPath_, lessonTitle());
+    const QString path =
+        target.chosen(files_->saveFile(QCoreApplication::translate("TPlay2Form", "导出PDF"),
+                                       proposal, qtFileFilters(QStringLiteral("PDF|*.pdf"))));
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0)
-        path += QStringLiteral(".pdf");
+    QString name = QFileInfo(proposal).completeBaseName();
     // The sections are drawn without playing them, so nothing advances meanwhile.
     session_->stop();
 
@@ -86,6 +88,16 @@ void TPlay2Form::exportPdf()
     options.metadata.creator = applicationTitle();
     options.fileVersion = fileVersion();
     options.stop = closing_.get_token();
+    // The notes open show over their sections, as in the window.
+    options.finish = [this, stop = options.stop](int pageIndex, PageSurface& surface,
+                                                 const PageLayers& layers) {
+        if (const TOnlineNotesV2* notes = sectionNotes(pageIndex)) {
+            NotePlayer::Options play;
+            play.stop = stop;
+            play.pageIndex = pageIndex;
+            layPageNotes(surface, layers, *notes, play);
+        }
+    };
     options.progress = [&](int written, int total) {
         progress.setLabelText(
             QCoreApplication::translate("TPlay2Form", "正在导出PDF：第 %1 节，共 %2 节")

@@ -2,12 +2,14 @@
 
 #include "core/events/EventBodies.h"
 #include "core/events/Palette.h"
+#include "core/notes/NotesList.h"
 #include "core/raster/DeviceScale.h"
 #include "core/raster/FigureRenderer.h"
 #include "core/raster/InkQueue.h"
 #include "core/raster/LayerBlit.h"
 #include "core/raster/PageSurface.h"
 #include "core/raster/Strokes.h"
+#include "core/render/EventInterpreter.h"
 #include "core/render/RecordShapes.h"
 
 #include <QPainter>
@@ -412,6 +414,15 @@ qint64 NotePlayer::cost(const NoteRecordView& record, QSize page)
     }
     // Text is counted as drawn.
     return WorkBudget::kRecordPixels;
+}
+
+void layPageNotes(PageSurface& surface, const PageLayers& layers, const TOnlineNotesV2& entry,
+                  const NotePlayer::Options& options, const DiagnosticsCallback& diagnostics)
+{
+    NotePlayer player(surface);
+    player.setDiagnostics(diagnostics);
+    player.play(layers.notes, entry.notes, options);
+    player.play(layers.answers, entry.answers, options);
 }
 
 } // namespace lsn

@@ -21,6 +21,8 @@ namespace lsn {
 class InkQueue;
 class Layer;
 class PageSurface;
+struct PageLayers;
+struct TOnlineNotesV2;
 
 // What one pass over a note stream met.
 struct NotePlayStats
@@ -134,5 +136,11 @@ void paintNoteLine(QPainter& painter, const NoteLine& line);
 // A rectangle of two corners in either order, right and bottom excluded,
 // with coordinates pulled in to +-65536 first.
 QRect noteRect(qint64 x1, qint64 y1, qint64 x2, qint64 y2);
+
+// Lays a section's notes and answers on the page's student layers at once,
+// as the player shows them over the section (the exports of a lesson with
+// its notes). The faults skipped go to `diagnostics`.
+void layPageNotes(PageSurface& surface, const PageLayers& layers, const TOnlineNotesV2& entry,
+                  const NotePlayer::Options& options, const DiagnosticsCallback& diagnostics = {});
 
 } // namespace lsn

@@ -109,6 +109,8 @@ PageFrames::PageFrames(std::shared_ptr<TStreamZLibListV3> page, const PageFrames
     setup.renderStream = false;
     interpreter_->setupPage(page_, setup);
     size_ = surface_.size();
+    if (options_.finish && !size_.isEmpty())
+        options_.finish(surface_, interpreter_->layers());
     if (page_->AudioStream)
         voiceMs_ = page_->AudioStream->size() / AudioPacket::kBytes * 1000;
 

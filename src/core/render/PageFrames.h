@@ -29,6 +29,9 @@ struct PageFramesOptions
     // Ends a frame's drawing early (the export was stopped): the frame is
     // then not the page's.
     std::stop_token stop;
+    // Called once the page is set up, before any record is drawn: what the
+    // page carries on top all through (a student's notes) is laid here.
+    std::function<void(PageSurface& surface, const PageLayers& layers)> finish;
 };
 
 // When each record of a page is drawn while it plays with its voice: the

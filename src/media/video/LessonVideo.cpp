@@ -124,6 +124,10 @@ LessonVideoResult exportLessonVideo(const QList<int>& pages, const LessonPageLoa
             frameOptions.slidesOpened = [&](SlideDeckProblem problem, const QString& detail) {
                 options.slidesOpened(index, problem, detail);
             };
+        if (options.finish)
+            frameOptions.finish = [&](PageSurface& surface, const PageLayers& layers) {
+                options.finish(index, surface, layers);
+            };
         PageFrames frames(page, frameOptions);
         if (frames.size().isEmpty()) {
             result.error = QStringLiteral("page %1 has no size").arg(index + 1);

@@ -13,7 +13,9 @@
 
 namespace lsn {
 
+class PageSurface;
 class TStreamZLibListV3;
+struct PageLayers;
 
 struct LessonVideoOptions
 {
@@ -36,6 +38,9 @@ struct LessonVideoOptions
     // Cancels it like `progress`, and also in the middle of drawing a frame
     // (the program is closing).
     std::stop_token stop;
+    // Laid over each page from its start, with the page's index (the
+    // student's notes, as the player shows them over the section).
+    std::function<void(int page, PageSurface& surface, const PageLayers& layers)> finish;
 };
 
 // Loads page `index` (counted from 0) of the courseware; gives null with

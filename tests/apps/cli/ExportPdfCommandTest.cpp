@@ -1,14 +1,19 @@
 #include "CliRun.h"
 #include "core/events/EventBodies.h"
 #include "core/events/EventWriter.h"
+#include "core/render/PdfExport.h"
 #include "support/CoursewareBuilder.h"
 #include "support/TempDir.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace lsn {
@@ -73,6 +78,40 @@ Difference difference(const QImage& a, const QImage& b)
     return {mse == 0 ? 99.0 : 10 * std::log10(255.0 * 255.0 / mse), sum / count};
 }
 
+// The share of the pixels of `drawn` that no colour near them in `expected`
+// explains: each channel must lie within what the pixel's 3 x 3 neighbours
+// in `expected` span (give or take a little). Smooth edges are blends of the
+// two sides and pass; missing, moved or wrongly coloured ink does not.
+double unexplained(const QImage& drawn, const QImage& expected)
+{
+    constexpr int kSlack = 12;
+    const QImage a = drawn.convertToFormat(QImage::Format_RGB32);
+    const QImage b = expected.convertToFormat(QImage::Format_RGB32);
+    qint64 off = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            int lo[3] = {255, 255, 255};
+            int hi[3] = {0, 0, 0};
+            for (int dy = std::max(0, y - 1); dy <= std::min(b.height() - 1, y + 1); ++dy)
+                for (int dx = std::max(0, x - 1); dx <= std::min(b.width() - 1, x + 1); ++dx) {
+                    const QRgb q = b.pixel(dx, dy);
+                    const int c[3] = {qRed(q), qGreen(q), qBlue(q)};
+                    for (int i = 0; i < 3; ++i) {
+                        lo[i] = std::min(lo[i], c[i]);
+                        hi[i] = std::max(hi[i], c[i]);
+                    }
+                }
+            const int c[3] = {qRed(p), qGreen(p), qBlue(p)};
+            for (int i = 0; i < 3; ++i)
+                if (c[i] < lo[i] - kSlack || c[i] > hi[i] + kSlack) {
+                    ++off;
+                    break;
+                }
+        }
+    return double(off) / (double(a.width()) * a.height());
+}
+
 QImage renderedPage(const QString& lesson, int page, const QString& path)
 {
     const CliRun run = runLsn(
@@ -89,8 +128,9 @@ TEST(ExportPdf, DemoPagesMatchTheRenderedPages)
     EXPECT_TRUE(run.err.contains(QStringLiteral("page 4 (4 of 4)")));
 
     // pdftoppm places pictures by a part of a pixel, which softens every
-    // edge: its pages are held to a small mean difference; pdftocairo draws
-    // them where they are, to a PSNR.
+    // edge: its pages are held to a small mean difference. pdftocairo draws
+    // pictures where they are, and the ink's paths smooth where the page's
+    // pixels are aliased: every pixel it draws is one the page shows near it.
     for (int n = 1; n <= 4; ++n) {
         SCOPED_TRACE(n);
         const QImage expected = renderedPage(LSN_DEMO_LESSON, n, dir.file("r.png"));
@@ -100,7 +140,8 @@ TEST(ExportPdf, DemoPagesMatchTheRenderedPages)
         ASSERT_EQ(splash.size(), expected.size());
         ASSERT_EQ(cairo.size(), expected.size());
         EXPECT_LT(difference(splash, expected).mean, 4.0);
-        EXPECT_GT(difference(cairo, expected).psnr, 30.0);
+        EXPECT_GT(difference(cairo, expected).psnr, 20.0);
+        EXPECT_LT(unexplained(cairo, expected), 0.0005);
     }
     EXPECT_TRUE(poppler("pdfinfo", {pdf})->contains("Pages:           4"));
     // The demo's titles are text records: they are text in the PDF.
@@ -166,6 +207,160 @@ TEST(ExportPdf, OnlyTextThatStillShowsIsText)
     ASSERT_EQ(rendered.size(), QSize(480, 320));
     EXPECT_GT(difference(fromPdf, rendered).psnr, 30.0);
     EXPECT_EQ(fromPdf.pixel(60, 216), rendered.pixel(60, 216));
+}
+
+// Page `page` of `pdf` as SVG by pdftocairo; empty when it failed.
+QString svgOf(const QString& pdf, int page, const QString& path)
+{
+    const QString number = QString::number(page);
+    if (!poppler("pdftocairo", {"-svg", "-f", number, "-l", number, pdf, path}))
+        return {};
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// Stroked paths of an SVG page: pen strokes, lines and outlines (glyphs and
+// pictures are filled or images).
+int strokedPaths(const QString& svg)
+{
+    static const QRegularExpression stroked(QStringLiteral("<path[^>]*stroke-width"));
+    return int(svg.count(stroked));
+}
+
+bool havePdftocairo()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("pdftocairo")).isEmpty();
+}
+
+// A zigzag pen stroke of `points` points in `colour` across the top of the page.
+void zigzag(MemoryStream& events, int points, quint8 colour, int width = 4)
+{
+    AppendRecord(events, 0, PointerMove{20, 40, 0});
+    for (int i = 0; i < points; ++i)
+        AppendRecord(events, 0,
+                     PenPoint{qint16(20 + (i * 7) % 400), qint16(i % 2 ? 40 : 80), 0, quint8(width),
+                              colour, 0});
+}
+
+void eraseRow(MemoryStream& events, int y)
+{
+    for (int x = 10; x < 440; x += 12)
+        AppendRecord(events, 1, EraserPoint{qint16(x), qint16(y), 0, 3});
+}
+
+// What the pen, line, figure and text records become: paths where the ink
+// drawn after the last erasing can be paths, the page's picture where it
+// cannot; either way the page looks as rendered.
+TEST(ExportPdf, InkAfterTheLastErasingIsVectorPaths)
+{
+    if (!havePdftocairo())
+        GTEST_SKIP() << "pdftocairo (poppler-utils) is needed to read the PDF back";
+    const auto drawing = [](MemoryStream& events) {
+        zigzag(events, 40, 16);
+        AppendRecord(events, 0, LineFigure{1, 3, 5, 30, 200, 400, 260, 0});   // a plain line
+        AppendRecord(events, 0, LineFigure{6, 2, 2, 30, 280, 300, 280, 0});   // an arrow
+        AppendRecord(events, 0, RectFigure{1, 2, 11, 250, 120, 420, 190, 0}); // an outline
+        AppendRecord(events, 0, textAt(QStringLiteral("INKED"), 40, 120));
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void(MemoryStream&)> events;
+        bool paths;
+    } pages[] = {
+        {"drawn", drawing, true},
+        {"erased at the end",
+         [&](MemoryStream& e) {
+             drawing(e);
+             eraseRow(e, 50);
+         },
+         false},
+        {"drawn after a clear and erasing",
+         [&](MemoryStream& e) {
+             zigzag(e, 20, 5);
+             AppendRecord(e, 0, AreaClear{0, 0, 0, 0, 0, 0});
+             zigzag(e, 20, 7, 12);
+             eraseRow(e, 50);
+             drawing(e);
+         },
+         true},
+        // Ink in the page's own colour shows the page through: pixels only.
+        {"ink in the page's colour",
+         [&](MemoryStream& e) {
+             drawing(e);
+             zigzag(e, 10, 39, 20);
+         },
+         false},
+    };
+    test::CoursewareBuilder builder;
+    for (const auto& page : pages) {
+        MemoryStream events;
+        page.events(events);
+        builder.page(QString::fromLatin1(page.name), 460, 320).events(events.bytes());
+    }
+    test::TempDir dir;
+    const QString lesson = dir.file("v.lsn");
+    ASSERT_TRUE(builder.save(lesson));
+    const QString pdf = dir.file("v.pdf");
+    const CliRun run = runLsn({"export-pdf", lesson, "-o", pdf});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+
+    for (int n = 1; n <= int(std::size(pages)); ++n) {
+        SCOPED_TRACE(pages[n - 1].name);
+        const QString svg = svgOf(pdf, n, dir.file(QStringLiteral("%1.svg").arg(n)));
+        ASSERT_FALSE(svg.isEmpty());
+        if (pages[n - 1].paths)
+            EXPECT_GE(strokedPaths(svg), 4); // the stroke, two lines, the outline
+        else
+            EXPECT_EQ(strokedPaths(svg), 0);
+        const QImage fromPdf = rasterized("pdftocairo", pdf, n, dir.file("p"));
+        const QImage rendered = renderedPage(lesson, n, dir.file("r.png"));
+        ASSERT_EQ(fromPdf.size(), rendered.size());
+        // Paths are drawn smooth where the page's pixels are aliased: edges
+        // differ a little, nothing more.
+        EXPECT_LT(unexplained(fromPdf, rendered), 0.0005);
+        EXPECT_LT(difference(fromPdf, rendered).mean, 2.0);
+        // The middle of the stroke and of the outline are the ink's own colour.
+        EXPECT_EQ(fromPdf.pixel(30, 200), rendered.pixel(30, 200));
+    }
+    // Text drawn as vector ink stays text.
+    EXPECT_TRUE(pdfText(pdf, 1).contains(QStringLiteral("INKED")));
+}
+
+// A page of more pen segments than a PDF page keeps as paths, or of more
+// drawing than a page may cost, is its picture: the document stays small,
+// and looks as rendered.
+TEST(ExportPdf, APageOfEndlessInkIsAPicture)
+{
+    if (!havePdftocairo())
+        GTEST_SKIP() << "pdftocairo (poppler-utils) is needed to read the PDF back";
+    MemoryStream endless;
+    zigzag(endless, kMaxVectorSegments + 1000, 16, 2);
+    MemoryStream plenty;
+    zigzag(plenty, 2000, 16, 2);
+    test::CoursewareBuilder builder;
+    builder.page(QStringLiteral("endless"), 460, 320).events(endless.bytes());
+    builder.page(QStringLiteral("plenty"), 460, 320).events(plenty.bytes());
+    // Wide strokes past the page's drawing budget: the picture of what was
+    // drawn up to it, as the player shows the page.
+    builder.page(QStringLiteral("costly"), 1024, 768)
+        .events(test::heavyPenEvents(2000, QSize(1024, 768)));
+    test::TempDir dir;
+    const QString lesson = dir.file("h.lsn");
+    ASSERT_TRUE(builder.save(lesson));
+    const QString pdf = dir.file("h.pdf");
+    const CliRun run = runLsn({"export-pdf", lesson, "-o", pdf});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("page 3 stopped after"))) << run.err.toStdString();
+    EXPECT_EQ(strokedPaths(svgOf(pdf, 1, dir.file("1.svg"))), 0);
+    EXPECT_EQ(strokedPaths(svgOf(pdf, 2, dir.file("2.svg"))), 1); // one run of one pen
+    EXPECT_EQ(strokedPaths(svgOf(pdf, 3, dir.file("3.svg"))), 0);
+    // The endless page's picture, not a path of a hundred thousand points.
+    EXPECT_LT(QFileInfo(pdf).size(), 400 * 1024);
+    const QImage fromPdf = rasterized("pdftocairo", pdf, 1, dir.file("p"));
+    const QImage rendered = renderedPage(lesson, 1, dir.file("r.png"));
+    ASSERT_EQ(fromPdf.size(), rendered.size());
+    EXPECT_LT(unexplained(fromPdf, rendered), 0.0005);
 }
 
 TEST(ExportPdf, RangesAndBadInput)

@@ -1,5 +1,7 @@
 #include "CliRun.h"
 #include "apps/cli/Cli.h"
+#include "core/events/EventBodies.h"
+#include "core/events/EventWriter.h"
 #include "core/events/Palette.h"
 #include "core/notes/Artwork.h"
 #include "core/notes/NoteRecords.h"
@@ -10,6 +12,9 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 // `lsn render --notes` and `lsn info` of notes files and artworks, in process.
@@ -65,6 +70,80 @@ TEST(NotesCommand, RenderDrawsAPageWithItsSectionsNotes)
     const CliRun refused = runLsn({"render", lesson, "--page", "1", "--notes", bad, "-o", "x.png"});
     EXPECT_EQ(refused.code, cli::kExitBadInput);
     EXPECT_TRUE(refused.err.contains("not a readable notes file")) << refused.err.toStdString();
+}
+
+// Runs a program to its end; false when it failed or is missing.
+bool ran(const QString& program, const QStringList& args)
+{
+    if (QStandardPaths::findExecutable(program).isEmpty())
+        return false;
+    QProcess process;
+    process.start(program, args);
+    return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
+}
+
+bool near(QRgb a, QRgb b, int tolerance)
+{
+    return std::abs(qRed(a) - qRed(b)) <= tolerance &&
+           std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+// export-pdf and export-video lay each page's notes over it as the player
+// does, the notes above the lesson's own ink; a bad notes file is refused.
+TEST(NotesCommand, ExportsLayTheNotesOverThePages)
+{
+    test::TempDir dir;
+    MemoryStream events;
+    // The lesson's ink under where the notes' stroke goes, drawn after a
+    // clear (so the PDF page keeps it as paths): the notes stay on top.
+    AppendRecord(events, 0, AreaClear{0, 0, 0, 0, 0, 0});
+    AppendRecord(events, 0, PointerMove{100, 20, 0});
+    AppendRecord(events, 0, PenPoint{100, 90, 0, 8, 5, 0});
+    AppendRecord(events, 2, PointerMove{0, 0, 0}); // the page lasts two seconds
+    test::CoursewareBuilder builder;
+    builder.page(QStringLiteral("第 1 节"), 300, 200, 39).events(events.bytes());
+    builder.page(QStringLiteral("第 2 节"), 300, 200, 39);
+    const QString lesson = dir.file(QStringLiteral("课件.lsn"));
+    ASSERT_TRUE(builder.save(lesson));
+    const QString file = dir.file(QStringLiteral("笔记.lsnn"));
+    ASSERT_EQ(notes().saveFile(file), QString());
+    const QString bad = dir.file(QStringLiteral("bad.lsnn"));
+    test::writeFile(bad, "no notes here");
+
+    const struct
+    {
+        const char* command;
+        const char* output;
+        int tolerance; // a video's colours are near, not exact
+    } exports[] = {{"export-pdf", "n.pdf", 0}, {"export-video", "n.mp4", 24}};
+    for (const auto& e : exports) {
+        SCOPED_TRACE(e.command);
+        const QString out = dir.file(QString::fromLatin1(e.output));
+        const CliRun run = runLsn({e.command, lesson, "--notes", file, "-o", out});
+        ASSERT_EQ(run.code, cli::kExitOk) << run.err.toStdString();
+        const CliRun refused = runLsn({e.command, lesson, "--notes", bad, "-o", out + "x"});
+        EXPECT_EQ(refused.code, cli::kExitBadInput);
+        EXPECT_TRUE(refused.err.contains("not a readable notes file")) << refused.err.toStdString();
+
+        const QString png = dir.file(QStringLiteral("shown"));
+        const bool drawn =
+            QString::fromLatin1(e.command) == "export-pdf"
+                ? ran("pdftocairo",
+                      {"-r", "96", "-png", "-singlefile", "-f", "1", "-l", "1", out, png})
+                : ran("ffmpeg",
+                      {"-v", "error", "-y", "-ss", "1", "-i", out, "-frames:v", "1", png + ".png"});
+        if (!drawn) {
+            ADD_FAILURE() << "no pdftocairo or ffmpeg to read the export back";
+            continue;
+        }
+        const QImage shown = QImage(png + ".png").convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), QSize(300, 200));
+        EXPECT_TRUE(near(shown.pixel(100, 50), Palette::rgb(16), e.tolerance)); // over the ink
+        EXPECT_TRUE(near(shown.pixel(60, 150), Palette::rgb(11), e.tolerance)); // the answers
+        EXPECT_TRUE(near(shown.pixel(100, 30), Palette::rgb(5), e.tolerance));  // the lesson's ink
+    }
 }
 
 TEST(NotesCommand, InfoCountsEntriesAndRecordsAndReadsArtworks)

@@ -19,7 +19,9 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointingDevice>
+#include <QProcess>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTabletEvent>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -121,6 +123,61 @@ TEST(PlayerNotesTest, NotesDrawnOverAPlayingLessonComeBackFromTheirFile)
     EXPECT_TRUE(waitUntil([&] { return redAt(pageView(f)->image(), {400, 200}); }));
     EXPECT_EQ(f.window->sectionCount(), 2);
     EXPECT_TRUE(f.messageTexts().isEmpty()) << f.messageTexts().join(u'|').toStdString();
+}
+
+// A picture drawn from an export by a tool (pdftocairo, ffmpeg); null when
+// the tool is missing or failed.
+QImage drawnBy(const QString& program, const QStringList& args, const QString& png)
+{
+    if (QStandardPaths::findExecutable(program).isEmpty())
+        return {};
+    QProcess process;
+    process.start(program, args);
+    if (!process.waitForFinished(-1) || process.exitCode() != 0)
+        return {};
+    return QImage(png).convertToFormat(QImage::Format_RGB32);
+}
+
+// The PDF and the video of a section carry the notes written over it.
+TEST(PlayerNotesTest, ExportsCarryTheNotesOpen)
+{
+    PlayerFixture f;
+    f.window->openCourseware(lesson(f.dir));
+    ASSERT_TRUE(waitUntil([&] { return pageView(f)->image().width() == 600; }));
+    ASSERT_TRUE(f.window->noteTools().choose(QStringLiteral("actsbPencil")));
+    f.window->noteTools().chooseColor(16); // red
+    stroke(pageView(f), {300, 200}, {500, 200});
+    ASSERT_TRUE(waitUntil([&] { return redAt(pageView(f)->image(), {400, 200}); }));
+
+    const QString pdf = f.dir.file(QStringLiteral("with notes.pdf"));
+    f.files.answers = {pdf};
+    f.action("actExportPdf")->trigger();
+    ASSERT_TRUE(waitUntil([&] { return f.messageTexts().size() == 1; }));
+    const QImage page = drawnBy("pdftocairo",
+                                {"-r", "96", "-png", "-singlefile", "-f", "1", "-l", "1", pdf,
+                                 f.dir.file(QStringLiteral("pdf"))},
+                                f.dir.file(QStringLiteral("pdf.png")));
+    ASSERT_FALSE(page.isNull()) << "pdftocairo (poppler-utils) reads the PDF back";
+    EXPECT_TRUE(redAt(page, {400, 200}));
+
+    const QString video = f.dir.file(QStringLiteral("with notes.mp4"));
+    f.prompter.yesNoAnswers = {false}; // this section only
+    f.files.answers = {video};
+    f.action("actExportVideo")->trigger();
+    ASSERT_TRUE(waitUntil([&] { return f.messageTexts().size() == 2; }));
+    const QImage frame = drawnBy("ffmpeg",
+                                 {"-v", "error", "-y", "-ss", "1", "-i", video, "-frames:v", "1",
+                                  f.dir.file(QStringLiteral("frame.png"))},
+                                 f.dir.file(QStringLiteral("frame.png")));
+    ASSERT_FALSE(frame.isNull()) << "ffmpeg reads the video back";
+    // The video's colours are near, and a thin line is spread over the
+    // rows around it.
+    bool reddish = false;
+    for (int y = 197; y <= 203; ++y) {
+        const QRgb p = frame.pixel(400, y);
+        reddish = reddish || (qRed(p) > qGreen(p) + 60 && qRed(p) > qBlue(p) + 60);
+    }
+    EXPECT_TRUE(reddish);
 }
 
 // A brush takes the pressure of Qt's tablet events: its records' width is

@@ -72,12 +72,15 @@ TEST(PlayerVideo, ExportsTheLessonOrTheSectionWhilePlaying)
     EXPECT_TRUE(isMp4(whole));
     EXPECT_TRUE(f.window->isPlaying());
 
-    // Without a suffix the file gets .mp4.
+    // Without a suffix the file gets .mp4. The section proposed is the one
+    // playing, which on a slow machine may be the second by now.
     f.prompter.yesNoAnswers = {false};
     f.files.answers = {f.dir.file(QStringLiteral("one"))};
+    const int playing = f.window->currentSection();
     f.action("actExportVideo")->trigger();
     ASSERT_TRUE(waitUntil([&] { return f.messageTexts().size() == 2; }));
-    EXPECT_TRUE(f.files.proposedNames.back().endsWith(QStringLiteral("第1节.mp4")))
+    EXPECT_TRUE(
+        f.files.proposedNames.back().endsWith(QStringLiteral("第%1节.mp4").arg(playing + 1)))
         << qPrintable(f.files.proposedNames.back());
     EXPECT_TRUE(isMp4(f.dir.file(QStringLiteral("one.mp4"))));
     EXPECT_LT(QFile(f.dir.file(QStringLiteral("one.mp4"))).size(), QFile(whole).size());

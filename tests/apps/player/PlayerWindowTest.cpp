@@ -491,7 +491,7 @@ TEST(PlayerWindow, ExportPdfWritesAPagePerSection)
     f.files.answers = {f.dir.file(QStringLiteral("lesson"))};
     f.action("actExportPdf")->trigger();
     EXPECT_EQ(f.files.captions.back(), QStringLiteral("导出PDF"));
-    EXPECT_EQ(f.files.proposedNames.back(), QStringLiteral("short.pdf"));
+    EXPECT_EQ(f.files.proposedNames.back(), f.dir.file(QStringLiteral("short.pdf")));
     EXPECT_EQ(f.messageTexts(), QStringList({QStringLiteral("导出完成。")}));
     const QByteArray pdf = readFile(f.dir.file(QStringLiteral("lesson.pdf")));
     EXPECT_TRUE(pdf.startsWith("%PDF-"));
@@ -504,6 +504,42 @@ TEST(PlayerWindow, ExportPdfWritesAPagePerSection)
     ASSERT_EQ(f.messageTexts().size(), 2);
     EXPECT_TRUE(f.messageTexts().back().startsWith(QStringLiteral("导出PDF失败：")));
     EXPECT_FALSE(QFile::exists(f.dir.file(QStringLiteral("missing"))));
+}
+
+// Both export dialogs propose the lesson's name in its folder, then the
+// folder each one last wrote to, each its own.
+TEST(PlayerWindow, ExportDialogsProposeTheLessonsNameAndRememberTheirFolder)
+{
+    PlayerFixture f;
+    f.window->openCourseware(shortLesson(f.dir, QStringLiteral("第一课.lsn")));
+    const QString elsewhere = f.dir.file(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const struct
+    {
+        const char* action;
+        QString suffix;
+        QString folderKey;
+    } dialogs[] = {
+        {"actExportPdf", QStringLiteral(".pdf"), QStringLiteral("Play2ExportPdfFolder")},
+        {"actExportVideo", QStringLiteral(".mp4"), QStringLiteral("Play2ExportVideoFolder")}};
+    for (const auto& d : dialogs) {
+        SCOPED_TRACE(d.action);
+        const qsizetype messages = f.messageTexts().size();
+        f.prompter.yesNoAnswers = {true}; // the video: the whole lesson
+        f.files.answers = {QDir(elsewhere).filePath(QStringLiteral("out"))};
+        f.action(d.action)->trigger();
+        EXPECT_EQ(f.files.proposedNames.back(), f.dir.file(QStringLiteral("第一课") + d.suffix));
+        ASSERT_TRUE(waitUntil([&] { return f.messageTexts().size() == messages + 1; }));
+        EXPECT_TRUE(QFile::exists(QDir(elsewhere).filePath(QStringLiteral("out") + d.suffix)))
+            << qPrintable(f.messageTexts().back());
+        EXPECT_EQ(f.window->settings().store().value(d.folderKey), elsewhere);
+
+        f.prompter.yesNoAnswers = {true};
+        f.files.answers = {}; // cancelled
+        f.action(d.action)->trigger();
+        EXPECT_EQ(f.files.proposedNames.back(),
+                  QDir(elsewhere).filePath(QStringLiteral("第一课") + d.suffix));
+    }
 }
 
 TEST(PlayerWindow, SnapshotSavesTheShownPage)

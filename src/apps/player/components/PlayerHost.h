@@ -12,6 +12,7 @@ class QObject;
 namespace lsn {
 class PlaybackSession;
 class Prompter;
+struct TOnlineNotesV2;
 } // namespace lsn
 
 namespace lsn::player {
@@ -40,6 +41,12 @@ public:
     virtual void selectSection(int index) = 0;
     // The title of what is open, as the title panel shows it (trimmed).
     virtual QString lessonTitle() const = 0;
+    // The lesson file that is open; empty when what shows came from
+    // elsewhere (a download, the program itself).
+    virtual QString lessonPath() const = 0;
+    // The student's notes open for section `index`, as the window lays
+    // them over it; null when it has none.
+    virtual const TOnlineNotesV2* sectionNotes(int index) = 0;
     // A notice that does not stop the work.
     virtual void showNotice(const QString& text) = 0;
     // One line of the player's trace, when tracing.

@@ -1,9 +1,13 @@
 #include "apps/player/components/VideoExportComponent.h"
 
+#include "apps/player/ExportTarget.h"
 #include "apps/player/FileChooser.h"
+#include "apps/player/PlayerSettings.h"
 #include "apps/player/components/PlayerHost.h"
 #include "core/format/StreamZLibListV3.h"
 #include "core/jobs/BackgroundJob.h"
+#include "core/notes/NotePlayer.h"
+#include "core/notes/NotesList.h"
 #include "core/playback/PlaybackSession.h"
 #include "core/prompt/Prompter.h"
 #include "media/video/LessonVideo.h"
@@ -15,6 +19,7 @@
 #include <QMenu>
 #include <QProgressDialog>
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -37,6 +42,8 @@ std::shared_ptr<TStreamZLibListV3> exportCopy(const std::shared_ptr<TStreamZLibL
 
 constexpr qint64 kProgressSteps = 1000;
 
+const QString kFolderKey = QStringLiteral("Play2ExportVideoFolder");
+
 } // namespace
 
 // What one export works on and ends with: the worker has it alone until the
@@ -45,6 +52,7 @@ struct VideoExportComponent::Export
 {
     QList<int> pages;
     std::vector<std::shared_ptr<TStreamZLibListV3>> copies;
+    std::vector<std::optional<TOnlineNotesV2>> notes; // the student's, by section
     QString path;
     LessonVideoOptions options;
     LessonVideoResult result;
@@ -93,27 +101,27 @@ void VideoExportComponent::exportVideo()
                                                               "选择“否”只导出当前小节。")
                                       .arg(sectionCount),
                                   QCoreApplication::translate("VideoExportComponent", "导出视频"));
-    QString name = host_.lessonTitle();
-    if (name.isEmpty())
-        name = QStringLiteral("课件");
-    if (!whole)
-        name += QStringLiteral(" 第%1节").arg(current + 1);
-    QString path = host_.files().saveFile(
-        QCoreApplication::translate("VideoExportComponent", "导出视频"),
-        name + QStringLiteral(".mp4"),
-        {QCoreApplication::translate("VideoExportComponent", "MP4 视频 (*.mp4)")});
+    ExportTarget target(host_.settings().store(), kFolderKey, QStringLiteral("mp4"));
+    const QString proposal =
+        target.proposal(host_.lessonPath(), host_.lessonTitle(),
+                        whole ? QString() : QStringLiteral(" 第%1节").arg(current + 1));
+    const QString path = target.chosen(host_.files().saveFile(
+        QCoreApplication::translate("VideoExportComponent", "导出视频"), proposal,
+        {QCoreApplication::translate("VideoExportComponent", "MP4 视频 (*.mp4)")}));
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".mp4");
 
     // Kept by the job's work until it has finished, then read for the result.
     auto work = std::make_shared<Export>();
     work->path = path;
     work->copies.resize(static_cast<size_t>(sectionCount));
+    work->notes.resize(static_cast<size_t>(sectionCount));
     for (int i = whole ? 0 : current; i < (whole ? sectionCount : current + 1); ++i) {
         work->pages.append(i);
         work->copies[size_t(i)] = exportCopy(session.section(i));
+        // The notes as they are now: the student may go on writing meanwhile.
+        if (const TOnlineNotesV2* notes = host_.sectionNotes(i))
+            work->notes[size_t(i)] = *notes;
     }
     work->options.fileVersion = session.fileVersion();
     // Runs on the worker; the copies it takes from belong to `work`.
@@ -139,6 +147,15 @@ void VideoExportComponent::exportVideo()
         [work, load](JobControl& control) {
             LessonVideoOptions options = work->options;
             options.stop = control.stopToken();
+            options.finish = [&work = *work, stop = options.stop](int page, PageSurface& surface,
+                                                                  const PageLayers& layers) {
+                if (const auto& notes = work.notes[size_t(page)]) {
+                    NotePlayer::Options play;
+                    play.stop = stop;
+                    play.pageIndex = page;
+                    layPageNotes(surface, layers, *notes, play);
+                }
+            };
             options.progress = [&control](double done, qint64) {
                 control.progress(qint64(done * kProgressSteps), kProgressSteps);
                 return !control.cancelled();
