@@ -1,6 +1,7 @@
 // The lesson as a PDF, and the format the sections are exported as pictures in.
 #include "apps/player/FileFilter.h"
 #include "apps/player/Play2Form.h"
+#include "core/render/LessonBudget.h"
 #include "core/render/PdfExport.h"
 #include "ui/BusyIndicator.h"
 
@@ -83,6 +84,12 @@ void TPlay2Form::exportPdf()
     options.metadata.creator = applicationTitle();
     options.fileVersion = fileVersion();
     options.stop = closing_.get_token();
+    // The sections' drawing is held to what they store, as `lsn export-pdf` holds it.
+    std::vector<std::shared_ptr<TStreamZLibListV3>> sections;
+    for (int n = 0; n < count; ++n)
+        sections.push_back(session_->section(n));
+    LessonBudget budget = LessonBudget::ofPages(sections);
+    options.lessonBudget = &budget;
     options.progress = [&](int written, int total) {
         progress.setLabelText(
             QStringLiteral("正在导出PDF：第 %1 节，共 %2 节").arg(written).arg(total));

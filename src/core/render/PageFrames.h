@@ -5,6 +5,7 @@
 #include "core/raster/PageSurface.h"
 #include "core/render/EventInterpreter.h"
 #include "core/render/InterpreterObserver.h"
+#include "core/render/LessonBudget.h"
 #include "core/render/PlaybackPacer.h"
 
 #include <QImage>
@@ -29,6 +30,9 @@ struct PageFramesOptions
     // Ends a frame's drawing early (the export was stopped): the frame is
     // then not the page's.
     std::stop_token stop;
+    // One page of many in a run (see PageRenderOptions::lessonBudget); what
+    // the page drew is counted there when the frames are destroyed.
+    LessonBudget* lessonBudget = nullptr;
 };
 
 // When each record of a page is drawn while it plays with its voice: the

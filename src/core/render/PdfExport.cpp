@@ -157,6 +157,7 @@ PdfPageLayers pdfPageLayers(const std::shared_ptr<TStreamZLibListV3>& page,
     render.fileVersion = options.fileVersion;
     render.diagnostics = options.diagnostics;
     render.stop = options.stop;
+    render.lessonBudget = options.lessonBudget;
     const QImage finished = renderPage(page, render).convertToFormat(QImage::Format_RGB32);
     if (finished.isNull())
         return layers;
@@ -309,6 +310,7 @@ PdfExportResult exportPdf(const QString& path, int count,
             pageOptions.fileVersion = options.fileVersion;
             pageOptions.diagnostics = options.diagnostics;
             pageOptions.stop = options.stop;
+            pageOptions.lessonBudget = options.lessonBudget;
             const PdfPageLayers layers = pdfPageLayers(source.page, pageOptions);
             if (options.stop.stop_requested()) {
                 result.cancelled = true;

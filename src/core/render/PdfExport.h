@@ -16,6 +16,7 @@
 // records as real text (selectable, searchable, sharp at any zoom).
 namespace lsn {
 
+class LessonBudget;
 class TStreamZLibListV3;
 
 // One line of a text record that still shows on the finished page.
@@ -57,6 +58,8 @@ struct PdfPageOptions
     // Ends the drawing early (the export was stopped); the layers are then
     // not the page's and must not be written.
     std::stop_token stop;
+    // One page of many in a run (see PageRenderOptions::lessonBudget).
+    LessonBudget* lessonBudget = nullptr;
 };
 
 // The layers of one section's page drawn complete; an empty background for a
@@ -107,6 +110,9 @@ struct PdfExportOptions
     // Stops the export, also in the middle of drawing a page (the program is
     // closing): it ends as cancelled and leaves no file.
     std::stop_token stop;
+    // Holds the pages' drawing to what they store (see LessonBudget); none
+    // leaves each page its own WorkBudget.
+    LessonBudget* lessonBudget = nullptr;
 };
 
 struct PdfExportResult

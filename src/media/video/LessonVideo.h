@@ -13,6 +13,7 @@
 
 namespace lsn {
 
+class LessonBudget;
 class TStreamZLibListV3;
 
 struct LessonVideoOptions
@@ -36,6 +37,9 @@ struct LessonVideoOptions
     // Cancels it like `progress`, and also in the middle of drawing a frame
     // (the program is closing).
     std::stop_token stop;
+    // Holds the pages' drawing to what they store (see LessonBudget); none
+    // leaves each page its own WorkBudget.
+    LessonBudget* lessonBudget = nullptr;
 };
 
 // Loads page `index` (counted from 0) of the courseware; gives null with

@@ -6,6 +6,7 @@
 #include "core/jobs/BackgroundJob.h"
 #include "core/playback/PlaybackSession.h"
 #include "core/prompt/Prompter.h"
+#include "core/render/LessonBudget.h"
 #include "media/video/LessonVideo.h"
 
 #include <QAction>
@@ -45,6 +46,7 @@ struct VideoExportComponent::Export
     QList<int> pages;
     std::vector<std::shared_ptr<TStreamZLibListV3>> copies;
     QString path;
+    LessonBudget budget{0};
     LessonVideoOptions options;
     LessonVideoResult result;
 };
@@ -110,6 +112,9 @@ void VideoExportComponent::exportVideo()
         work->copies[size_t(i)] = exportCopy(session.section(i));
     }
     work->options.fileVersion = session.fileVersion();
+    // The sections' drawing is held to what they store, as `lsn export-video` holds it.
+    work->budget = LessonBudget::ofPages(work->copies);
+    work->options.lessonBudget = &work->budget;
     // Runs on the worker; the copies it takes from belong to `work`.
     LessonPageLoader load =
         [&copies = work->copies](int index, QString& error) -> std::shared_ptr<TStreamZLibListV3> {
