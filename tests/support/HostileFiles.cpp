@@ -308,6 +308,33 @@ QByteArray HostileFiles::sprayPoints(int count)
     return lessonOf(events);
 }
 
+QByteArray HostileFiles::manyPagesOfSegments(int pages, int count)
+{
+    MemoryStream events;
+    appendDiagonals(events, count, 0);
+    CoursewareBuilder builder;
+    for (int i = 0; i < pages; ++i)
+        builder.page(QStringLiteral("第 %1 节").arg(i + 1), kPage.width(), kPage.height())
+            .events(events.bytes())
+            .duration(1);
+    return builder.bytes();
+}
+
+std::vector<HostileCase> HostileFiles::manyPageCases(int pages)
+{
+    const auto lesson = [pages] { return manyPagesOfSegments(pages, 100000); };
+    static const char* row = "pages of 100,000 wide segments each";
+    return {
+        toolCase("many_pages_render_all", row, lesson,
+                 {QStringLiteral("render"), QStringLiteral("--all"), QStringLiteral("-o"),
+                  QStringLiteral("@pages")}),
+        pdfCase("many_pages_pdf", row, lesson),
+        toolCase(
+            "many_pages_video", row, lesson,
+            {QStringLiteral("export-video"), QStringLiteral("-o"), QStringLiteral("@lesson.mp4")}),
+    };
+}
+
 QByteArray HostileFiles::emptyLesson()
 {
     return lessonOf(MemoryStream());
