@@ -312,6 +312,9 @@ QByteArray HostileFiles::manyPagesOfSegments(int pages, int count)
 {
     MemoryStream events;
     appendDiagonals(events, count, 0);
+    // A second's mark after them: a video of the page draws them by its
+    // second frame, rather than ending with the first.
+    AppendRecord(events, 0, SecondMark{1000});
     CoursewareBuilder builder;
     for (int i = 0; i < pages; ++i)
         builder.page(QStringLiteral("第 %1 节").arg(i + 1), kPage.width(), kPage.height())

@@ -60,7 +60,7 @@ public:
     static QByteArray sprayPoints(int count);
 
     // A lesson of `pages` pages, each `count` wide segments corner to corner
-    // (a few kilobytes a page).
+    // (a few hundred bytes a page), then a second's mark.
     static QByteArray manyPagesOfSegments(int pages, int count);
 
     // A lesson of one empty page of kPage, to show notes over.

@@ -153,7 +153,7 @@ QString slideProblemText(SlideDeckProblem problem)
 
 std::optional<QString> renderOne(CoursewarePages& source, const RenderArgs& args, int index,
                                  const QString& output, Context& context, PresentationDecks& decks,
-                                 LessonBudget& budget)
+                                 LessonBudget* budget)
 {
     std::shared_ptr<TStreamZLibListV3> page;
     if (auto problem = source.load(index, page))
@@ -169,7 +169,7 @@ std::optional<QString> renderOne(CoursewarePages& source, const RenderArgs& args
     options.second = args.second;
     options.pageIndex = index;
     options.fileVersion = source.fileVersion();
-    options.lessonBudget = &budget;
+    options.lessonBudget = budget;
     // A thumbnail is made while a file manager waits: a presentation is not
     // converted for it, the drawing shows over white. Its drawing has a
     // smaller budget and a deadline too. It is drawn at the page's own
@@ -247,9 +247,6 @@ int renderCommand(const Arguments& args, Context& context)
         return context.fail(QStringLiteral("%1: the lesson has a password; no thumbnail is drawn")
                                 .arg(parsed.input));
     PresentationDecks decks;
-    // Each page's drawing is held to what it stores, with --page too, and
-    // the pages of --all share what the file's size allows.
-    LessonBudget budget(source.fileSize());
     if (!parsed.all) {
         const int page = *parsed.page;
         if (page < 1 || page > source.count())
@@ -259,7 +256,7 @@ int renderCommand(const Arguments& args, Context& context)
                                     .arg(source.count()));
         OutputFile output(parsed.output, context);
         if (auto problem =
-                renderOne(source, parsed, page - 1, output.path(), context, decks, budget))
+                renderOne(source, parsed, page - 1, output.path(), context, decks, nullptr))
             return context.fail(*problem);
         if (!output.finish())
             return context.fail(QStringLiteral("%1: cannot be written").arg(output.name()));
@@ -269,11 +266,15 @@ int renderCommand(const Arguments& args, Context& context)
     }
     if (!QDir().mkpath(parsed.output))
         return context.fail(QStringLiteral("%1: cannot make the folder").arg(parsed.output));
+    // Each page's drawing is held to what it stores, and the pages share
+    // what the file's size allows: a file of many small hostile pages costs
+    // what a few of them would.
+    LessonBudget budget(source.fileSize());
     // Pages are numbered from 1 here too, as --page and `lsn info` count them.
     for (int index = 0; index < source.count(); ++index) {
         const QString output =
             QDir(parsed.output).filePath(QStringLiteral("%1.png").arg(index + 1));
-        if (auto problem = renderOne(source, parsed, index, output, context, decks, budget))
+        if (auto problem = renderOne(source, parsed, index, output, context, decks, &budget))
             return context.fail(*problem);
         context.out << output << '\n';
     }

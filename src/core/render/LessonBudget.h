@@ -21,17 +21,20 @@ class TStreamZLibListV3;
 // the hour-long benchmark page 40, the benchmark lesson's pages 50 and the
 // demo lesson's costliest 42, counting their drawing without their voice;
 // a tenth of that with it), hostile ones hundreds of thousands. The factor
-// below is twenty times the highest real one, and the floors let a page of
-// few bytes still fill the largest page several times over.
+// below is two hundred times the highest measured: a region dragged over a
+// whole page costs its area at every step for a few bytes, and a real page
+// with seconds of such dragging (a minute of voice, ~100 KB) must still draw
+// whole. The floors let a page of few bytes fill the largest page several
+// times over.
 //
-// The player and the editor show one page at a time under WorkBudget's own
-// limit: a page being recorded or edited grows past what its file held, and
-// a page the user looks at costs a few seconds at most.
+// The player, the editor and a single page drawn by the tool keep
+// WorkBudget's own limit: a page being recorded or edited grows past what
+// its file held, and one page costs a few seconds at most.
 class LessonBudget
 {
 public:
     // What a page may draw per byte it takes in its file.
-    static constexpr qint64 kPixelsPerStoredByte = 1000;
+    static constexpr qint64 kPixelsPerStoredByte = 10000;
     // What any page may draw however few bytes it takes: the largest page
     // (4096 x 2048) filled seven times, more than the hour-long page draws.
     static constexpr qint64 kPageFloorPixels = qint64(64) * 1000 * 1000;
