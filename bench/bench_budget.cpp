@@ -312,10 +312,13 @@ int main(int argc, char** argv)
                     demoLesson.pageCount(), double(most), 100.0 * double(most) / page);
     }
 
-    std::printf("the most per stored byte: %.2f (%s); LessonBudget allows %lld, %.0f times that\n",
+    std::printf("the most per stored byte: %.2f (%s); LessonBudget allows a page %lld, %.0f "
+                "times that, and a file %lld per byte, %.0f times\n",
                 perByte.most, qPrintable(perByte.where),
                 static_cast<long long>(LessonBudget::kPixelsPerStoredByte),
-                double(LessonBudget::kPixelsPerStoredByte) / std::max(perByte.most, 1e-9));
+                double(LessonBudget::kPixelsPerStoredByte) / std::max(perByte.most, 1e-9),
+                static_cast<long long>(LessonBudget::kLessonPixelsPerByte),
+                double(LessonBudget::kLessonPixelsPerByte) / std::max(perByte.most, 1e-9));
 
     QTemporaryDir dir;
     std::vector<std::pair<QString, QString>> files;

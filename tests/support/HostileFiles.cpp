@@ -310,14 +310,24 @@ QByteArray HostileFiles::sprayPoints(int count)
 
 QByteArray HostileFiles::manyPagesOfSegments(int pages, int count)
 {
+    // Pages of the usual size: a video of the largest takes the encoder more
+    // memory than a small file's bound allows, and the drawing costs the
+    // same (the budgets count pixels, not pages).
+    constexpr QSize kUsual(1600, 1000);
     MemoryStream events;
-    appendDiagonals(events, count, 0);
+    AppendRecord(events, 0, PointerMove{0, 0, 0});
+    for (int i = 0; i < count; ++i) {
+        const bool far = i % 2 == 0;
+        AppendRecord(events, 0,
+                     PenPoint{qint16(far ? kUsual.width() - 1 : 0),
+                              qint16(far ? kUsual.height() - 1 : 0), 0, 255, 3, 0});
+    }
     // A second's mark after them: a video of the page draws them by its
     // second frame, rather than ending with the first.
     AppendRecord(events, 0, SecondMark{1000});
     CoursewareBuilder builder;
     for (int i = 0; i < pages; ++i)
-        builder.page(QStringLiteral("第 %1 节").arg(i + 1), kPage.width(), kPage.height())
+        builder.page(QStringLiteral("第 %1 节").arg(i + 1), kUsual.width(), kUsual.height())
             .events(events.bytes())
             .duration(1);
     return builder.bytes();

@@ -59,8 +59,8 @@ public:
     // Spray points over the page (a few spots, sprayed again and again).
     static QByteArray sprayPoints(int count);
 
-    // A lesson of `pages` pages, each `count` wide segments corner to corner
-    // (a few hundred bytes a page), then a second's mark.
+    // A lesson of `pages` pages of 1600 x 1000, each `count` wide segments
+    // corner to corner (a few hundred bytes a page), then a second's mark.
     static QByteArray manyPagesOfSegments(int pages, int count);
 
     // A lesson of one empty page of kPage, to show notes over.

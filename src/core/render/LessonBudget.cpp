@@ -20,7 +20,7 @@ qint64 saturatedProduct(qint64 a, qint64 b)
 
 LessonBudget::LessonBudget(qint64 fileBytes)
     : left_(kLessonFloorPixels +
-            saturatedProduct(std::max<qint64>(0, fileBytes), kPixelsPerStoredByte))
+            saturatedProduct(std::max<qint64>(0, fileBytes), kLessonPixelsPerByte))
 {}
 
 LessonBudget LessonBudget::ofPages(const std::vector<std::shared_ptr<TStreamZLibListV3>>& pages)

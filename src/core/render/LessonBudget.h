@@ -20,12 +20,14 @@ class TStreamZLibListV3;
 // Real pages draw tens of counted pixels per byte they store (bench_budget:
 // the hour-long benchmark page 40, the benchmark lesson's pages 50 and the
 // demo lesson's costliest 42, counting their drawing without their voice;
-// a tenth of that with it), hostile ones hundreds of thousands. The factor
-// below is two hundred times the highest measured: a region dragged over a
+// a tenth of that with it), hostile ones hundreds of thousands. A page's own
+// factor is two hundred times the highest measured: a region dragged over a
 // whole page costs its area at every step for a few bytes, and a real page
 // with seconds of such dragging (a minute of voice, ~100 KB) must still draw
-// whole. The floors let a page of few bytes fill the largest page several
-// times over.
+// whole. The file's factor is twenty times the highest measured page, voice
+// left out: over a whole lesson its voice alone is most of its bytes. The
+// floors let a page of few bytes fill the largest page several times over,
+// and a file of few bytes draw two pages at WorkBudget's limit.
 //
 // The player, the editor and a single page drawn by the tool keep
 // WorkBudget's own limit: a page being recorded or edited grows past what
@@ -35,6 +37,8 @@ class LessonBudget
 public:
     // What a page may draw per byte it takes in its file.
     static constexpr qint64 kPixelsPerStoredByte = 10000;
+    // What all the pages of a file may draw per byte of the file.
+    static constexpr qint64 kLessonPixelsPerByte = 1000;
     // What any page may draw however few bytes it takes: the largest page
     // (4096 x 2048) filled seven times, more than the hour-long page draws.
     static constexpr qint64 kPageFloorPixels = qint64(64) * 1000 * 1000;

@@ -267,9 +267,9 @@ TEST(HostileFileOutput, AStoppedThumbnailStillShowsThePageAtItsSize)
 // measures 255 pages).
 TEST(HostileFileOutput, ManyHostilePagesEachStopAndTheWholeLessonCommandsEnd)
 {
-    constexpr int kPages = 20;
+    constexpr int kPages = 32;
     const std::map<std::string, const char*> outputs = {
-        {"many_pages_render_all", "pages/20.png"},
+        {"many_pages_render_all", "pages/32.png"},
         {"many_pages_pdf", "lesson.pdf"},
         {"many_pages_video", "lesson.mp4"},
     };
@@ -287,7 +287,8 @@ TEST(HostileFileOutput, ManyHostilePagesEachStopAndTheWholeLessonCommandsEnd)
         EXPECT_TRUE(run.err.contains(QByteArray("page ") + QByteArray::number(kPages) +
                                      " stopped after 1 million pixels"))
             << show(run);
-        std::printf("%s, %d pages: %.2f s of CPU, %.2f s, peak %lld MiB\n", c.name, kPages,
+        std::printf("%s, %d pages of %lld bytes: %.2f s of CPU, %.2f s, peak %lld MiB\n", c.name,
+                    kPages, static_cast<long long>(QFileInfo(dir.file("hostile.lsn")).size()),
                     run.cpuSeconds, run.seconds, static_cast<long long>(run.peakRssBytes / kMiB));
     }
 }

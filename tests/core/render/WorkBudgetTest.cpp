@@ -304,7 +304,7 @@ TEST(LessonBudgetReplay, AHostilePageStopsAtItsShareWhileTheHourPageDrawsWhole)
     EXPECT_EQ(stops[0], QStringLiteral("page 1 stopped after 64 million pixels of drawing work"));
     // What the page drew is taken from what the file has left.
     EXPECT_LE(lesson.left(), LessonBudget::kLessonFloorPixels +
-                                 stored * LessonBudget::kPixelsPerStoredByte -
+                                 stored * LessonBudget::kLessonPixelsPerByte -
                                  LessonBudget::kPageFloorPixels);
 
     // A page that meets its budget always says so: none said means drawn whole.
