@@ -178,15 +178,31 @@ int main(int argc, char** argv)
         if (!run.exited || run.seconds > limit || double(run.peakRssBytes) > kTargetBytes)
             ++over;
     }
-    std::printf("a lesson of %d hostile pages through each whole-lesson command:\n", kManyPages);
+    // The ratio of each to one of its pages drawn alone (render --page), which
+    // keeps the page's own budget: without the lesson's budget each command
+    // would draw every page that long, about 255 times as long in all.
+    std::printf("a lesson of %d hostile pages through each whole-lesson command, ratios to "
+                "its first page drawn alone:\n",
+                kManyPages);
+    double onePage = 0;
     for (const HostileCase& c : HostileFiles::manyPageCases(kManyPages)) {
         if (!only.isEmpty() && !QString::fromLatin1(c.name).contains(only))
             continue;
         QTemporaryDir dir;
         const HostileCase::Prepared prepared = c.prepare(dir.path());
         const QString size = inputSize(dir.path());
+        if (onePage == 0) {
+            const MeasuredRun alone = measure(false,
+                                              {{"render", prepared.arguments.at(1), "--page", "1",
+                                                "-o", dir.filePath("alone.png")},
+                                               {},
+                                               {}},
+                                              dir.path(), guard);
+            onePage = alone.seconds;
+            printRow("baseline: one of its pages", alone, onePage, false);
+        }
         const MeasuredRun run = measure(false, prepared, dir.path(), guard);
-        printRow(c.name, run, base.page, false, size, kManyPagesSeconds);
+        printRow(c.name, run, onePage, false, size, kManyPagesSeconds);
         std::printf("  %lld of %d pages said they stopped\n",
                     static_cast<long long>(run.err.count("of drawing work")), kManyPages);
         if (!run.exited || run.seconds > kManyPagesSeconds ||
