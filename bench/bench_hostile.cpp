@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <sys/stat.h>
+#include <vector>
 
 using namespace lsn;
 using test::HostileCase;
@@ -125,7 +126,10 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     if (argc > 2 && QByteArray(argv[1]) == "--write") {
-        for (const HostileCase& c : HostileFiles::cases()) {
+        std::vector<HostileCase> all = HostileFiles::cases();
+        for (HostileCase& c : HostileFiles::manyPageCases(kManyPages))
+            all.push_back(std::move(c));
+        for (const HostileCase& c : all) {
             const QString folder = QDir(QString::fromLocal8Bit(argv[2])).filePath(c.name);
             QDir().mkpath(folder);
             const HostileCase::Prepared prepared = c.prepare(folder);
