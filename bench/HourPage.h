@@ -11,6 +11,7 @@
 #include "core/format/StreamZLibListV3.h"
 
 #include <QPointF>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -155,4 +156,34 @@ int addHourExtras(lsn::TStreamZLibListV3& page, int i, int strokes, double scale
         ++records;
     }
     return records;
+}
+
+// The hour-long page drawn at once, as bench_render writes it: 5000 strokes
+// with their extras, second marks carrying the time.
+inline std::shared_ptr<lsn::TStreamZLibListV3> stampedHourPage()
+{
+    std::mt19937 random(1);
+    auto page = hourPage();
+    lsn::MemoryStream& events = *page->EventStream;
+    const int strokes = 5000;
+    const int perSecond = std::max(1, strokes / 3600);
+    qint16 second = 0;
+    for (int i = 0; i < strokes; ++i) {
+        if (i % perSecond == 0)
+            lsn::AppendRecord(events, second++, lsn::SecondMark{1000});
+        hourStroke(
+            random,
+            [&](QPointF at) {
+                lsn::AppendRecord(events, second,
+                                  lsn::PointerMove{qint16(at.x()), qint16(at.y()), 0});
+            },
+            [&](QPointF at, int) {
+                lsn::AppendRecord(events, second,
+                                  lsn::PenPoint{qint16(at.x()), qint16(at.y()), 15,
+                                                quint8(2 + i % 3), quint8(i % 3 == 0 ? 13 : 0), 0});
+            });
+        addHourExtras(*page, i, strokes, 1.0, random,
+                      [&](const auto& body) { lsn::AppendRecord(events, second, body); });
+    }
+    return page;
 }

@@ -15,6 +15,10 @@
 //     ratio to `lsn info` on the same file (goal: <= 0.2 s for the real ones,
 //     < 3 s for the hostile ones).
 //
+//   - what real pages draw per byte they store, with and without their
+//     voice (LessonBudget's factor is held far above the highest), and what
+//     the hostile pages would ask per byte (at least their page budget);
+//
 //   bench_budget [--quick]   --quick: hostile pages of a tenth of the records
 
 #include "HourPage.h"
@@ -26,6 +30,7 @@
 #include "core/raster/WorkBudget.h"
 #include "core/render/EventInterpreter.h"
 #include "core/render/InterpreterObserver.h"
+#include "core/render/LessonBudget.h"
 #include "core/render/PageRenderer.h"
 #include "core/render/PlaybackPacer.h"
 
@@ -37,6 +42,7 @@
 #include <cstdio>
 #include <functional>
 #include <random>
+#include <utility>
 
 using namespace lsn;
 using Clock = std::chrono::steady_clock;
@@ -55,34 +61,6 @@ std::shared_ptr<TStreamZLibListV3> newPage(QSize size)
     page->Entry.setWidth(size.width());
     page->Entry.setHeight(size.height());
     page->Entry.setColorIndex(39);
-    return page;
-}
-
-// The hour-long page as bench_render writes it: second marks carry the time.
-std::shared_ptr<TStreamZLibListV3> lessonHour()
-{
-    std::mt19937 random(1);
-    auto page = hourPage();
-    MemoryStream& events = *page->EventStream;
-    const int strokes = 5000;
-    const int perSecond = std::max(1, strokes / 3600);
-    qint16 second = 0;
-    for (int i = 0; i < strokes; ++i) {
-        if (i % perSecond == 0)
-            AppendRecord(events, second++, SecondMark{1000});
-        hourStroke(
-            random,
-            [&](QPointF at) {
-                AppendRecord(events, second, PointerMove{qint16(at.x()), qint16(at.y()), 0});
-            },
-            [&](QPointF at, int) {
-                AppendRecord(events, second,
-                             PenPoint{qint16(at.x()), qint16(at.y()), 15, quint8(2 + i % 3),
-                                      quint8(i % 3 == 0 ? 13 : 0), 0});
-            });
-        addHourExtras(*page, i, strokes, 1.0, random,
-                      [&](const auto& body) { AppendRecord(events, second, body); });
-    }
     return page;
 }
 
@@ -222,6 +200,39 @@ qint64 pageCost(const std::shared_ptr<TStreamZLibListV3>& page, SetupMode mode, 
     return interpreter.workBudget().used();
 }
 
+// The bytes the page takes in a file (its blob), and the same without its
+// voice.
+std::pair<qint64, qint64> storedBytes(TStreamZLibListV3& page)
+{
+    const qint64 whole = page.SerializePage().size();
+    PageStreamPtr voice = std::exchange(page.AudioStream, std::make_shared<MemoryStream>());
+    const qint64 silent = page.SerializePage().size();
+    page.AudioStream = voice;
+    page.SerializePage();
+    return {whole, silent};
+}
+
+// The page's drawing per stored byte: the highest ratio met so far, by name.
+struct PerByte
+{
+    double most = 0;
+    QString where;
+    void add(const QString& name, qint64 cost, TStreamZLibListV3& page)
+    {
+        const auto [whole, silent] = storedBytes(page);
+        const double ratio = double(cost) / double(std::max<qint64>(1, silent));
+        std::printf("  %-36s %10.3g pixels, %9lld bytes (%9lld without voice): %8.2f per "
+                    "byte without voice, %8.2f with\n",
+                    qPrintable(name), double(cost), static_cast<long long>(whole),
+                    static_cast<long long>(silent), ratio,
+                    double(cost) / double(std::max<qint64>(1, whole)));
+        if (ratio > most) {
+            most = ratio;
+            where = name;
+        }
+    }
+};
+
 double runTool(const QStringList& arguments)
 {
     const auto start = Clock::now();
@@ -263,24 +274,51 @@ int main(int argc, char** argv)
     const bool quick = app.arguments().contains(QStringLiteral("--quick"));
     const double page = double(WorkBudget::kPagePixels);
 
-    const auto hour = lessonHour();
+    PerByte perByte;
+    std::printf("drawing per stored byte of real pages:\n");
+    const auto hour = stampedHourPage();
     for (const SetupMode mode : {SetupMode::Timed, SetupMode::Instant}) {
         const qint64 used = pageCost(hour, mode);
         std::printf("hour page (%s): %.3g pixels of work, %.2f %% of the page budget\n",
                     mode == SetupMode::Timed ? "timed" : "instant", double(used),
                     100.0 * double(used) / page);
+        perByte.add(
+            QStringLiteral("hour page (%1)").arg(mode == SetupMode::Timed ? "timed" : "instant"),
+            used, *hour);
+    }
+    {
+        QTemporaryDir large;
+        TStreamZLibListV3ListV3 lesson;
+        if (lesson.LoadFromFile(writeLargeLesson(large.filePath("large.lsn"), 3)) >= 0)
+            for (int i = 0; i < lesson.pageCount(); ++i)
+                if (lesson.Pages[size_t(i)]->ParseBlob() >= 0)
+                    perByte.add(QStringLiteral("benchmark lesson page %1").arg(i + 1),
+                                pageCost(lesson.Pages[size_t(i)], SetupMode::Timed, i),
+                                *lesson.Pages[size_t(i)]);
     }
     const QString demo = QStringLiteral(LSN_SOURCE_DIR "/samples/demo.lsn");
     TStreamZLibListV3ListV3 demoLesson;
     if (demoLesson.LoadFromFile(demo) >= 0) {
         qint64 most = 0;
         for (int i = 0; i < demoLesson.pageCount(); ++i)
-            if (demoLesson.Pages[size_t(i)]->ParseBlob() >= 0)
-                most = std::max(most, pageCost(demoLesson.Pages[size_t(i)], SetupMode::Timed, i));
+            if (demoLesson.Pages[size_t(i)]->ParseBlob() >= 0) {
+                const qint64 cost = pageCost(demoLesson.Pages[size_t(i)], SetupMode::Timed, i);
+                most = std::max(most, cost);
+                perByte.add(QStringLiteral("samples/demo.lsn page %1").arg(i + 1), cost,
+                            *demoLesson.Pages[size_t(i)]);
+            }
         std::printf("samples/demo.lsn: %d pages, the costliest %.3g pixels of work, %.4f %% of the "
                     "page budget\n",
                     demoLesson.pageCount(), double(most), 100.0 * double(most) / page);
     }
+
+    std::printf("the most per stored byte: %.2f (%s); LessonBudget allows a page %lld, %.0f "
+                "times that, and a file %lld per byte, %.0f times\n",
+                perByte.most, qPrintable(perByte.where),
+                static_cast<long long>(LessonBudget::kPixelsPerStoredByte),
+                double(LessonBudget::kPixelsPerStoredByte) / std::max(perByte.most, 1e-9),
+                static_cast<long long>(LessonBudget::kLessonPixelsPerByte),
+                double(LessonBudget::kLessonPixelsPerByte) / std::max(perByte.most, 1e-9));
 
     QTemporaryDir dir;
     std::vector<std::pair<QString, QString>> files;
@@ -295,6 +333,14 @@ int main(int argc, char** argv)
         const double ns = full.seconds * 1e9 / double(full.stopped ? WorkBudget::kPagePixels : 1);
         if (penNs == 0)
             penNs = ns;
+        if (hostile.write) {
+            const qint64 stored = storedBytes(*built).first;
+            std::printf("%-22s %lld stored bytes: asks at least %.0f pixels per byte; "
+                        "LessonBudget gives it %.3g pixels\n",
+                        hostile.name, static_cast<long long>(stored),
+                        double(WorkBudget::kPagePixels) / double(stored),
+                        double(LessonBudget::forStoredBytes(stored)));
+        }
         std::printf("%-22s page budget %6.2f s%s, thumbnail budget %6.2f s%s; %.3f ns per pixel: "
                     "ratio to pens %.2f\n",
                     hostile.name, full.seconds, full.stopped ? " (stopped)" : "", thumb.seconds,

@@ -6,7 +6,11 @@
 // baseline of the same kind measured in this run on the demo lesson (its
 // thumbnail, its first page, the player on it).
 //
-// Targets: every case within 10 s and 1.5 GB, a thumbnail within 3 s.
+// Then a lesson of 255 such pages (HostileFiles::manyPageCases) through each
+// whole-lesson command: render --all, export-pdf, export-video.
+//
+// Targets: every case within 10 s and 1.5 GB, a thumbnail within 3 s, the
+// 255-page lesson within 60 s.
 //
 //   bench_hostile [GUARD_SECONDS [NAME_PART]]
 //   bench_hostile --write DIR     only writes each case's files, into DIR/NAME
@@ -21,6 +25,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <sys/stat.h>
+#include <vector>
 
 using namespace lsn;
 using test::HostileCase;
@@ -33,6 +38,8 @@ namespace {
 constexpr double kMiB = 1024.0 * 1024.0;
 constexpr double kTargetSeconds = 10;
 constexpr double kThumbnailSeconds = 3;
+constexpr double kManyPagesSeconds = 60;
+constexpr int kManyPages = 255;
 constexpr double kTargetBytes = 1.5 * 1024 * 1024 * 1024;
 
 QProcessEnvironment environment(const QString& folder, const QStringList& extra)
@@ -97,18 +104,19 @@ struct Baselines
 };
 
 void printRow(const char* name, const MeasuredRun& run, double baseline, bool thumbnail,
-              const QString& size = QString())
+              const QString& size = QString(), double limit = 0)
 {
-    const double limit = thumbnail ? kThumbnailSeconds : kTargetSeconds;
+    if (limit == 0)
+        limit = thumbnail ? kThumbnailSeconds : kTargetSeconds;
     const bool within = run.exited && !run.stoppedByGuard && run.seconds <= limit &&
                         double(run.peakRssBytes) <= kTargetBytes;
     char quit[32] = "-";
     if (run.secondsAfterCue >= 0)
         std::snprintf(quit, sizeof quit, "%.2f", run.secondsAfterCue);
-    std::printf("%-32s %8.2f %8s %9.0f %9.1fx  %-29s %-5s %s\n", name, run.seconds, quit,
-                double(run.peakRssBytes) / kMiB, baseline > 0 ? run.seconds / baseline : 0.0,
-                run.endText().toUtf8().constData(), within ? "ok" : "OVER",
-                size.toUtf8().constData());
+    std::printf("%-32s %8.2f %8.2f %8s %9.0f %9.1fx  %-29s %-5s %s\n", name, run.seconds,
+                run.cpuSeconds, quit, double(run.peakRssBytes) / kMiB,
+                baseline > 0 ? run.seconds / baseline : 0.0, run.endText().toUtf8().constData(),
+                within ? "ok" : "OVER", size.toUtf8().constData());
     std::fflush(stdout);
 }
 
@@ -118,7 +126,10 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     if (argc > 2 && QByteArray(argv[1]) == "--write") {
-        for (const HostileCase& c : HostileFiles::cases()) {
+        std::vector<HostileCase> all = HostileFiles::cases();
+        for (HostileCase& c : HostileFiles::manyPageCases(kManyPages))
+            all.push_back(std::move(c));
+        for (const HostileCase& c : all) {
             const QString folder = QDir(QString::fromLocal8Bit(argv[2])).filePath(c.name);
             QDir().mkpath(folder);
             const HostileCase::Prepared prepared = c.prepare(folder);
@@ -133,8 +144,8 @@ int main(int argc, char** argv)
     std::printf("hostile files: seconds, seconds from Ctrl+Q to the end (player), peak memory, "
                 "ratio to the demo lesson's run of the same kind; cases end after %d s\n",
                 guard);
-    std::printf("%-32s %8s %8s %9s %10s  %-29s %-5s %s\n", "case", "seconds", "quit s", "peak MiB",
-                "ratio", "end", "target", "input");
+    std::printf("%-32s %8s %8s %8s %9s %10s  %-29s %-5s %s\n", "case", "seconds", "cpu s", "quit s",
+                "peak MiB", "ratio", "end", "target", "input");
 
     Baselines base;
     {
@@ -169,6 +180,37 @@ int main(int argc, char** argv)
         printRow(c.name, run, baseline, c.thumbnail, size);
         const double limit = c.thumbnail ? kThumbnailSeconds : kTargetSeconds;
         if (!run.exited || run.seconds > limit || double(run.peakRssBytes) > kTargetBytes)
+            ++over;
+    }
+    // The ratio of each to one of its pages drawn alone (render --page), which
+    // keeps the page's own budget: without the lesson's budget each command
+    // would draw every page that long, about 255 times as long in all.
+    std::printf("a lesson of %d hostile pages through each whole-lesson command, ratios to "
+                "its first page drawn alone:\n",
+                kManyPages);
+    double onePage = 0;
+    for (const HostileCase& c : HostileFiles::manyPageCases(kManyPages)) {
+        if (!only.isEmpty() && !QString::fromLatin1(c.name).contains(only))
+            continue;
+        QTemporaryDir dir;
+        const HostileCase::Prepared prepared = c.prepare(dir.path());
+        const QString size = inputSize(dir.path());
+        if (onePage == 0) {
+            const MeasuredRun alone = measure(false,
+                                              {{"render", prepared.arguments.at(1), "--page", "1",
+                                                "-o", dir.filePath("alone.png")},
+                                               {},
+                                               {}},
+                                              dir.path(), guard);
+            onePage = alone.seconds;
+            printRow("baseline: one of its pages", alone, onePage, false);
+        }
+        const MeasuredRun run = measure(false, prepared, dir.path(), guard);
+        printRow(c.name, run, onePage, false, size, kManyPagesSeconds);
+        std::printf("  %lld of %d pages said they stopped\n",
+                    static_cast<long long>(run.err.count("of drawing work")), kManyPages);
+        if (!run.exited || run.seconds > kManyPagesSeconds ||
+            double(run.peakRssBytes) > kTargetBytes)
             ++over;
     }
     std::printf("%d case(s) over their target\n", over);

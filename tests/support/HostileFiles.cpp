@@ -308,6 +308,46 @@ QByteArray HostileFiles::sprayPoints(int count)
     return lessonOf(events);
 }
 
+QByteArray HostileFiles::manyPagesOfSegments(int pages, int count)
+{
+    // Pages of the usual size: a video of the largest takes the encoder more
+    // memory than a small file's bound allows, and the drawing costs the
+    // same (the budgets count pixels, not pages).
+    constexpr QSize kUsual(1600, 1000);
+    MemoryStream events;
+    AppendRecord(events, 0, PointerMove{0, 0, 0});
+    for (int i = 0; i < count; ++i) {
+        const bool far = i % 2 == 0;
+        AppendRecord(events, 0,
+                     PenPoint{qint16(far ? kUsual.width() - 1 : 0),
+                              qint16(far ? kUsual.height() - 1 : 0), 0, 255, 3, 0});
+    }
+    // A second's mark after them: a video of the page draws them by its
+    // second frame, rather than ending with the first.
+    AppendRecord(events, 0, SecondMark{1000});
+    CoursewareBuilder builder;
+    for (int i = 0; i < pages; ++i)
+        builder.page(QStringLiteral("第 %1 节").arg(i + 1), kUsual.width(), kUsual.height())
+            .events(events.bytes())
+            .duration(1);
+    return builder.bytes();
+}
+
+std::vector<HostileCase> HostileFiles::manyPageCases(int pages)
+{
+    const auto lesson = [pages] { return manyPagesOfSegments(pages, 100000); };
+    static const char* row = "pages of 100,000 wide segments each";
+    return {
+        toolCase("many_pages_render_all", row, lesson,
+                 {QStringLiteral("render"), QStringLiteral("--all"), QStringLiteral("-o"),
+                  QStringLiteral("@pages")}),
+        pdfCase("many_pages_pdf", row, lesson),
+        toolCase(
+            "many_pages_video", row, lesson,
+            {QStringLiteral("export-video"), QStringLiteral("-o"), QStringLiteral("@lesson.mp4")}),
+    };
+}
+
 QByteArray HostileFiles::emptyLesson()
 {
     return lessonOf(MemoryStream());

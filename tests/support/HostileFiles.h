@@ -59,6 +59,10 @@ public:
     // Spray points over the page (a few spots, sprayed again and again).
     static QByteArray sprayPoints(int count);
 
+    // A lesson of `pages` pages of 1600 x 1000, each `count` wide segments
+    // corner to corner (a few hundred bytes a page), then a second's mark.
+    static QByteArray manyPagesOfSegments(int pages, int count);
+
     // A lesson of one empty page of kPage, to show notes over.
     static QByteArray emptyLesson();
     // Notes files (.lsnn) for emptyLesson's page: region lift, move and drop
@@ -79,6 +83,9 @@ public:
 
     // Every case: each file above through each command that met it.
     static const std::vector<HostileCase>& cases();
+    // manyPagesOfSegments(`pages`, 100000) through the whole-lesson commands:
+    // render --all, export-pdf, export-video.
+    static std::vector<HostileCase> manyPageCases(int pages);
 };
 
 } // namespace lsn::test

@@ -194,6 +194,8 @@ MeasuredRun MeasuredProcess::run()
     if (cueAt != Clock::time_point{})
         result.secondsAfterCue = secondsSince(cueAt, end);
     result.peakRssBytes = qint64(usage.ru_maxrss) * 1024;
+    const auto cpu = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    result.cpuSeconds = cpu(usage.ru_utime) + cpu(usage.ru_stime);
     if (WIFEXITED(status)) {
         result.exited = true;
         result.exitCode = WEXITSTATUS(status);

@@ -19,6 +19,7 @@ struct MeasuredRun
     QByteArray err;
     qint64 peakRssBytes = 0;     // the child's largest resident set
     double seconds = 0;          // from start to its end
+    double cpuSeconds = 0;       // user and system time of the child, all its threads
     double secondsAfterCue = -1; // from the reply to the cue to its end; -1 without one
 
     // "exit 0", "signal 9", "stopped after the hang guard", ...

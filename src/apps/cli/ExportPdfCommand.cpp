@@ -3,6 +3,7 @@
 #include "apps/cli/PageLoading.h"
 #include "apps/cli/TerminalText.h"
 #include "core/format/StreamZLibListV3ListV3.h"
+#include "core/render/LessonBudget.h"
 #include "core/render/PdfExport.h"
 
 #include <QFile>
@@ -72,6 +73,8 @@ int exportPdfCommand(const Arguments& args, Context& context)
     options.metadata.title = QFileInfo(input).completeBaseName();
     options.metadata.creator = QStringLiteral("lsn");
     options.fileVersion = pages.fileVersion();
+    LessonBudget budget(pages.fileSize());
+    options.lessonBudget = &budget;
     // A page that asks for more drawing than it may stops there and says so.
     options.diagnostics = [&](const Diagnostic& fault) {
         if (fault.source == DiagnosticSource::WorkBudget)

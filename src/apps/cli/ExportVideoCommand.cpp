@@ -3,6 +3,7 @@
 #include "apps/cli/PageLoading.h"
 #include "apps/cli/TerminalText.h"
 #include "core/format/StreamZLibListV3ListV3.h"
+#include "core/render/LessonBudget.h"
 #include "media/documents/PresentationDecks.h"
 #include "media/video/LessonVideo.h"
 
@@ -105,6 +106,13 @@ int exportVideoCommand(const Arguments& args, Context& context)
     LessonVideoOptions& options = parsed.options;
     options.fileVersion = source.fileVersion();
     options.slides = &decks;
+    LessonBudget budget(source.fileSize());
+    options.lessonBudget = &budget;
+    // A page that asks for more drawing than it may stops there and says so.
+    options.diagnostics = [&](int, const Diagnostic& fault) {
+        if (fault.source == DiagnosticSource::WorkBudget)
+            context.err << "\nlsn: " << terminalText(parsed.input) << ": " << fault.reason << '\n';
+    };
     options.slidesOpened = [&](int page, SlideDeckProblem problem, const QString& detail) {
         if (problem != SlideDeckProblem::None)
             context.err << "\nlsn: " << terminalText(parsed.input) << ": page " << page + 1

@@ -34,6 +34,8 @@ public:
     const QString& path() const { return path_; }
     int fileVersion() const { return source_.header().version(); }
     bool hasPassword() const { return source_.header().hasPassword(); }
+    // The file's size: what a run over its pages may draw grows with it.
+    qint64 fileSize() const { return file_.size(); }
 
     // Loads and parses one page (0-based); only one page is kept at a time.
     std::optional<QString> load(int index, std::shared_ptr<TStreamZLibListV3>& page);

@@ -152,7 +152,8 @@ QString slideProblemText(SlideDeckProblem problem)
 }
 
 std::optional<QString> renderOne(CoursewarePages& source, const RenderArgs& args, int index,
-                                 const QString& output, Context& context, PresentationDecks& decks)
+                                 const QString& output, Context& context, PresentationDecks& decks,
+                                 LessonBudget* budget)
 {
     std::shared_ptr<TStreamZLibListV3> page;
     if (auto problem = source.load(index, page))
@@ -168,6 +169,7 @@ std::optional<QString> renderOne(CoursewarePages& source, const RenderArgs& args
     options.second = args.second;
     options.pageIndex = index;
     options.fileVersion = source.fileVersion();
+    options.lessonBudget = budget;
     // A thumbnail is made while a file manager waits: a presentation is not
     // converted for it, the drawing shows over white. Its drawing has a
     // smaller budget and a deadline too. It is drawn at the page's own
@@ -253,7 +255,8 @@ int renderCommand(const Arguments& args, Context& context)
                                     .arg(page)
                                     .arg(source.count()));
         OutputFile output(parsed.output, context);
-        if (auto problem = renderOne(source, parsed, page - 1, output.path(), context, decks))
+        if (auto problem =
+                renderOne(source, parsed, page - 1, output.path(), context, decks, nullptr))
             return context.fail(*problem);
         if (!output.finish())
             return context.fail(QStringLiteral("%1: cannot be written").arg(output.name()));
@@ -263,11 +266,15 @@ int renderCommand(const Arguments& args, Context& context)
     }
     if (!QDir().mkpath(parsed.output))
         return context.fail(QStringLiteral("%1: cannot make the folder").arg(parsed.output));
+    // Each page's drawing is held to what it stores, and the pages share
+    // what the file's size allows: a file of many small hostile pages costs
+    // what a few of them would.
+    LessonBudget budget(source.fileSize());
     // Pages are numbered from 1 here too, as --page and `lsn info` count them.
     for (int index = 0; index < source.count(); ++index) {
         const QString output =
             QDir(parsed.output).filePath(QStringLiteral("%1.png").arg(index + 1));
-        if (auto problem = renderOne(source, parsed, index, output, context, decks))
+        if (auto problem = renderOne(source, parsed, index, output, context, decks, &budget))
             return context.fail(*problem);
         context.out << output << '\n';
     }

@@ -4,6 +4,7 @@
 #include "apps/player/Play2Form.h"
 #include "core/notes/NotePlayer.h"
 #include "core/notes/NotesList.h"
+#include "core/render/LessonBudget.h"
 #include "core/render/PdfExport.h"
 #include "ui/BusyIndicator.h"
 
@@ -98,6 +99,12 @@ void TPlay2Form::exportPdf()
             layPageNotes(surface, layers, *notes, play);
         }
     };
+    // The sections' drawing is held to what they store, as `lsn export-pdf` holds it.
+    std::vector<std::shared_ptr<TStreamZLibListV3>> sections;
+    for (int n = 0; n < count; ++n)
+        sections.push_back(session_->section(n));
+    LessonBudget budget = LessonBudget::ofPages(sections);
+    options.lessonBudget = &budget;
     options.progress = [&](int written, int total) {
         progress.setLabelText(
             QCoreApplication::translate("TPlay2Form", "正在导出PDF：第 %1 节，共 %2 节")

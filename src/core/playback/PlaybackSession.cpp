@@ -296,6 +296,11 @@ int PlaybackSession::exportImages(const QString& folder, const QByteArray& forma
 {
     const QString suffix = QString::fromLatin1(format).toLower();
     this->stop();
+    // The sections' drawing is held to what they store, as `lsn render --all` holds it.
+    std::vector<std::shared_ptr<TStreamZLibListV3>> sections;
+    for (int i = 0; i < sectionCount(); ++i)
+        sections.push_back(section(i));
+    LessonBudget budget = LessonBudget::ofPages(sections);
     int written = 0;
     for (int i = 0; i < sectionCount() && !stop.stop_requested(); ++i) {
         if (!ensureDecoded(i))
@@ -305,6 +310,7 @@ int PlaybackSession::exportImages(const QString& folder, const QByteArray& forma
         options.pageIndex = i;
         options.fileVersion = fileVersion_;
         options.stop = stop;
+        options.lessonBudget = &budget;
         const QImage image = renderPage(section(i), options);
         if (!image.isNull() && !stop.stop_requested() &&
             image.convertToFormat(QImage::Format_RGB32)

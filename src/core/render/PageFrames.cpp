@@ -103,6 +103,8 @@ PageFrames::PageFrames(std::shared_ptr<TStreamZLibListV3> page, const PageFrames
     interpreter_->setDiagnostics(options_.diagnostics);
     interpreter_->setStopToken(options_.stop);
     interpreter_->setSlideDecks(options_.slides);
+    if (options_.lessonBudget)
+        interpreter_->setWorkBudget(options_.lessonBudget->pageBudget(*page_));
     PageSetup setup =
         PageSetup::of(*page_, options_.pageIndex, options_.fileVersion, SetupMode::Timed);
     setup.withObjects = false;
@@ -127,7 +129,11 @@ PageFrames::PageFrames(std::shared_ptr<TStreamZLibListV3> page, const PageFrames
     surface_.setDamageTracking(true);
 }
 
-PageFrames::~PageFrames() = default;
+PageFrames::~PageFrames()
+{
+    if (interpreter_ && options_.lessonBudget)
+        options_.lessonBudget->spend(interpreter_->workBudget().used());
+}
 
 bool PageFrames::advanceTo(qint64 ms)
 {

@@ -5,6 +5,7 @@
 #include "core/raster/PageSurface.h"
 #include "core/render/EventInterpreter.h"
 #include "core/render/InterpreterObserver.h"
+#include "core/render/LessonBudget.h"
 #include "core/render/PlaybackPacer.h"
 
 #include <QImage>
@@ -32,6 +33,9 @@ struct PageFramesOptions
     // Called once the page is set up, before any record is drawn: what the
     // page carries on top all through (a student's notes) is laid here.
     std::function<void(PageSurface& surface, const PageLayers& layers)> finish;
+    // One page of many in a run (see PageRenderOptions::lessonBudget); what
+    // the page drew is counted there when the frames are destroyed.
+    LessonBudget* lessonBudget = nullptr;
 };
 
 // When each record of a page is drawn while it plays with its voice: the

@@ -51,7 +51,9 @@ QImage renderPage(const std::shared_ptr<TStreamZLibListV3>& page, const PageRend
     interpreter.setStrokeIndexEnabled(options.strokeIndex);
     interpreter.setDiagnostics(options.diagnostics);
     interpreter.setStopToken(options.stop);
-    interpreter.setWorkBudget(options.workBudget);
+    interpreter.setWorkBudget(
+        options.lessonBudget ? std::min(options.workBudget, options.lessonBudget->pageBudget(*page))
+                             : options.workBudget);
     interpreter.setSlideDecks(options.slides);
     PageSetup setup = PageSetup::of(*page, options.pageIndex, options.fileVersion, options.mode);
     setup.withObjects = false;
@@ -73,6 +75,8 @@ QImage renderPage(const std::shared_ptr<TStreamZLibListV3>& page, const PageRend
         if (interpreter.layers().ink)
             interpreter.layers().ink->setVisible(true);
     }
+    if (options.lessonBudget)
+        options.lessonBudget->spend(interpreter.workBudget().used());
     if (options.stop.stop_requested() && !options.pictureWhenStopped)
         return {};
     if (options.finish)

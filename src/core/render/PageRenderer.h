@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/render/EventInterpreter.h"
+#include "core/render/LessonBudget.h"
 
 #include <QImage>
 #include <functional>
@@ -44,6 +45,9 @@ struct PageRenderOptions
     bool pictureWhenStopped = false;
     // What the page's records may draw (see EventInterpreter::setWorkBudget).
     qint64 workBudget = WorkBudget::kPagePixels;
+    // One page of many drawn in a run: its budget is also held to what it
+    // stores and to what the run has left, and what it drew is counted there.
+    LessonBudget* lessonBudget = nullptr;
 };
 
 // The page as the player shows it once the records are applied: in timed

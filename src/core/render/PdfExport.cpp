@@ -469,6 +469,7 @@ PdfPageLayers pdfPageLayers(const std::shared_ptr<TStreamZLibListV3>& page,
     };
     render.stop = options.stop;
     render.finish = options.finish;
+    render.lessonBudget = options.lessonBudget;
     QImage finished = renderPage(page, render).convertToFormat(QImage::Format_RGB32);
     if (finished.isNull())
         return layers;
@@ -478,6 +479,10 @@ PdfPageLayers pdfPageLayers(const std::shared_ptr<TStreamZLibListV3>& page,
     if (!page->EventStream || options.stop.stop_requested() || budgetMet)
         return layers;
     render.diagnostics = nullptr; // the same faults were told the first time
+    // The pictures below draw fewer records than the page just drawn whole
+    // within its share, so they fit the page's own budget; counting them
+    // again against the lesson would only shrink later pages' shares.
+    render.lessonBudget = nullptr;
 
     // The records the pictures below are drawn from: all of them, or all
     // but the vector ink.
@@ -684,6 +689,7 @@ PdfExportResult exportPdf(const QString& path, int count,
                 pageOptions.finish = [&](PageSurface& surface, const PageLayers& fixed) {
                     options.finish(source.pageIndex, surface, fixed);
                 };
+            pageOptions.lessonBudget = options.lessonBudget;
             const PdfPageLayers layers = pdfPageLayers(source.page, pageOptions);
             if (options.stop.stop_requested()) {
                 result.cancelled = true;

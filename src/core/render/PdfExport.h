@@ -22,6 +22,7 @@ class QPainter;
 namespace lsn {
 
 class PageSurface;
+class LessonBudget;
 class TStreamZLibListV3;
 struct PageLayers;
 
@@ -105,6 +106,8 @@ struct PdfPageOptions
     std::stop_token stop;
     // Laid over the page, above its ink (the student's notes).
     PdfPageFinish finish;
+    // One page of many in a run (see PageRenderOptions::lessonBudget).
+    LessonBudget* lessonBudget = nullptr;
 };
 
 // The most pen segments, lines, figures and text lines a page keeps as
@@ -166,6 +169,9 @@ struct PdfExportOptions
     std::stop_token stop;
     // Laid over each page, with its index in the courseware (the student's notes).
     std::function<void(int pageIndex, PageSurface& surface, const PageLayers& layers)> finish;
+    // Holds the pages' drawing to what they store (see LessonBudget); none
+    // leaves each page its own WorkBudget.
+    LessonBudget* lessonBudget = nullptr;
 };
 
 struct PdfExportResult

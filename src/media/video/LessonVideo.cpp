@@ -116,6 +116,7 @@ LessonVideoResult exportLessonVideo(const QList<int>& pages, const LessonPageLoa
         frameOptions.fileVersion = options.fileVersion;
         frameOptions.slides = options.slides;
         frameOptions.stop = options.stop;
+        frameOptions.lessonBudget = options.lessonBudget;
         if (options.diagnostics)
             frameOptions.diagnostics = [&](const Diagnostic& fault) {
                 options.diagnostics(index, fault);

@@ -14,6 +14,7 @@
 namespace lsn {
 
 class PageSurface;
+class LessonBudget;
 class TStreamZLibListV3;
 struct PageLayers;
 
@@ -41,6 +42,9 @@ struct LessonVideoOptions
     // Laid over each page from its start, with the page's index (the
     // student's notes, as the player shows them over the section).
     std::function<void(int page, PageSurface& surface, const PageLayers& layers)> finish;
+    // Holds the pages' drawing to what they store (see LessonBudget); none
+    // leaves each page its own WorkBudget.
+    LessonBudget* lessonBudget = nullptr;
 };
 
 // Loads page `index` (counted from 0) of the courseware; gives null with

@@ -260,6 +260,39 @@ TEST(HostileFileOutput, AStoppedThumbnailStillShowsThePageAtItsSize)
     }
 }
 
+// A lesson of many small hostile pages through each whole-lesson command:
+// every page stops at its budget and says so, and the command still ends with
+// its output. The pages share what the file's size allows, so the later ones
+// stop after less drawing than the first. The CPU time is printed (bench_hostile
+// measures 255 pages).
+TEST(HostileFileOutput, ManyHostilePagesEachStopAndTheWholeLessonCommandsEnd)
+{
+    constexpr int kPages = 32;
+    const std::map<std::string, const char*> outputs = {
+        {"many_pages_render_all", "pages/32.png"},
+        {"many_pages_pdf", "lesson.pdf"},
+        {"many_pages_video", "lesson.mp4"},
+    };
+    for (const HostileCase& c : HostileFiles::manyPageCases(kPages)) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const MeasuredRun run = runCase(c, c.prepare(dir.path()), dir);
+        ASSERT_TRUE(run.exited) << show(run);
+        EXPECT_EQ(run.exitCode, 0) << show(run);
+        EXPECT_LE(run.peakRssBytes, memoryBound()) << show(run);
+        EXPECT_GT(QFileInfo(dir.file(QString::fromLatin1(outputs.at(c.name)))).size(), 0)
+            << show(run);
+        EXPECT_EQ(run.err.count("of drawing work"), kPages) << show(run);
+        EXPECT_TRUE(run.err.contains("page 1 stopped after 64 million pixels")) << show(run);
+        EXPECT_TRUE(run.err.contains(QByteArray("page ") + QByteArray::number(kPages) +
+                                     " stopped after 1 million pixels"))
+            << show(run);
+        std::printf("%s, %d pages of %lld bytes: %.2f s of CPU, %.2f s, peak %lld MiB\n", c.name,
+                    kPages, static_cast<long long>(QFileInfo(dir.file("hostile.lsn")).size()),
+                    run.cpuSeconds, run.seconds, static_cast<long long>(run.peakRssBytes / kMiB));
+    }
+}
+
 const HostileCase& caseNamed(const char* name)
 {
     const auto& all = HostileFiles::cases();

@@ -1,10 +1,13 @@
 #include "core/raster/WorkBudget.h"
 
+#include "HourPage.h"
 #include "InterpreterFixture.h"
 #include "core/events/Palette.h"
 #include "core/format/StreamZLibListV3ListV3.h"
+#include "core/render/LessonBudget.h"
 #include "core/render/PageRenderer.h"
 
+#include <QFileInfo>
 #include <functional>
 #include <limits>
 
@@ -238,6 +241,7 @@ TEST(WorkBudgetDemo, TheDemoLessonDrawsUnchanged)
     ASSERT_GE(lesson.LoadFromFile(QStringLiteral(LSN_SOURCE_DIR "/samples/demo.lsn")), 0);
     ASSERT_GT(lesson.pageCount(), 0);
     qint64 events = 0;
+    LessonBudget wholeLesson(QFileInfo(QStringLiteral(LSN_SOURCE_DIR "/samples/demo.lsn")).size());
     for (int i = 0; i < lesson.pageCount(); ++i) {
         SCOPED_TRACE(i);
         ASSERT_GE(lesson.Pages[size_t(i)]->ParseBlob(), 0);
@@ -259,9 +263,102 @@ TEST(WorkBudgetDemo, TheDemoLessonDrawsUnchanged)
             options.workBudget = WorkBudget::kThumbnailPixels;
             renderPage(lesson.Pages[size_t(i)], options);
             EXPECT_EQ(stops, 0);
+            // Nor what a whole-lesson command allows the page and the file.
+            options.workBudget = WorkBudget::kPagePixels;
+            options.lessonBudget = &wholeLesson;
+            EXPECT_EQ(renderPage(lesson.Pages[size_t(i)], options), unbounded);
+            options.lessonBudget = nullptr;
+            EXPECT_EQ(stops, 0);
         }
     }
     EXPECT_GT(events, 10000);
+}
+
+// In a whole-lesson command a page may draw in proportion to what it stores:
+// a hostile page of a few hundred bytes stops at the floor, the hour-long
+// benchmark page (the densest real page known) draws exactly as without.
+TEST(LessonBudgetReplay, AHostilePageStopsAtItsShareWhileTheHourPageDrawsWhole)
+{
+    auto hostile = std::make_shared<TStreamZLibListV3>();
+    hostile->ensureStreams();
+    hostile->Entry.setWidth(4096);
+    hostile->Entry.setHeight(2048);
+    for (int i = 0; i < 3000; ++i)
+        AppendRecord(*hostile->EventStream, 0,
+                     PenPoint{qint16(i % 2 ? 4095 : 0), qint16(i % 2 ? 2047 : 0), 0, 255, 3, 0});
+    const qint64 stored = hostile->SerializePage().size();
+    ASSERT_LT(stored, 4000);
+    ASSERT_EQ(LessonBudget::forStoredBytes(stored), LessonBudget::kPageFloorPixels);
+
+    std::vector<QString> stops;
+    PageRenderOptions options;
+    options.mode = SetupMode::Instant;
+    options.diagnostics = [&](const Diagnostic& d) {
+        if (d.source == DiagnosticSource::WorkBudget)
+            stops.push_back(d.reason);
+    };
+    LessonBudget lesson(stored);
+    options.lessonBudget = &lesson;
+    renderPage(hostile, options);
+    ASSERT_EQ(stops.size(), 1u);
+    EXPECT_EQ(stops[0], QStringLiteral("page 1 stopped after 64 million pixels of drawing work"));
+    // What the page drew is taken from what the file has left.
+    EXPECT_LE(lesson.left(), LessonBudget::kLessonFloorPixels +
+                                 stored * LessonBudget::kLessonPixelsPerByte -
+                                 LessonBudget::kPageFloorPixels);
+
+    // A page that meets its budget always says so: none said means drawn whole.
+    auto hour = stampedHourPage();
+    LessonBudget hourLesson(hour->SerializePage().size());
+    options.lessonBudget = &hourLesson;
+    stops.clear();
+    for (const SetupMode mode : {SetupMode::Timed, SetupMode::Instant}) {
+        options.mode = mode;
+        EXPECT_FALSE(renderPage(hour, options).isNull());
+    }
+    EXPECT_TRUE(stops.empty());
+}
+
+// The page's own share, the file's total and what a page gets once the total
+// is spent.
+TEST(LessonBudgetShares, PagesShareWhatTheFileAllows)
+{
+    constexpr qint64 K = LessonBudget::kPixelsPerStoredByte;
+    const struct
+    {
+        qint64 stored, allowed;
+    } shares[] = {
+        {0, LessonBudget::kPageFloorPixels},
+        {1000, LessonBudget::kPageFloorPixels},
+        {LessonBudget::kPageFloorPixels / K * 3, LessonBudget::kPageFloorPixels / K * 3 * K},
+        {qint64(1) << 40, WorkBudget::kPagePixels},
+        {std::numeric_limits<qint64>::max(), WorkBudget::kPagePixels},
+    };
+    for (const auto& share : shares) {
+        SCOPED_TRACE(share.stored);
+        EXPECT_EQ(LessonBudget::forStoredBytes(share.stored), share.allowed);
+    }
+
+    // Table entries pointing at one blob count its bytes once.
+    const auto entryOf = [](quint32 offset, quint32 size) {
+        auto page = std::make_shared<TStreamZLibListV3>();
+        page->Entry.setBlobOffset(offset);
+        page->Entry.setBlobSize(size);
+        return page;
+    };
+    const auto first = entryOf(100, 1000000);
+    const auto within = entryOf(200, 1000);
+    const auto after = entryOf(1000100, 500);
+    EXPECT_EQ(LessonBudget::ofPages({first, first, within, after}).left(),
+              LessonBudget(1000500).left());
+
+    // Once the total is spent, each page still gets the least.
+    LessonBudget lesson(1000000);
+    EXPECT_EQ(lesson.pageBudget(*first), std::min(WorkBudget::kPagePixels, 1000000 * K));
+    lesson.spend(lesson.left() - 5000000);
+    EXPECT_EQ(lesson.pageBudget(*first), 5000000);
+    lesson.spend(lesson.left());
+    EXPECT_EQ(lesson.pageBudget(*first), LessonBudget::kLeastPagePixels);
 }
 
 } // namespace

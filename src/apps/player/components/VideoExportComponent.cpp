@@ -10,6 +10,7 @@
 #include "core/notes/NotesList.h"
 #include "core/playback/PlaybackSession.h"
 #include "core/prompt/Prompter.h"
+#include "core/render/LessonBudget.h"
 #include "media/video/LessonVideo.h"
 
 #include <QAction>
@@ -54,6 +55,7 @@ struct VideoExportComponent::Export
     std::vector<std::shared_ptr<TStreamZLibListV3>> copies;
     std::vector<std::optional<TOnlineNotesV2>> notes; // the student's, by section
     QString path;
+    LessonBudget budget{0};
     LessonVideoOptions options;
     LessonVideoResult result;
 };
@@ -124,6 +126,9 @@ void VideoExportComponent::exportVideo()
             work->notes[size_t(i)] = *notes;
     }
     work->options.fileVersion = session.fileVersion();
+    // The sections' drawing is held to what they store, as `lsn export-video` holds it.
+    work->budget = LessonBudget::ofPages(work->copies);
+    work->options.lessonBudget = &work->budget;
     // Runs on the worker; the copies it takes from belong to `work`.
     LessonPageLoader load =
         [&copies = work->copies](int index, QString& error) -> std::shared_ptr<TStreamZLibListV3> {
