@@ -188,6 +188,8 @@ HttpReply* HttpClient::getRange(const QUrl& address, qint64 from, qint64 length,
         }
         request.setRawHeader("Range", range);
     }
+    // The offsets are of the file's own bytes, not of a compressed form.
+    request.setRawHeader("Accept-Encoding", "identity");
     auto* reply = new HttpReply;
     QNetworkReply* network = manager_.get(request);
     auto checked = std::make_shared<bool>(false);
