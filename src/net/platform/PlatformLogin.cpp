@@ -101,6 +101,8 @@ void requestLogin(HttpTransport& transport, LoginPath path, const QString& user,
     }
     fields.add(QStringLiteral("user"), user).add(QStringLiteral("passwd"), password);
     HttpReply* reply = transport.postForm(loginPathText(path), fields);
+    // Gone with the context: a window closed while it waits stops the request.
+    reply->setParent(context);
     QObject::connect(reply, &HttpReply::finished, context, [reply, path, done = std::move(done)] {
         reply->deleteLater();
         done(readLoginReply(path, reply->result()));
