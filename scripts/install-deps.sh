@@ -27,6 +27,7 @@ PACKAGES=(
   qt6-svg-dev libxml2-utils man-db appstream desktop-file-utils shared-mime-info xdg-utils qt6-translations-l10n
   qt6-image-formats-plugins # WebP pictures inserted on a page (PNG is Qt's own, SVG qt6-svg's)
   locales # the tests rerun under zh_CN.GB18030
+  openssl # the network tests' private certificate authority
   # video export (ffprobe from ffmpeg checks the tests' videos)
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   # the platform server: Beast/Asio, its embedded database
