@@ -36,7 +36,8 @@ namespace fs = std::filesystem;
 
 constexpr const char* kUsage = R"(usage: lsn-platform COMMAND [OPTIONS]
 
-  serve [--listen HOST:PORT] [--data DIR] [--public-url URL] [--session-hours N]
+  serve [--listen HOST:PORT] [--data DIR] [--database URL] [--public-url URL]
+        [--session-hours N]
         answer the programs on HOST:PORT (default 127.0.0.1:8080; port 0 lets
         the kernel choose); prints "listening on HOST:PORT" when ready
   user add NAME --role teacher|student [--display TEXT]
