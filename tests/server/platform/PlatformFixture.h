@@ -16,12 +16,18 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace lsn::test {
 
 enum class StoreBackend { Sqlite, Postgres };
+
+inline void PrintTo(StoreBackend backend, std::ostream* out)
+{
+    *out << (backend == StoreBackend::Sqlite ? "SQLite" : "PostgreSQL");
+}
 
 inline std::string backendName(const ::testing::TestParamInfo<StoreBackend>& info)
 {

@@ -1,6 +1,7 @@
 #include "PostgresCluster.h"
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -42,18 +43,23 @@ bool runProgram(std::vector<std::string> command, const std::string& log)
         argv.push_back(word.data());
     }
     argv.push_back(nullptr);
+    // Opened before the fork: the child of a threaded program may only make
+    // calls that take no locks until it execs.
+    const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     const pid_t child = ::fork();
-    if (child < 0) {
-        return false;
-    }
     if (child == 0) {
-        std::FILE* out = std::fopen(log.c_str(), "a");
-        if (out) {
-            ::dup2(::fileno(out), STDOUT_FILENO);
-            ::dup2(::fileno(out), STDERR_FILENO);
+        if (out >= 0) {
+            ::dup2(out, STDOUT_FILENO);
+            ::dup2(out, STDERR_FILENO);
         }
         ::execv(argv[0], argv.data());
         ::_exit(127);
+    }
+    if (out >= 0) {
+        ::close(out);
+    }
+    if (child < 0) {
+        return false;
     }
     int status = 0;
     while (::waitpid(child, &status, 0) < 0) {
