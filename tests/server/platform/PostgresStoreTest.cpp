@@ -10,7 +10,6 @@
 #include <array>
 #include <functional>
 #include <gtest/gtest.h>
-#include <regex>
 #include <thread>
 
 namespace lsn::test {
@@ -158,10 +157,10 @@ TEST_F(PostgresStoreTest, TwoServersOnOneDatabaseShareUsersAndKeys)
             HttpProbe there(servers[static_cast<std::size_t>(1 - i % 2)].address);
             const auto reply =
                 here.post("/v1/login", formBody({{"user", name}, {"passwd", "秘密-" + name}}));
-            std::smatch key;
-            if (std::regex_search(reply.body, key, std::regex(" k=\"([0-9a-f]+)\""))) {
-                rooms[static_cast<std::size_t>(i)] =
-                    there.post("/v1/room", "k=" + key[1].str()).body;
+            const auto at = reply.body.find(" k=\"");
+            if (at != std::string::npos) {
+                const std::string key = reply.body.substr(at + 4, 32);
+                rooms[static_cast<std::size_t>(i)] = there.post("/v1/room", "k=" + key).body;
             } else {
                 rooms[static_cast<std::size_t>(i)] = "no key in " + reply.body;
             }
