@@ -197,8 +197,9 @@ TEST_F(SlideConversionTest, PresentationIsShownOnceConverted)
     // converter may be done already, and its slides may be in the cache a
     // moment before the window hears of it; until they are, none show.
     if (finished.isEmpty()) {
-        if (!window->slideShow().active())
+        if (!window->slideShow().active()) {
             EXPECT_FALSE(window->slideBar()->isVisible());
+        }
         ASSERT_TRUE(finished.wait(60'000));
     }
     ASSERT_TRUE(window->slideShow().active());
