@@ -1,6 +1,7 @@
 // The lesson as a PDF, and the format the sections are exported as pictures in.
 #include "apps/player/FileFilter.h"
 #include "apps/player/Play2Form.h"
+#include "core/jobs/BackgroundJob.h"
 #include "core/render/PdfExport.h"
 #include "ui/BusyIndicator.h"
 
@@ -10,6 +11,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QProgressDialog>
+#include <memory>
+#include <optional>
 
 namespace lsn::player {
 
@@ -56,10 +59,37 @@ void TPlay2Form::createExportMenu(QMenu* file)
     }
 }
 
+std::vector<SectionCopy> TPlay2Form::sectionCopies()
+{
+    // The sections are drawn without playing them, so nothing advances
+    // meanwhile; the stopped thread no longer reads what is copied here.
+    session_->stop();
+    std::vector<SectionCopy> copies;
+    for (int i = 0; i < sectionCount(); ++i)
+        copies.push_back(session_->sectionCopy(i));
+    return copies;
+}
+
+void TPlay2Form::runExport(std::function<void(JobControl&)> work, std::function<void()> finished)
+{
+    // Ends with the job's end, or with the job when the window goes first.
+    auto busy = std::make_shared<std::optional<BusyIndicator::Scope>>();
+    busy->emplace(busy_);
+    exportJob_ = new BackgroundJob(std::move(work), this);
+    connect(exportJob_, &BackgroundJob::finished, this, [this, busy, finished] {
+        busy->reset();
+        exportJob_->deleteLater();
+        exportJob_ = nullptr;
+        updateActions();
+        finished();
+    });
+    exportJob_->start();
+}
+
 void TPlay2Form::exportPdf()
 {
     const int count = sectionCount();
-    if (count <= 0)
+    if (count <= 0 || exportJob_)
         return;
     QString name = QFileInfo(titlePanel_->text().trimmed()).completeBaseName();
     if (name.isEmpty())
@@ -70,48 +100,58 @@ void TPlay2Form::exportPdf()
         return;
     if (QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0)
         path += QStringLiteral(".pdf");
-    // The sections are drawn without playing them, so nothing advances meanwhile.
-    session_->stop();
+    const std::vector<SectionCopy> copies = sectionCopies();
 
-    QProgressDialog progress(QStringLiteral("正在导出PDF..."), QStringLiteral("取消"), 0, count,
-                             this);
-    progress.setWindowTitle(applicationTitle());
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(500);
+    auto* progress = new QProgressDialog(QStringLiteral("正在导出PDF..."), QStringLiteral("取消"),
+                                         0, count, this);
+    progress->setWindowTitle(applicationTitle());
+    progress->setMinimumDuration(500);
     PdfExportOptions options;
     options.metadata.title = name;
     options.metadata.creator = applicationTitle();
     options.fileVersion = fileVersion();
-    options.stop = closing_.get_token();
-    options.progress = [&](int written, int total) {
-        progress.setLabelText(
-            QStringLiteral("正在导出PDF：第 %1 节，共 %2 节").arg(written).arg(total));
-        progress.setValue(written);
-        return !progress.wasCanceled();
-    };
-    const auto section = [this](int n) {
-        PdfSection source;
-        source.pageIndex = n;
-        source.page = session_->decodedSection(n);
-        if (!source.page)
-            source.error = QStringLiteral("第 %1 节无法读取").arg(n + 1);
-        return source;
-    };
-    PdfExportResult result;
-    {
-        BusyIndicator::Scope busy(busy_);
-        result = lsn::exportPdf(path, count, section, options);
-    }
-    progress.reset();
-    updateActions();
-    if (result.cancelled)
-        return;
-    if (!result.ok) {
-        prompter_->showMessage(QStringLiteral("导出PDF失败：") + result.error,
-                               MessageIcon::Warning);
-        return;
-    }
-    prompter_->showMessage(QStringLiteral("导出完成。"), MessageIcon::Information);
+    auto result = std::make_shared<PdfExportResult>();
+    // The pages are drawn on a worker: the window goes on taking its
+    // commands (a quit among them, which stops the drawing mid-page).
+    runExport(
+        [path, count, copies, options, result,
+         closing = closing_.get_token()](JobControl& control) mutable {
+            std::stop_source stop;
+            const std::stop_callback byJob(control.stopToken(), [&stop] { stop.request_stop(); });
+            const std::stop_callback byClosing(closing, [&stop] { stop.request_stop(); });
+            options.stop = stop.get_token();
+            options.progress = [&control](int written, int total) {
+                control.progress(written, total);
+                return !control.cancelled();
+            };
+            const auto section = [&copies](int n) {
+                PdfSection source;
+                source.pageIndex = n;
+                source.page = copies[static_cast<size_t>(n)].decode();
+                if (!source.page)
+                    source.error = QStringLiteral("第 %1 节无法读取").arg(n + 1);
+                return source;
+            };
+            *result = lsn::exportPdf(path, count, section, options);
+        },
+        [this, progress, result] {
+            progress->deleteLater();
+            if (result->cancelled)
+                return;
+            if (!result->ok) {
+                prompter_->showMessage(QStringLiteral("导出PDF失败：") + result->error,
+                                       MessageIcon::Warning);
+                return;
+            }
+            prompter_->showMessage(QStringLiteral("导出完成。"), MessageIcon::Information);
+        });
+    connect(exportJob_, &BackgroundJob::progressed, progress,
+            [progress](qint64 done, qint64 total) {
+                progress->setLabelText(
+                    QStringLiteral("正在导出PDF：第 %1 节，共 %2 节").arg(done).arg(total));
+                progress->setValue(static_cast<int>(done));
+            });
+    connect(progress, &QProgressDialog::canceled, exportJob_, &BackgroundJob::cancel);
 }
 
 } // namespace lsn::player
