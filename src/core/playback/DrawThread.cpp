@@ -735,6 +735,15 @@ void TDrawThread::stop()
     }
 }
 
+bool TDrawThread::waitForwarded(int timeoutMs)
+{
+    std::unique_lock lock(impl_->mutex);
+    return impl_->changed.wait_for(lock, std::chrono::milliseconds(std::max(timeoutMs, 0)), [&] {
+        // A pause or a stop ends a forward too.
+        return impl_->forward == Impl::Forward::None || !impl_->wake;
+    });
+}
+
 bool TDrawThread::waitIdle(int timeoutMs)
 {
     std::unique_lock lock(impl_->mutex);

@@ -128,8 +128,13 @@ public:
     // to kForwardGraceMs), wake. Does nothing while the thread runs.
     void beginPlayback();
     // How long a start waits for its fast-forward before it returns with the
-    // drawing still under way.
-    static constexpr int kForwardGraceMs = 80;
+    // drawing still under way: longer than the seek near the end of an
+    // hour-long page takes, short against the half second a quit may take.
+    static constexpr int kForwardGraceMs = 200;
+    // Blocks (up to `timeoutMs`) until no fast-forward is under way (or the
+    // thread was paused); the voice of a start that outlasted the window's
+    // wait starts on the window's thread afterwards.
+    bool waitForwarded(int timeoutMs);
     // The window's stop: pause, close the output, rewind the page's streams.
     void stop();
     // Blocks (up to `timeoutMs`) until the thread is not applying a record.
