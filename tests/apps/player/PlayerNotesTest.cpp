@@ -5,6 +5,7 @@
 #include "apps/player/notes/NoteCanvas.h"
 #include "apps/player/notes/NoteToolBar.h"
 #include "apps/player/notes/PastedPicture.h"
+#include "core/notes/NoteRecords.h"
 #include "core/notes/NotesList.h"
 #include "support/CoursewareBuilder.h"
 #include "support/HostileFiles.h"
@@ -317,8 +318,12 @@ TEST(PlayerNotesTest, QuitWhileHeavyNotesAreLaidEndsTheirReplay)
     ASSERT_TRUE(waitUntil([&] { return pageView(f)->image().width() == size.width(); }));
     PlayerNotes& notes = f.window->notes();
 
+    // A student's stroke across the middle of the page.
+    TOnlineNotesV2List written;
+    written.add();
+    written.entry(0)->notes = noteRecord(NotePen{1800, 1024, 2300, 1024, 4, 3, 0});
     const QString light = f.dir.file(QStringLiteral("light.lsnn"));
-    writeFile(light, HostileFiles::notesOfWideSegments(2));
+    writeFile(light, written.fileBytes());
     f.window->openLocalFile(light);
     EXPECT_FALSE(notes.replaying());
     ASSERT_NE(notes.targetLayer(), nullptr);

@@ -62,7 +62,7 @@ public:
     void stopReplay();
     // How long showAgain waits for the replay before it returns to the
     // window's events with the replay still going.
-    static constexpr int kReplayGraceMs = 60;
+    static constexpr int kReplayGraceMs = 100;
 
     // The stream the tools write to; null without a section.
     QByteArray* currentStream();
