@@ -99,6 +99,8 @@ TPlay2Form::~TPlay2Form()
     qApp->removeEventFilter(this);
     closing_.request_stop();
     session_->thread().terminate();
+    // An export's worker reads only its own copies; it stops mid-page.
+    delete std::exchange(exportJob_, nullptr);
     sectionPreviews().cancel();
     // An export under way stops before anything it reports to goes.
     delete std::exchange(videoExport_, nullptr);

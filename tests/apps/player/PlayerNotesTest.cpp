@@ -5,8 +5,10 @@
 #include "apps/player/notes/NoteCanvas.h"
 #include "apps/player/notes/NoteToolBar.h"
 #include "apps/player/notes/PastedPicture.h"
+#include "core/notes/NoteRecords.h"
 #include "core/notes/NotesList.h"
 #include "support/CoursewareBuilder.h"
+#include "support/HostileFiles.h"
 #include "ui/PageView.h"
 
 #include <QAction>
@@ -353,6 +355,52 @@ TEST(PlayerNotesTest, ArtworkIsMadeDrawnSavedAndOpenedAgain)
 } // namespace
 
 namespace {
+
+// Notes are laid on a worker. Ordinary ones are there as soon as they are
+// opened; notes asking for seconds of drawing leave the window taking its
+// commands meanwhile, and its quit ends their replay instead of waiting for it.
+TEST(PlayerNotesTest, QuitWhileHeavyNotesAreLaidEndsTheirReplay)
+{
+    PlayerFixture f;
+    f.window->show();
+    const QSize size = HostileFiles::kPage;
+    CoursewareBuilder builder;
+    builder.page(QStringLiteral("大页"), size.width(), size.height())
+        .events(penEvents(100, 100))
+        .audio(voice(10))
+        .duration(10);
+    const QString path = f.dir.file(QStringLiteral("big page.lsn"));
+    ASSERT_TRUE(builder.save(path));
+    f.window->openCourseware(path);
+    ASSERT_TRUE(waitUntil([&] { return pageView(f)->image().width() == size.width(); }));
+    PlayerNotes& notes = f.window->notes();
+
+    // A student's stroke across the middle of the page.
+    TOnlineNotesV2List written;
+    written.add();
+    written.entry(0)->notes = noteRecord(NotePen{1800, 1024, 2300, 1024, 4, 3, 0});
+    const QString light = f.dir.file(QStringLiteral("light.lsnn"));
+    writeFile(light, written.fileBytes());
+    f.window->openLocalFile(light);
+    EXPECT_FALSE(notes.replaying());
+    ASSERT_NE(notes.targetLayer(), nullptr);
+    const QPoint middle(size.width() / 2, size.height() / 2);
+    EXPECT_NE(notes.targetLayer()->image().pixel(middle),
+              NotePlayer::erasePixel(*notes.targetLayer()));
+
+    const QString heavy = f.dir.file(QStringLiteral("heavy.lsnn"));
+    writeFile(heavy, HostileFiles::notesOfWideSegments(400000));
+    f.window->openLocalFile(heavy);
+    ASSERT_TRUE(notes.replaying());
+    // The student's strokes wait for the replay: none is taken meanwhile.
+    const qsizetype opened = notes.list().entry(0)->notes.size();
+    ASSERT_TRUE(f.window->noteTools().choose(QStringLiteral("actsbPencil")));
+    stroke(pageView(f), {10, 10}, {100, 10});
+    EXPECT_EQ(notes.list().entry(0)->notes.size(), opened);
+
+    f.action("actExit")->trigger();
+    EXPECT_TRUE(waitUntil([&] { return !f.window->isVisible() && !notes.replaying(); }));
+}
 
 QList<PastedPicture*> pastedPictures(const PlayerFixture& f)
 {
