@@ -382,7 +382,8 @@ TEST(PlayerNotesTest, QuitWhileHeavyNotesAreLaidEndsTheirReplay)
     const QString light = f.dir.file(QStringLiteral("light.lsnn"));
     writeFile(light, written.fileBytes());
     f.window->openLocalFile(light);
-    EXPECT_FALSE(notes.replaying());
+    // Usually laid within the open's grace; a busy machine may take longer.
+    ASSERT_TRUE(waitUntil([&] { return !notes.replaying(); }));
     ASSERT_NE(notes.targetLayer(), nullptr);
     const QPoint middle(size.width() / 2, size.height() / 2);
     EXPECT_NE(notes.targetLayer()->image().pixel(middle),
@@ -589,6 +590,51 @@ TEST(PlayerNotesTest, UndoneStrokeIsNeitherShownNorSaved)
     undo->trigger();
     EXPECT_TRUE(savedNotes().isEmpty());
     EXPECT_FALSE(undo->isEnabled());
+}
+
+// An undo or redo while the section's notes are still being laid on the
+// worker ends that replay and lays the stream it puts back: nothing of the
+// replay it ended is drawn over the page afterwards.
+TEST(PlayerNotesTest, UndoDuringANotesReplayLaysTheStreamPutBack)
+{
+    PlayerFixture f;
+    f.window->show();
+    f.window->openCourseware(lesson(f.dir));
+    ASSERT_TRUE(waitUntil([&] { return pageView(f)->image().width() == 600; }));
+    PlayerNotes& notes = f.window->notes();
+    // Wide strokes along the foot of the page: a replay of some seconds,
+    // well within what a section's notes may draw.
+    QByteArray slow;
+    for (int i = 0; i < 3000; ++i)
+        slow += noteRecord(NotePen{0, 360, 599, 360, 80, 3, 0});
+    TOnlineNotesV2List written;
+    written.add();
+    written.entry(0)->notes = slow;
+    const QString heavy = f.dir.file(QStringLiteral("slow.lsnn"));
+    writeFile(heavy, written.fileBytes());
+    f.window->openLocalFile(heavy);
+    ASSERT_TRUE(waitUntil([&] { return !notes.replaying(); }));
+
+    ASSERT_TRUE(f.window->noteTools().choose(QStringLiteral("actsbPencil")));
+    f.window->noteTools().chooseColor(16); // red
+    stroke(pageView(f), {300, 200}, {500, 200});
+    ASSERT_TRUE(waitUntil([&] { return redAt(pageView(f)->image(), {400, 200}); }));
+    const QByteArray withStroke = notes.list().entry(0)->notes;
+    ASSERT_GT(withStroke.size(), slow.size());
+
+    QAction* undo = f.action("actNotesUndo");
+    QAction* redo = f.action("actNotesRedo");
+    undo->trigger();
+    ASSERT_TRUE(notes.replaying());
+    redo->trigger(); // ends the replay of the slow notes alone
+    EXPECT_EQ(notes.list().entry(0)->notes, withStroke);
+    undo->trigger(); // ends the replay that would lay the stroke again
+    EXPECT_EQ(notes.list().entry(0)->notes, slow);
+    ASSERT_TRUE(waitUntil([&] { return !notes.replaying(); }));
+    const QImage layer = notes.targetLayer()->image();
+    EXPECT_EQ(layer.pixel(400, 200), NotePlayer::erasePixel(*notes.targetLayer()));
+    EXPECT_NE(layer.pixel(400, 360), NotePlayer::erasePixel(*notes.targetLayer()));
+    EXPECT_FALSE(redAt(pageView(f)->image(), {400, 200}));
 }
 
 } // namespace

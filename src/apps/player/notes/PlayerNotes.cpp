@@ -120,7 +120,9 @@ void PlayerNotes::showAgain()
             notes->setKey(notes->image().pixel(0, 0));
         }
     }
-    if (!entry) {
+    // Nothing to lay: no worker, so the tools are free at once however busy
+    // the machine is.
+    if (!entry || (entry->notes.isEmpty() && entry->answers.isEmpty())) {
         emit drawn();
         return;
     }
