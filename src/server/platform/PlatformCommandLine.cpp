@@ -94,7 +94,9 @@ Arguments parseArguments(const std::vector<std::string>& arguments, std::size_t 
             if (valueNames.count(name) == 0) {
                 throw UsageError{"unknown option " + word};
             }
-            if (i + 1 >= arguments.size()) {
+            // An option right after another is a value left out, not the
+            // value: `--listen --data DIR` must not open the default folder.
+            if (i + 1 >= arguments.size() || arguments[i + 1].starts_with("--")) {
                 throw UsageError{"option " + word + " needs a value"};
             }
             if (parsed.options.count(name) > 0) {

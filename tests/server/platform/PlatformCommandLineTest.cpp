@@ -25,6 +25,10 @@ protected:
     {
         arguments << "--data" << data();
         QProcess process;
+        // Whatever a wrong use does, it never reaches the default data folder.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_DATA_HOME", dir.file("xdg-data"));
+        process.setProcessEnvironment(env);
         process.start(LSN_PLATFORM_PATH, arguments);
         EXPECT_TRUE(process.waitForStarted());
         process.write(input);
