@@ -25,6 +25,12 @@ protected:
     {
         arguments << "--data" << data();
         QProcess process;
+        // A case whose --data is taken as another option's value falls back
+        // to the default folder: that must be this test's too, never the
+        // user's own.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_DATA_HOME", dir.file("default"));
+        process.setProcessEnvironment(environment);
         process.start(LSN_PLATFORM_PATH, arguments);
         EXPECT_TRUE(process.waitForStarted());
         process.write(input);
@@ -60,8 +66,11 @@ TEST_F(PlatformCommandLine, RefusesWrongUseWithExitCodeTwo)
         {"serve", "--listen", "127.0.0.1:65536"},
         {"serve", "--session-hours", "0"},
         {"serve", "--session-hours", "999999999999999999"},
-        {"user", "list", "--password", "x"},                  // passwords never come as arguments
-        {"user", "list", "--database", "sqlite:///tmp/x.db"}, // only PostgreSQL addresses
+        {"serve", "--accel-redirect", "lsn-files/"}, // the proxy's paths are absolute
+        {"serve", "--accel-redirect", "/lsn-files/../"},
+        {"serve", "--accel-redirect", "/lsn files/\r\nX: y/"}, // it goes into a header field
+        {"user", "list", "--password", "x"},                   // passwords never come as arguments
+        {"user", "list", "--database", "sqlite:///tmp/x.db"},  // only PostgreSQL addresses
     };
     for (const QStringList& arguments : wrong) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
