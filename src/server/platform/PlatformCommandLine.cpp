@@ -24,6 +24,7 @@
 #include <set>
 #include <signal.h>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -299,6 +300,17 @@ UserRecord existingUser(PlatformStore& store, const std::string& name)
     return *user;
 }
 
+// Every idle player holds a connection, and each is a descriptor: take all
+// the system allows this process rather than the shell's usual 1024.
+void raiseDescriptorLimit()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
 int serve(const Arguments& arguments, DataFolder& data, std::ostream& out, std::ostream& err)
 {
     ServiceOptions options;
@@ -329,6 +341,7 @@ int serve(const Arguments& arguments, DataFolder& data, std::ostream& out, std::
     };
     PlatformService service(data.store(), options);
     HttpServer server(service);
+    raiseDescriptorLimit();
 
     // The threads the server starts inherit this mask, so the two signals
     // reach only the wait below.
