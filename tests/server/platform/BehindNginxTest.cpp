@@ -217,14 +217,17 @@ protected:
     {
         QByteArray sample = readFile(LSN_SOURCE_DIR "/deploy/nginx/lsn-platform.conf");
         const quint16 port = unusedPort();
-        const bool pointed = replaceOnce(sample, "server 127.0.0.1:8081 ",
-                                         "server 127.0.0.1:" + QByteArray::number(first) + " ") &&
-                             replaceOnce(sample, "server 127.0.0.1:8082 ",
-                                         "server 127.0.0.1:" + QByteArray::number(second) + " ") &&
-                             replaceOnce(sample, "listen 80;",
-                                         "listen 127.0.0.1:" + QByteArray::number(port) + ";") &&
-                             replaceOnce(sample, "alias /var/lib/lsn-platform/lessons/;",
-                                         "alias " + data().toUtf8() + "/lessons/;");
+        const bool pointed =
+            replaceOnce(sample, "server 127.0.0.1:8081 ",
+                        "server 127.0.0.1:" + QByteArray::number(first) + " ") &&
+            replaceOnce(sample, "server 127.0.0.1:8082 ",
+                        "server 127.0.0.1:" + QByteArray::number(second) + " ") &&
+            replaceOnce(sample, "listen 80;",
+                        "listen 127.0.0.1:" + QByteArray::number(port) + ";") &&
+            replaceOnce(sample, "alias /var/lib/lsn-platform/lessons/;",
+                        "alias " + data().toUtf8() + "/lessons/;") &&
+            replaceOnce(sample, "access_log /var/log/nginx/lsn-platform.access.log",
+                        "access_log " + dir.file("nginx/access.log").toUtf8());
         EXPECT_TRUE(pointed) << "the sample's lines changed";
         const QString prefix = dir.file("nginx");
         QDir().mkpath(prefix);
@@ -234,7 +237,7 @@ protected:
             QStringLiteral("daemon off; worker_processes 1; pid %1/nginx.pid;\n"
                            "error_log %1/error.log info;\n"
                            "events { worker_connections 64; }\n"
-                           "http { access_log %1/access.log;\n"
+                           "http {\n"
                            "  client_body_temp_path %1/body; proxy_temp_path %1/proxy;\n"
                            "  fastcgi_temp_path %1/fastcgi; uwsgi_temp_path %1/uwsgi;\n"
                            "  scgi_temp_path %1/scgi;\n"
@@ -345,6 +348,13 @@ TEST_F(BehindNginx, LogsInAndSendsLessonsByRangeThroughTheInternalLocation)
     const auto direct = probe.get("/lsn-files/lessons/" + stored.front().toStdString());
     EXPECT_EQ(direct.status, 404u);
     EXPECT_TRUE(direct.body.find(lesson.substr(0, 44)) == std::string::npos);
+
+    // The keys in the lessons' addresses stay out of nginx's log.
+    nginx.terminate();
+    ASSERT_TRUE(nginx.waitForFinished(30000));
+    const QByteArray access = readFile(dir.file("nginx/access.log"));
+    EXPECT_TRUE(access.contains("GET /lesson/1.lsn HTTP/1.1\" 206")) << access.toStdString();
+    EXPECT_FALSE(access.contains(QByteArray::fromStdString(bob)));
 
     // Both processes answered (each logs its logins), and stop cleanly.
     for (QProcess& server : servers) {
