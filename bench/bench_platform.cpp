@@ -1,7 +1,9 @@
 // How fast lsn-platform hands out lesson bytes by range, against nginx
 // serving the same file in the same run (when nginx is installed): many
 // keep-alive connections, each asking for ranges of one large lesson, as
-// players downloading sections do.
+// players downloading sections do. A third row is the deployed way: nginx in
+// front of lsn-platform, which checks each request and has nginx send the
+// bytes (X-Accel-Redirect).
 #include "HttpProbe.h"
 #include "core/jobs/UsableCores.h"
 #include "server/platform/Credentials.h"
@@ -130,12 +132,18 @@ int main(int argc, char** argv)
     PlatformService service(store, options);
     HttpServer server(service);
     const std::string ours = server.start("127.0.0.1:0");
+    options.fileRedirect = "/lsn-files/";
+    PlatformService redirecting(store, options);
+    HttpServer behind(redirecting);
+    const std::string behindAddress = behind.start("127.0.0.1:0");
 
     QProcess nginx;
     std::string theirs;
+    std::string fronted;
     const QString nginxPath = QStandardPaths::findExecutable("nginx", {"/usr/sbin", "/usr/bin"});
     if (!nginxPath.isEmpty()) {
         const quint16 port = freePort();
+        const quint16 frontPort = freePort();
         const QString prefix = temp.path();
         QFile conf(prefix + "/nginx.conf");
         conf.open(QIODevice::WriteOnly);
@@ -147,11 +155,18 @@ int main(int argc, char** argv)
                 "  client_body_temp_path %2/body; proxy_temp_path %2/proxy;\n"
                 "  fastcgi_temp_path %2/fastcgi; uwsgi_temp_path %2/uwsgi; scgi_temp_path "
                 "%2/scgi;\n"
-                "  server { listen 127.0.0.1:%3; root %4; } }\n")
+                "  server { listen 127.0.0.1:%3; root %4; }\n"
+                "  upstream platform { server %5; keepalive 64; }\n"
+                "  server { listen 127.0.0.1:%6;\n"
+                "    location / { proxy_pass http://platform; proxy_http_version 1.1;\n"
+                "      proxy_set_header Connection \"\"; }\n"
+                "    location /lsn-files/ { internal; alias %4/; } } }\n")
                 .arg(lsn::usableCores())
                 .arg(prefix)
                 .arg(port)
                 .arg(root)
+                .arg(QString::fromStdString(behindAddress))
+                .arg(frontPort)
                 .toUtf8());
         conf.close();
         nginx.start(nginxPath, {"-p", prefix, "-c", prefix + "/nginx.conf"});
@@ -160,6 +175,7 @@ int main(int argc, char** argv)
         }
         if (answers(port)) {
             theirs = "127.0.0.1:" + std::to_string(port);
+            fronted = "127.0.0.1:" + std::to_string(frontPort);
         }
     }
 
@@ -184,9 +200,15 @@ int main(int argc, char** argv)
                 "%-40s nginx        %8.0f req/s %7.0f MB/s%s   ratio lsn-platform/nginx %.2f\n", "",
                 b.requestsPerSecond, b.bytesPerSecond / 1e6, b.failures ? " FAILURES" : "",
                 a.requestsPerSecond / b.requestsPerSecond);
+            runLoad(fronted, "/lesson/1.lsn", {load.name, load.rangeBytes, 4, 4});
+            const Result c = runLoad(fronted, "/lesson/1.lsn", load);
+            std::printf("%-40s behind nginx %8.0f req/s %7.0f MB/s%s   ratio behind/nginx %.2f\n",
+                        "", c.requestsPerSecond, c.bytesPerSecond / 1e6,
+                        c.failures ? " FAILURES" : "", c.requestsPerSecond / b.requestsPerSecond);
         }
     }
     server.stop();
+    behind.stop();
     if (nginx.state() != QProcess::NotRunning) {
         nginx.terminate();
         nginx.waitForFinished(10000);

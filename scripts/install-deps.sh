@@ -33,6 +33,7 @@ PACKAGES=(
   # the platform server: Beast/Asio, its embedded database
   libboost1.81-dev libsqlite3-dev
   libpqxx-dev postgresql # the shared store; the tests run their own server
+  nginx-light # in front of several servers; the tests run their own
 )
 
 # Running the installed programs: the libraries they link, Qt's plugins (the
@@ -57,7 +58,7 @@ RUNTIME=(
 CHECKS_ONLY=(
   clang clang-format libclang-rt-14-dev
   pulseaudio pulseaudio-utils sox ffmpeg espeak-ng xdotool xclip
-  poppler-utils libxml2-utils man-db appstream locales postgresql
+  poppler-utils libxml2-utils man-db appstream locales postgresql nginx-light
 )
 
 selected=()
@@ -115,9 +116,10 @@ fi
 echo "installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -q
-# The server package starts the system's own PostgreSQL when installed; the
-# tests make clusters of their own, so a temporary policy-rc.d keeps every
-# service from starting during the install (and is removed after).
+# The server packages start the system's own PostgreSQL and nginx when
+# installed; the tests start servers of their own, so a temporary
+# policy-rc.d keeps every service from starting during the install (and is
+# removed after).
 guard=""
 if [ ! -e /usr/sbin/policy-rc.d ]; then
   guard=/usr/sbin/policy-rc.d

@@ -24,6 +24,7 @@
 #include <set>
 #include <signal.h>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -37,9 +38,13 @@ namespace fs = std::filesystem;
 constexpr const char* kUsage = R"(usage: lsn-platform COMMAND [OPTIONS]
 
   serve [--listen HOST:PORT] [--data DIR] [--database URL] [--public-url URL]
-        [--session-hours N]
+        [--session-hours N] [--accel-redirect PREFIX]
         answer the programs on HOST:PORT (default 127.0.0.1:8080; port 0 lets
-        the kernel choose); prints "listening on HOST:PORT" when ready
+        the kernel choose); prints "listening on HOST:PORT" when ready.
+        Behind nginx, --accel-redirect /lsn-files/ leaves sending a lesson's
+        bytes to nginx: once the request is checked, the answer names the
+        file as PREFIX + its path in the data folder (X-Accel-Redirect), and
+        an internal location maps PREFIX onto the data folder
   user add NAME --role teacher|student [--display TEXT]
   user list
   user disable NAME | user enable NAME
@@ -198,6 +203,10 @@ public:
     DataFolder(const std::string& path, const std::string& database, std::ostream& err)
         : path_(path), err_(err)
     {
+        // What the platform writes is its own user's alone (the database
+        // among it), whatever the caller's mask; the lesson copies are opened
+        // to the folder's group below, for a web server that sends them.
+        ::umask(0077);
         std::error_code ec;
         if (!fs::exists(path_, ec)) {
             fs::create_directories(path_, ec);
@@ -211,16 +220,17 @@ public:
             throw UsageError{"the data folder " + path_ + " is not a folder"};
         }
         // A folder that was there already keeps its mode, but wider access
-        // is worth a word.
+        // is worth a word. Passing through it (0710) is how a web server in
+        // the folder's group reaches the lessons, so that alone is not.
         struct stat info
         {};
-        if (::stat(path_.c_str(), &info) == 0 && (info.st_mode & 0077) != 0) {
+        if (::stat(path_.c_str(), &info) == 0 && (info.st_mode & 0067) != 0) {
             err_ << "lsn-platform: warning: others may read the data folder " << path_ << '\n';
         }
         const fs::path lessons = fs::path(path_) / "lessons";
         if (!fs::exists(lessons, ec)) {
             fs::create_directories(lessons, ec);
-            ::chmod(lessons.c_str(), 0700);
+            ::chmod(lessons.c_str(), 0750);
         }
         if (database.empty()) {
             store_ = std::make_unique<SqliteStore>((fs::path(path_) / "platform.db").string());
@@ -292,6 +302,17 @@ UserRecord existingUser(PlatformStore& store, const std::string& name)
     return *user;
 }
 
+// Every idle player holds a connection, and each is a descriptor: take all
+// the system allows this process rather than the shell's usual 1024.
+void raiseDescriptorLimit()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
 int serve(const Arguments& arguments, DataFolder& data, std::ostream& out, std::ostream& err)
 {
     ServiceOptions options;
@@ -303,6 +324,18 @@ int serve(const Arguments& arguments, DataFolder& data, std::ostream& out, std::
         throw UsageError{"--session-hours must be from 1 to 8784 (a year)"};
     }
     options.sessionLifetime = std::chrono::hours(lifetime);
+    options.fileRedirect = option(arguments, "accel-redirect");
+    const std::string& redirect = options.fileRedirect;
+    // It goes into a header field and names a location of the proxy: a plain
+    // absolute path and nothing else.
+    if (!redirect.empty() &&
+        (redirect.front() != '/' || redirect.back() != '/' || redirect.size() > 200 ||
+         redirect.find("..") != std::string::npos || redirect.find("//") != std::string::npos ||
+         redirect.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                    "0123456789-_./") != std::string::npos)) {
+        throw UsageError{"--accel-redirect takes a path that starts and ends with / (letters, "
+                         "digits, - _ . and /), such as /lsn-files/"};
+    }
     std::mutex logMutex;
     options.log = [&](const std::string& line) {
         std::lock_guard lock(logMutex);
@@ -310,6 +343,7 @@ int serve(const Arguments& arguments, DataFolder& data, std::ostream& out, std::
     };
     PlatformService service(data.store(), options);
     HttpServer server(service);
+    raiseDescriptorLimit();
 
     // The threads the server starts inherit this mask, so the two signals
     // reach only the wait below.
@@ -490,7 +524,10 @@ int lessonCommand(const Arguments& a, DataFolder& data, std::ostream& out)
     if (ec) {
         throw UsageError{"cannot copy " + source + ": " + ec.message()};
     }
-    ::chmod(target.c_str(), 0600);
+    // Readable by the folder's group too: the data folder's own mode keeps
+    // everybody else out, and a web server sending lessons is let in by
+    // that group alone.
+    ::chmod(target.c_str(), 0640);
     LessonRecord lesson;
     lesson.courseId = courseId;
     lesson.title = title;
@@ -534,8 +571,9 @@ int PlatformCommandLine::run(const std::vector<std::string>& arguments)
             return 0;
         }
         static const std::set<std::string> kValueOptions = {
-            "data",    "database", "listen", "public-url", "session-hours", "role",   "display",
-            "teacher", "summary",  "face",   "room",       "image",         "course", "title"};
+            "data",           "database", "listen",  "public-url", "session-hours",
+            "accel-redirect", "role",     "display", "teacher",    "summary",
+            "face",           "room",     "image",   "course",     "title"};
         const Arguments parsed = parseArguments(arguments, 0, kValueOptions, {"free"});
         if (parsed.words.empty()) {
             throw UsageError{"no command given"};

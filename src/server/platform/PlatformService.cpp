@@ -52,6 +52,9 @@ const std::array<std::string_view, 8> kFormPaths = {"/t1/room", "/t1/course",  "
 
 constexpr std::string_view kLessonPrefix = "/lesson/";
 constexpr std::string_view kLessonSuffix = ".lsn";
+// What a file's name may hold when the proxy is told to send it.
+constexpr std::string_view kRedirectChars = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                            "0123456789-_./";
 
 bool isOneOf(std::string_view path, const auto& paths)
 {
@@ -431,12 +434,34 @@ HttpAnswer PlatformService::lessonBytes(const std::string& target)
         log("lesson " + std::to_string(id) + " refused: path outside the data folder");
         return HttpAnswer::text(404, "not found\n");
     }
+    if (!options_.fileRedirect.empty()) {
+        return redirectedFile(id, file.lexically_relative(root));
+    }
     HttpAnswer answer;
     answer.fileDescriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (answer.fileDescriptor < 0) {
         return HttpAnswer::text(404, "not found\n");
     }
     answer.contentType = "application/octet-stream";
+    return answer;
+}
+
+HttpAnswer PlatformService::redirectedFile(std::int64_t id, const std::filesystem::path& relative)
+{
+    // The field is the proxy's, so the name goes in only as the characters
+    // the platform gives its copies: nothing to escape, nothing a proxy
+    // could read as another path.
+    const std::string name = relative.generic_string();
+    std::error_code ec;
+    if (name.find_first_not_of(kRedirectChars) != std::string::npos ||
+        name.find("..") != std::string::npos ||
+        !std::filesystem::is_regular_file(std::filesystem::path(options_.dataFolder) / relative,
+                                          ec)) {
+        log("lesson " + std::to_string(id) + " refused: no file to hand to the proxy");
+        return HttpAnswer::text(404, "not found\n");
+    }
+    HttpAnswer answer = HttpAnswer::text(200, {}, "application/octet-stream");
+    answer.headers.emplace_back("X-Accel-Redirect", options_.fileRedirect + name);
     return answer;
 }
 

@@ -5,6 +5,7 @@
 #include "server/platform/PlatformStore.h"
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -18,6 +19,12 @@ struct ServiceOptions
     // The scheme and host of the addresses handed out ("http://host:port");
     // empty: taken from the request's Host field.
     std::string publicUrl;
+    // Behind a proxy that sends files itself: the internal location it maps
+    // onto the data folder ("/lsn-files/"). A lesson's bytes are then not
+    // sent by this server; once the request is checked, the answer names the
+    // file in an X-Accel-Redirect field and the proxy sends it, ranges and
+    // all. Empty: this server sends them.
+    std::string fileRedirect;
     // The cost of the users' password hashes, which a login of an unknown
     // name spends as well.
     Credentials::Cost passwordCost = Credentials::Cost::Interactive;
@@ -44,6 +51,7 @@ private:
     HttpAnswer login(const std::string& path, const HttpRequest& request);
     HttpAnswer form(const std::string& path, const HttpRequest& request);
     HttpAnswer lessonBytes(const std::string& target);
+    HttpAnswer redirectedFile(std::int64_t id, const std::filesystem::path& relative);
     std::optional<UserRecord> userOfKey(const std::string& key);
     std::string lessonAddress(const LessonRecord& lesson, const std::string& key,
                               const HttpRequest& request) const;
