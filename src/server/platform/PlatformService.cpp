@@ -1063,7 +1063,9 @@ HttpAnswer PlatformService::lessonForm(const HttpRequest& request, const LessonR
     if (c != "" && c != "1" && c != "2" && c != "3" && c != "4" && c != "6") {
         return refused(404, "not found");
     }
-    if (posting != (request.method == "POST")) {
+    // A HEAD may look but never remove or report anything.
+    const bool changes = c == "3" || c == "4";
+    if (posting != (request.method == "POST") || (changes && request.method != "GET")) {
         return refused(405, posting ? "only POST" : "only GET");
     }
     const auto user = userOfKey(queryValue(target, "k"));

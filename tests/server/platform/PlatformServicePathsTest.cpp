@@ -289,6 +289,10 @@ TEST_P(PlatformPaths, NotesHandInsAndReviewsKeepToTheirOwners)
     EXPECT_EQ(store->filesOf(platform::kFileSnapshot, 1).size(), 1u);
     EXPECT_TRUE(detail(bob).ends_with("f=0Y"));
     EXPECT_TRUE(detail(erin).empty());
+    // A HEAD removes nothing.
+    probe.send("HEAD " + at(alice, "3", u) + " HTTP/1.1\r\nHost: x\r\n\r\n");
+    EXPECT_EQ(probe.read(true).status, 405u);
+    EXPECT_TRUE(store->notesOf(1, 2));
 
     const struct
     {
