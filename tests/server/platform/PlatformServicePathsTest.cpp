@@ -291,7 +291,8 @@ TEST_P(PlatformPaths, NotesHandInsAndReviewsKeepToTheirOwners)
     EXPECT_TRUE(detail(erin).empty());
     // A HEAD removes nothing.
     probe.send("HEAD " + at(alice, "3", u) + " HTTP/1.1\r\nHost: x\r\n\r\n");
-    EXPECT_EQ(probe.read(true).status, 405u);
+    const auto head = probe.read(true);
+    EXPECT_EQ(head.status, 405u) << head.body << head.header("content-length");
     EXPECT_TRUE(store->notesOf(1, 2));
 
     const struct
