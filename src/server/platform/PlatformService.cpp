@@ -79,6 +79,11 @@ constexpr std::array kAttachmentUploadRules = {
     FieldRule{"summary", Kind::Lines, 150, false}};
 constexpr std::array kClassUploadRules = {FieldRule{"k", Kind::Key, kKeyChars},
                                           FieldRule{"cid", Kind::Number, 18}};
+// An original work: its name (100 bytes in the artwork's header), an
+// empty summary, and the kind of work.
+constexpr std::array kWorkUploadRules = {FieldRule{"title", Kind::Text, 100},
+                                         FieldRule{"summary", Kind::Lines, 250, false},
+                                         FieldRule{"cat", Kind::Number, 2, false}};
 constexpr std::array kNotesUploadRules = {FieldRule{"score", Kind::Text, 20, false},
                                           FieldRule{"comment", Kind::Lines, 1000, false}};
 
@@ -88,8 +93,8 @@ const std::array<std::string_view, 15> kFormPaths = {
     "/t1/room",   "/t1/course",   "/t1/section",  "/v1/room",       "/v1/catalog",
     "/v1/course", "/v1/free",     "/v1/detail",   "/t1/cwlist",     "/t1/ealist",
     "/t1/delea",  "/v1/stuexams", "/online/room", "/online/course", "/online/usercourse"};
-const std::array<std::string_view, 4> kUploadPaths = {"/t1/upload", "/t1/atta", "/online/atta",
-                                                      "/online/submit"};
+const std::array<std::string_view, 5> kUploadPaths = {"/t1/upload", "/t1/atta", "/online/atta",
+                                                      "/online/submit", "/space1/submit"};
 constexpr std::string_view kFilePrefix = "/file/";
 
 constexpr std::string_view kLessonPrefix = "/lesson/";
@@ -243,7 +248,7 @@ std::size_t PlatformService::bodyLimit(const std::string& method, const std::str
     if (isOneOf(path, kLoginPaths) || isOneOf(path, kFormPaths)) {
         return options_.formBodyBytes;
     }
-    if (path == "/t1/upload" || path == "/t1/atta") {
+    if (path == "/t1/upload" || path == "/t1/atta" || path == "/space1/submit") {
         return options_.uploadBytes;
     }
     if (path == "/online/atta") {
@@ -863,6 +868,9 @@ HttpAnswer PlatformService::upload(const std::string& path, const HttpRequest& r
         return refused(400, std::string("body ") + faultName(form.fault()));
     }
     FormFields& fields = form.fields();
+    if (path == "/space1/submit") {
+        return work(form, request);
+    }
     const auto rules = [&]() -> std::span<const FieldRule> {
         if (path == "/t1/upload") {
             return kCoursewareUploadRules;
@@ -1017,6 +1025,65 @@ HttpAnswer PlatformService::upload(const std::string& path, const HttpRequest& r
     const std::string address = baseAddress(request) + std::string(kFilePrefix) +
                                 std::to_string(file.id) + "?t=" + file.token;
     return HttpAnswer::text(200, file.kind == kFilePicture ? address : "0");
+}
+
+HttpAnswer PlatformService::work(MultipartForm& form, const HttpRequest& request)
+{
+    const auto refused = [&](unsigned status, const std::string& reason) {
+        log("upload /space1/submit refused: " + reason);
+        return refusedUpload(status, reason);
+    };
+    // The key is in the address the login handed out.
+    const std::string key = queryValue(request.target, "k");
+    const auto user = userOfKey(key);
+    if (!user) {
+        return refused(403, "key");
+    }
+    FormFields& fields = form.fields();
+    if (!fields.check(kWorkUploadRules)) {
+        return refused(400, "field " + fields.faultField() + " " + faultName(fields.fault()));
+    }
+    const MultipartFile* data = form.file("data");
+    const MultipartFile* image = form.file("image");
+    if (!data || data->data.empty() || (image && !isPicture(image->data))) {
+        return refused(400, "files");
+    }
+    const std::string who = " user=" + std::to_string(user->id);
+    FileRecord work;
+    work.kind = std::string(kFileWork);
+    work.ownerId = user->id;
+    work.userId = user->id;
+    work.number = std::max<std::int64_t>(0, numberOf(fields.value("cat")));
+    work.title = fields.value("title");
+    work.summary = fields.value("summary");
+    work.length = static_cast<std::int64_t>(data->data.size());
+    work.token = Credentials::newSessionKey();
+    work.createdAt = now();
+    work.path = storeFile("files", extensionOf(data->baseName), data->data);
+    try {
+        work.id = store_.addFile(work);
+    } catch (...) {
+        removeStoredFile(work.path);
+        throw;
+    }
+    if (image) {
+        // The work's picture is kept beside it, owned by the work.
+        FileRecord picture = work;
+        picture.kind = std::string(kFileWorkPicture);
+        picture.ownerId = work.id;
+        picture.length = static_cast<std::int64_t>(image->data.size());
+        picture.token = Credentials::newSessionKey();
+        picture.path = storeFile("files", "jpg", image->data);
+        try {
+            store_.addFile(picture);
+        } catch (...) {
+            removeStoredFile(picture.path);
+            throw;
+        }
+    }
+    log("upload work " + std::to_string(work.id) + who + " bytes=" + std::to_string(work.length));
+    // The answer is where the next work goes: the same address.
+    return HttpAnswer::text(200, baseAddress(request) + "/space1/submit?k=" + key);
 }
 
 HttpAnswer PlatformService::lessonBytes(const HttpRequest& request)

@@ -3,6 +3,7 @@
 #include "server/platform/Credentials.h"
 #include "server/platform/FormFields.h"
 #include "server/platform/HttpServer.h"
+#include "server/platform/MultipartForm.h"
 #include "server/platform/PlatformStore.h"
 
 #include <chrono>
@@ -57,6 +58,7 @@ private:
     HttpAnswer online(const std::string& path, FormFields& fields, const UserRecord& user,
                       const HttpRequest& request);
     HttpAnswer upload(const std::string& path, const HttpRequest& request);
+    HttpAnswer work(MultipartForm& form, const HttpRequest& request);
     HttpAnswer lessonBytes(const HttpRequest& request);
     HttpAnswer lessonForm(const HttpRequest& request, const LessonRecord& lesson,
                           const std::string& c);

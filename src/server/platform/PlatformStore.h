@@ -91,10 +91,12 @@ struct FileRecord
     std::int64_t createdAt = 0;
 };
 
-inline constexpr std::string_view kFileAttachment = "attachment"; // of a lesson
-inline constexpr std::string_view kFileSnapshot = "snapshot";     // of a review: lesson, student
-inline constexpr std::string_view kFilePicture = "picture";       // sent in a class's chat
-inline constexpr std::string_view kFileRecording = "recording";   // of a class
+inline constexpr std::string_view kFileAttachment = "attachment";   // of a lesson
+inline constexpr std::string_view kFileSnapshot = "snapshot";       // of a review: lesson, student
+inline constexpr std::string_view kFilePicture = "picture";         // sent in a class's chat
+inline constexpr std::string_view kFileRecording = "recording";     // of a class
+inline constexpr std::string_view kFileWork = "work";               // an original work: its user
+inline constexpr std::string_view kFileWorkPicture = "workpicture"; // of a work
 
 // A student's notes on a lesson (their hand-in), and the teacher's review
 // once there is one. One per lesson and student.

@@ -426,6 +426,53 @@ TEST_P(PlatformPaths, HomeworkOfARoom)
     EXPECT_EQ(records("/v1/stuexams", "k=" + bob + "&rid=1' OR '1'='1")[0].count("fault"), 1u);
 }
 
+TEST_P(PlatformPaths, OriginalWorksGoToTheAddressTheLoginHandsOut)
+{
+    HttpProbe probe(address);
+    const std::string submit =
+        probe.post("/space1/login", formBody({{"user", "bob"}, {"passwd", "秘密-bob"}})).body;
+    const std::string host = "http://" + address;
+    ASSERT_TRUE(submit.starts_with(host + "/space1/submit?k=")) << submit;
+    const std::string target = submit.substr(host.size());
+    const auto work = [](std::string image, std::string title) {
+        std::vector<Part> parts;
+        if (!image.empty()) {
+            parts.push_back({"image", std::move(image), "hhsf.jpg"});
+        }
+        parts.push_back({"data", "artwork", "hhsf.lsnf"});
+        parts.push_back({"title", std::move(title), {}});
+        parts.push_back({"summary", "", {}});
+        parts.push_back({"cat", "0", {}});
+        return parts;
+    };
+    const struct
+    {
+        const char* what;
+        std::string target;
+        std::vector<Part> parts;
+        unsigned status;
+    } cases[] = {
+        {"a work with its picture", target, work(kJpeg, "山水"), 200},
+        {"a work alone", target, work({}, "竹"), 200},
+        {"a picture that is none", target, work("text", "竹"), 400},
+        {"no name", target, work(kJpeg, ""), 400},
+        {"a wrong key", "/space1/submit?k=" + std::string(32, 'f'), work(kJpeg, "山水"), 403},
+    };
+    for (const auto& c : cases) {
+        const auto reply = probe.post(c.target, multipart(c.parts), kMultipartType);
+        EXPECT_EQ(reply.status, c.status) << c.what << ": " << reply.body;
+        if (c.status == 200) {
+            // The answer is where the next work goes.
+            EXPECT_EQ(reply.body, submit) << c.what;
+        }
+    }
+    const auto works = store->filesOf(platform::kFileWork, 2);
+    ASSERT_EQ(works.size(), 2u);
+    EXPECT_EQ(works[0].title, "山水");
+    EXPECT_EQ(store->filesOf(platform::kFileWorkPicture, works[0].id).size(), 1u);
+    EXPECT_TRUE(store->filesOf(platform::kFileWorkPicture, works[1].id).empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, PlatformPaths,
                          ::testing::Values(StoreBackend::Sqlite, StoreBackend::Postgres),
                          backendName);
