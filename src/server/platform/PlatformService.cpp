@@ -527,6 +527,9 @@ HttpAnswer PlatformService::form(const std::string& path, const HttpRequest& req
     if (path == "/v1/free") {
         XmlReply reply;
         for (const LessonRecord& lesson : store_.freeLessons()) {
+            if (lesson.fileType != "lsn") {
+                continue; // a document for the courseware manager, not the player
+            }
             reply.record({{"id", std::to_string(lesson.id)},
                           {"purl", lessonAddress(lesson, {}, request)},
                           {"name", lesson.title}});
@@ -623,6 +626,9 @@ HttpAnswer PlatformService::form(const std::string& path, const HttpRequest& req
             return refused("course");
         }
         for (const LessonRecord& lesson : store_.lessonsOfCourse(idOf("sid"))) {
+            if (lesson.fileType != "lsn") {
+                continue; // a document for the courseware manager, not the player
+            }
             reply.record({{"id", std::to_string(lesson.id)},
                           {"purl", lessonAddress(lesson, {}, request)},
                           {"name", lesson.title}});

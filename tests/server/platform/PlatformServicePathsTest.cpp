@@ -184,6 +184,8 @@ TEST_P(PlatformPaths, CoursewareUploadsListAndDeleteWithTheirAttachments)
     ASSERT_TRUE(list[5].at("purl").starts_with("F" + host + "/lesson/4.lsn?k=" + alice));
     HttpProbe probe(address);
     EXPECT_EQ(probe.get(list[5].at("purl").substr(1 + host.size())).body, "%PDF-1.4 text");
+    // The player's list keeps to what the player opens.
+    EXPECT_EQ(records("/v1/course", "k=" + bob + "&sid=1").size(), 3u);
     EXPECT_EQ(records("/t1/cwlist", "k=" + dave + "&cid=1")[0].count("fault"), 1u);
     EXPECT_EQ(records("/t1/cwlist", "k=" + bob + "&cid=1")[0].count("fault"), 1u);
 
