@@ -101,6 +101,15 @@ FormFields FormFields::parse(std::string_view body)
     return form;
 }
 
+FormFields FormFields::fromPairs(std::vector<std::pair<std::string, std::string>> pairs)
+{
+    FormFields form;
+    for (auto& [name, value] : pairs) {
+        form.raw_.emplace(std::move(name), std::move(value));
+    }
+    return form;
+}
+
 bool FormFields::check(std::span<const FieldRule> rules)
 {
     if (fault_ != Fault::None) {
@@ -137,7 +146,9 @@ bool FormFields::check(std::span<const FieldRule> rules)
             return failed(Fault::TooLong, rule.name);
         }
         for (const uint c : characters) {
-            const bool control = c < 0x20 || c == 0x7F;
+            const bool lineBreak = c == '\r' || c == '\n' || c == '\t';
+            const bool control =
+                (c < 0x20 || c == 0x7F) && !(rule.kind == FieldRule::Kind::Lines && lineBreak);
             const bool digit = c >= '0' && c <= '9';
             const bool hex = digit || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
             if (control || (rule.kind == FieldRule::Kind::Number && !digit) ||

@@ -5,6 +5,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace lsn::platform {
 
@@ -15,6 +17,7 @@ struct FieldRule
         Text,   // any characters but control characters
         Number, // decimal digits, at most 18 (a row id)
         Key,    // a session key: hexadecimal digits
+        Lines,  // text of several lines: tabs and line breaks allowed
     };
     std::string_view name;
     Kind kind = Kind::Text;
@@ -39,6 +42,9 @@ public:
     };
 
     static FormFields parse(std::string_view body);
+    // Fields already split (the text parts of a multipart body), as raw
+    // code page 936 bytes; names are unique.
+    static FormFields fromPairs(std::vector<std::pair<std::string, std::string>> pairs);
     // Checks the fields the rules name; fields the rules do not name are
     // left alone (and never read).
     bool check(std::span<const FieldRule> rules);

@@ -184,6 +184,7 @@ private:
         request->target = std::string(message.target());
         request->host = std::string(message[http::field::host]);
         request->range = std::string(message[http::field::range]);
+        request->contentType = std::string(message[http::field::content_type]);
         range_ = request->range;
         request->body = std::move(message.body());
         parser_.reset();

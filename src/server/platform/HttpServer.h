@@ -17,6 +17,7 @@ struct HttpRequest
     std::string target; // path and query, as sent
     std::string host;   // the Host field
     std::string range;  // the Range field, empty when none
+    std::string contentType;
     std::string body;
 };
 

@@ -58,6 +58,14 @@ constexpr const char* kUsage = R"(usage: lsn-platform COMMAND [OPTIONS]
   lesson add FILE.lsn --course COURSE-ID [--free] [--title TEXT]
         copies a courseware into the data folder; its title is the file's
         name unless given
+  homework add TITLE --room ROOM-ID --url URL [--lesson LESSON-ID]
+        a homework of the room: a page of the platform's web site
+  class add NAME --room ROOM-ID --server HOST:PORT --capacity N
+        --start "YYYY-MM-DD HH:MM" --minutes N [--lesson LESSON-ID]
+        [--summary TEXT] [--image URL]
+        a live class on the class server HOST:PORT, local time
+  handin list [--lesson LESSON-ID]
+        the students' hand-ins and their reviews
 
   Every command takes --data DIR: the folder holding the database and the
   lessons (default $XDG_DATA_HOME/lsn-platform), created with mode 0700.
@@ -549,6 +557,133 @@ int lessonCommand(const Arguments& a, DataFolder& data, std::ostream& out)
     return 0;
 }
 
+// An address the programs are handed: http(s), no blanks or controls.
+std::string checkedAddress(const std::string& text, const std::string& what)
+{
+    checkedText(text, what, 255);
+    if ((!text.starts_with("http://") && !text.starts_with("https://")) ||
+        text.find_first_of(" \"<>") != std::string::npos) {
+        throw UsageError{what + " must be an http:// or https:// address"};
+    }
+    return text;
+}
+
+std::string localTime(std::int64_t seconds)
+{
+    const auto t = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    ::localtime_r(&t, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+    return text;
+}
+
+std::int64_t lessonOption(const Arguments& a, PlatformStore& store)
+{
+    if (a.options.count("lesson") == 0) {
+        return 0;
+    }
+    const std::int64_t id = wholeNumber(option(a, "lesson"), "--lesson");
+    if (!store.lessonById(id)) {
+        throw UsageError{"no lesson " + std::to_string(id)};
+    }
+    return id;
+}
+
+std::int64_t roomOption(const Arguments& a, PlatformStore& store)
+{
+    const std::int64_t roomId = wholeNumber(required(a, "room"), "--room");
+    if (!store.roomById(roomId)) {
+        throw UsageError{"no room " + std::to_string(roomId)};
+    }
+    return roomId;
+}
+
+int homeworkCommand(const Arguments& a, DataFolder& data, std::ostream& out)
+{
+    if (a.words.size() != 3 || a.words[1] != "add") {
+        throw UsageError{"homework add needs one title"};
+    }
+    PlatformStore& store = data.store();
+    HomeworkRecord homework;
+    homework.title = checkedText(a.words[2], "the title", 50);
+    homework.roomId = roomOption(a, store);
+    homework.url = checkedAddress(required(a, "url"), "--url");
+    homework.lessonId = lessonOption(a, store);
+    const std::int64_t id = store.addHomework(homework);
+    data.logChange("homework add " + homework.title + " id=" + std::to_string(id) +
+                   " room=" + std::to_string(homework.roomId));
+    out << id << '\n';
+    return 0;
+}
+
+int classCommand(const Arguments& a, DataFolder& data, std::ostream& out)
+{
+    if (a.words.size() != 3 || a.words[1] != "add") {
+        throw UsageError{"class add needs one name"};
+    }
+    PlatformStore& store = data.store();
+    ClassRecord c;
+    c.name = checkedText(a.words[2], "the name", 50);
+    c.roomId = roomOption(a, store);
+    c.server = required(a, "server");
+    const auto colon = c.server.rfind(':');
+    if (colon == std::string::npos || colon == 0 || c.server.size() > 255 ||
+        c.server.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                   "0123456789.-:[]") != std::string::npos ||
+        wholeNumber(c.server.substr(colon + 1), "the server's port") > 65535) {
+        throw UsageError{"--server must be HOST:PORT"};
+    }
+    c.capacity = wholeNumber(required(a, "capacity"), "--capacity");
+    c.minutes = wholeNumber(required(a, "minutes"), "--minutes");
+    if (c.capacity < 1 || c.capacity > 100000) {
+        throw UsageError{"--capacity must be from 1 to 100000"};
+    }
+    if (c.minutes < 1 || c.minutes > 24 * 60) {
+        throw UsageError{"--minutes must be from 1 to 1440"};
+    }
+    const std::string start = required(a, "start");
+    std::tm local{};
+    const char* end = ::strptime(start.c_str(), "%Y-%m-%d %H:%M", &local);
+    if (!end || *end != '\0') {
+        throw UsageError{"--start must be YYYY-MM-DD HH:MM"};
+    }
+    local.tm_isdst = -1;
+    c.startsAt = static_cast<std::int64_t>(std::mktime(&local));
+    c.lessonId = lessonOption(a, store);
+    c.summary = checkedText(option(a, "summary"), "--summary", 250, true);
+    c.image = checkedText(option(a, "image"), "--image", 255, true);
+    const std::int64_t id = store.addClass(c);
+    data.logChange("class add " + c.name + " id=" + std::to_string(id) +
+                   " room=" + std::to_string(c.roomId) + " server=" + c.server +
+                   " capacity=" + std::to_string(c.capacity) + " start=" + localTime(c.startsAt));
+    out << id << '\n';
+    return 0;
+}
+
+int handinCommand(const Arguments& a, DataFolder& data, std::ostream& out)
+{
+    if (a.words.size() != 2 || a.words[1] != "list") {
+        throw UsageError{"handin takes list"};
+    }
+    PlatformStore& store = data.store();
+    const std::int64_t lessonId = lessonOption(a, store);
+    for (const NotesRecord& notes : store.handIns(lessonId)) {
+        const auto student = store.userById(notes.userId);
+        const auto reviewer = notes.reviewerId ? store.userById(notes.reviewerId) : std::nullopt;
+        out << notes.lessonId << '\t' << (student ? student->name : "?") << '\t'
+            << (notes.handedInAt ? localTime(notes.handedInAt) : "-") << '\t' << notes.length;
+        if (notes.reviewerId) {
+            out << "\treviewed by " << (reviewer ? reviewer->name : "?") << " "
+                << localTime(notes.reviewedAt) << " score " << notes.score;
+        } else {
+            out << "\tnot reviewed";
+        }
+        out << '\n';
+    }
+    return 0;
+}
+
 } // namespace
 
 PlatformCommandLine::PlatformCommandLine(std::istream& in, std::ostream& out, std::ostream& err)
@@ -571,16 +706,17 @@ int PlatformCommandLine::run(const std::vector<std::string>& arguments)
             return 0;
         }
         static const std::set<std::string> kValueOptions = {
-            "data",           "database", "listen",  "public-url", "session-hours",
-            "accel-redirect", "role",     "display", "teacher",    "summary",
-            "face",           "room",     "image",   "course",     "title"};
+            "data",     "database", "listen",  "public-url", "session-hours",  "role",
+            "display",  "teacher",  "summary", "face",       "room",           "image",
+            "course",   "title",    "url",     "lesson",     "accel-redirect", "server",
+            "capacity", "start",    "minutes"};
         const Arguments parsed = parseArguments(arguments, 0, kValueOptions, {"free"});
         if (parsed.words.empty()) {
             throw UsageError{"no command given"};
         }
         const std::string& noun = parsed.words.front();
-        static const std::set<std::string> kCommands = {"serve",  "user",    "room",
-                                                        "course", "section", "lesson"};
+        static const std::set<std::string> kCommands = {
+            "serve", "user", "room", "course", "section", "lesson", "homework", "class", "handin"};
         if (kCommands.count(noun) == 0) {
             throw UsageError{"unknown command " + noun};
         }
@@ -605,6 +741,15 @@ int PlatformCommandLine::run(const std::vector<std::string>& arguments)
         }
         if (noun == "lesson") {
             return lessonCommand(parsed, data, out_);
+        }
+        if (noun == "homework") {
+            return homeworkCommand(parsed, data, out_);
+        }
+        if (noun == "class") {
+            return classCommand(parsed, data, out_);
+        }
+        if (noun == "handin") {
+            return handinCommand(parsed, data, out_);
         }
         if (parsed.words.size() < 2) {
             throw UsageError{noun + " needs add"};

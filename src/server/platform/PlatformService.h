@@ -1,7 +1,9 @@
 #pragma once
 
 #include "server/platform/Credentials.h"
+#include "server/platform/FormFields.h"
 #include "server/platform/HttpServer.h"
+#include "server/platform/MultipartForm.h"
 #include "server/platform/PlatformStore.h"
 
 #include <chrono>
@@ -16,6 +18,14 @@ struct ServiceOptions
     std::string dataFolder; // lessons' paths are relative to it
     std::chrono::seconds sessionLifetime{12 * 3600};
     std::size_t formBodyBytes = 16 * 1024;
+    // The largest bodies of each kind of upload, refused with 413 from
+    // their announced length: a courseware or an attachment (the programs
+    // send files up to 100 MiB), a notes file or a review snapshot, a chat
+    // picture (3 MiB), a class recording.
+    std::size_t uploadBytes = (100 + 1) * 1024 * 1024;
+    std::size_t notesBytes = 16 * 1024 * 1024;
+    std::size_t pictureBytes = 3 * 1024 * 1024 + 64 * 1024;
+    std::size_t recordingBytes = 256 * 1024 * 1024;
     // The scheme and host of the addresses handed out ("http://host:port");
     // empty: taken from the request's Host field.
     std::string publicUrl;
@@ -50,11 +60,32 @@ public:
 private:
     HttpAnswer login(const std::string& path, const HttpRequest& request);
     HttpAnswer form(const std::string& path, const HttpRequest& request);
-    HttpAnswer lessonBytes(const std::string& target);
-    HttpAnswer redirectedFile(std::int64_t id, const std::filesystem::path& relative);
+    HttpAnswer manage(const std::string& path, FormFields& fields, const UserRecord& user,
+                      const HttpRequest& request);
+    HttpAnswer online(const std::string& path, FormFields& fields, const UserRecord& user,
+                      const HttpRequest& request);
+    HttpAnswer upload(const std::string& path, const HttpRequest& request);
+    HttpAnswer work(MultipartForm& form, const HttpRequest& request);
+    HttpAnswer lessonBytes(const HttpRequest& request);
+    HttpAnswer lessonForm(const HttpRequest& request, const LessonRecord& lesson,
+                          const std::string& c);
+    HttpAnswer publicFile(const std::string& target);
     std::optional<UserRecord> userOfKey(const std::string& key);
+    bool mayEnter(const UserRecord& user, std::int64_t roomId);
+    std::optional<RoomRecord> roomOfLesson(const LessonRecord& lesson);
+    std::string baseAddress(const HttpRequest& request) const;
     std::string lessonAddress(const LessonRecord& lesson, const std::string& key,
-                              const HttpRequest& request) const;
+                              const HttpRequest& request, const std::string& extra = {},
+                              bool hasNotes = false) const;
+    // Writes `bytes` into `folder` of the data folder under a name of its
+    // own, atomically; the stored path relative to the data folder.
+    std::string storeFile(const std::string& folder, const std::string& extension,
+                          std::string_view bytes) const;
+    void removeStoredFile(const std::string& relative) const;
+    // `viaProxy`: a lesson's bytes, which a proxy in front may send itself.
+    HttpAnswer openStored(const std::string& relative, std::string contentType,
+                          bool viaProxy = false) const;
+    HttpAnswer redirectedFile(const std::filesystem::path& relative) const;
     std::int64_t now() const;
     void log(const std::string& line) const;
 

@@ -10,9 +10,7 @@ namespace lsn::platform {
 namespace {
 
 // Each step brings the schema from its index to the next version; a step is
-// never changed once released, new tables come as new steps. The tables for
-// homework, attachments, notes, hand-ins, artworks and live classes come
-// with the paths that use them.
+// never changed once released, new tables come as new steps.
 constexpr std::array kMigrations = {
     R"sql(
 CREATE TABLE users (
@@ -62,6 +60,63 @@ CREATE TABLE lessons (
   seconds INTEGER NOT NULL DEFAULT 0
 );
 CREATE INDEX lessons_course ON lessons(course_id);
+)sql",
+    R"sql(
+ALTER TABLE lessons ADD COLUMN section_id INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE lessons ADD COLUMN file_type TEXT NOT NULL DEFAULT 'lsn';
+CREATE TABLE files (
+  id INTEGER PRIMARY KEY,
+  kind TEXT NOT NULL,
+  owner_id INTEGER NOT NULL,
+  user_id INTEGER NOT NULL REFERENCES users(id),
+  number INTEGER NOT NULL DEFAULT 0,
+  title TEXT NOT NULL DEFAULT '',
+  summary TEXT NOT NULL DEFAULT '',
+  path TEXT NOT NULL,
+  length INTEGER NOT NULL,
+  token TEXT NOT NULL,
+  created_at INTEGER NOT NULL
+);
+CREATE INDEX files_owner ON files(kind, owner_id);
+CREATE TABLE notes (
+  lesson_id INTEGER NOT NULL REFERENCES lessons(id),
+  user_id INTEGER NOT NULL REFERENCES users(id),
+  path TEXT NOT NULL,
+  length INTEGER NOT NULL,
+  handed_in_at INTEGER NOT NULL,
+  reviewer_id INTEGER NOT NULL DEFAULT 0,
+  score TEXT NOT NULL DEFAULT '',
+  comment TEXT NOT NULL DEFAULT '',
+  reviewed_at INTEGER NOT NULL DEFAULT 0,
+  PRIMARY KEY (lesson_id, user_id)
+);
+CREATE TABLE listens (
+  lesson_id INTEGER NOT NULL REFERENCES lessons(id),
+  user_id INTEGER NOT NULL REFERENCES users(id),
+  total_seconds INTEGER NOT NULL,
+  listened_seconds INTEGER NOT NULL,
+  at INTEGER NOT NULL
+);
+CREATE INDEX listens_lesson ON listens(lesson_id);
+CREATE TABLE homework (
+  id INTEGER PRIMARY KEY,
+  room_id INTEGER NOT NULL REFERENCES rooms(id),
+  title TEXT NOT NULL,
+  url TEXT NOT NULL,
+  lesson_id INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE classes (
+  id INTEGER PRIMARY KEY,
+  room_id INTEGER NOT NULL REFERENCES rooms(id),
+  name TEXT NOT NULL,
+  summary TEXT NOT NULL DEFAULT '',
+  image TEXT NOT NULL DEFAULT '',
+  server TEXT NOT NULL,
+  capacity INTEGER NOT NULL,
+  starts_at INTEGER NOT NULL,
+  minutes INTEGER NOT NULL,
+  lesson_id INTEGER NOT NULL DEFAULT 0
+);
 )sql",
 };
 
@@ -170,8 +225,8 @@ RoomRecord readRoom(Statement& s)
 
 LessonRecord readLesson(Statement& s)
 {
-    return LessonRecord{s.integer(0), s.integer(1), s.text(2),   s.integer(3) != 0,
-                        s.text(4),    s.integer(5), s.integer(6)};
+    return LessonRecord{s.integer(0), s.integer(1), s.text(2),    s.integer(3) != 0, s.text(4),
+                        s.integer(5), s.integer(6), s.integer(7), s.text(8)};
 }
 
 template <typename Record, typename Read> std::vector<Record> readAll(Statement& s, Read read)
@@ -458,17 +513,17 @@ std::int64_t SqliteStore::addLesson(const LessonRecord& lesson)
 {
     std::lock_guard lock(mutex_);
     Statement s(db_,
-                "INSERT INTO lessons (course_id, title, free, path, length, seconds) "
-                "VALUES (?, ?, ?, ?, ?, ?)",
+                "INSERT INTO lessons (course_id, title, free, path, length, seconds, section_id, "
+                "file_type) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
                 {lesson.courseId, lesson.title, std::int64_t{lesson.free ? 1 : 0}, lesson.path,
-                 lesson.length, lesson.seconds});
+                 lesson.length, lesson.seconds, lesson.sectionId, lesson.fileType});
     s.run();
     return sqlite3_last_insert_rowid(db_);
 }
 
 namespace {
 constexpr const char* kLessonColumns =
-    "SELECT id, course_id, title, free, path, length, seconds FROM lessons ";
+    "SELECT id, course_id, title, free, path, length, seconds, section_id, file_type FROM lessons ";
 }
 
 std::optional<LessonRecord> SqliteStore::lessonById(std::int64_t id)
@@ -501,6 +556,207 @@ std::int64_t SqliteStore::lessonCount(std::int64_t courseId)
     std::lock_guard lock(mutex_);
     Statement s(db_, "SELECT COUNT(*) FROM lessons WHERE course_id = ?", {courseId});
     return s.step() ? s.integer(0) : 0;
+}
+
+bool SqliteStore::removeLesson(std::int64_t id)
+{
+    std::lock_guard lock(mutex_);
+    execute(db_, "SAVEPOINT remove_lesson");
+    try {
+        for (const char* sql :
+             {"DELETE FROM files WHERE kind IN ('attachment', 'snapshot') "
+              "AND owner_id = ?",
+              "DELETE FROM notes WHERE lesson_id = ?", "DELETE FROM listens WHERE lesson_id = ?"}) {
+            Statement s(db_, sql, {id});
+            s.run();
+        }
+        Statement s(db_, "DELETE FROM lessons WHERE id = ?", {id});
+        s.run();
+        const bool removed = sqlite3_changes(db_) > 0;
+        execute(db_, "RELEASE remove_lesson");
+        return removed;
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK TO remove_lesson; RELEASE remove_lesson", nullptr, nullptr,
+                     nullptr);
+        throw;
+    }
+}
+
+namespace {
+constexpr const char* kFileColumns = "SELECT id, kind, owner_id, user_id, number, title, summary, "
+                                     "path, length, token, created_at FROM files ";
+
+FileRecord readFileRow(Statement& s)
+{
+    return FileRecord{s.integer(0), s.text(1), s.integer(2), s.integer(3), s.integer(4), s.text(5),
+                      s.text(6),    s.text(7), s.integer(8), s.text(9),    s.integer(10)};
+}
+
+constexpr const char* kNotesColumns = "SELECT lesson_id, user_id, path, length, handed_in_at, "
+                                      "reviewer_id, score, comment, reviewed_at FROM notes ";
+
+NotesRecord readNotesRow(Statement& s)
+{
+    return NotesRecord{s.integer(0), s.integer(1), s.text(2), s.integer(3), s.integer(4),
+                       s.integer(5), s.text(6),    s.text(7), s.integer(8)};
+}
+
+ClassRecord readClassRow(Statement& s)
+{
+    return ClassRecord{s.integer(0), s.integer(1), s.text(2),    s.text(3),    s.text(4),
+                       s.text(5),    s.integer(6), s.integer(7), s.integer(8), s.integer(9)};
+}
+
+constexpr const char* kClassColumns = "SELECT id, room_id, name, summary, image, server, capacity, "
+                                      "starts_at, minutes, lesson_id FROM classes ";
+} // namespace
+
+std::int64_t SqliteStore::addFile(const FileRecord& file)
+{
+    std::lock_guard lock(mutex_);
+    Statement s(db_,
+                "INSERT INTO files (kind, owner_id, user_id, number, title, summary, path, length, "
+                "token, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                {file.kind, file.ownerId, file.userId, file.number, file.title, file.summary,
+                 file.path, file.length, file.token, file.createdAt});
+    s.run();
+    return sqlite3_last_insert_rowid(db_);
+}
+
+std::optional<FileRecord> SqliteStore::fileById(std::int64_t id)
+{
+    std::lock_guard lock(mutex_);
+    Statement s(db_, (std::string(kFileColumns) + "WHERE id = ?").c_str(), {id});
+    if (!s.step()) {
+        return std::nullopt;
+    }
+    return readFileRow(s);
+}
+
+std::vector<FileRecord> SqliteStore::filesOf(std::string_view kind, std::int64_t ownerId)
+{
+    std::lock_guard lock(mutex_);
+    Statement s(db_,
+                (std::string(kFileColumns) + "WHERE kind = ? AND owner_id = ? ORDER BY id").c_str(),
+                {kind, ownerId});
+    return readAll<FileRecord>(s, readFileRow);
+}
+
+bool SqliteStore::removeFile(std::int64_t id)
+{
+    std::lock_guard lock(mutex_);
+    Statement s(db_, "DELETE FROM files WHERE id = ?", {id});
+    s.run();
+    return sqlite3_changes(db_) > 0;
+}
+
+void SqliteStore::putNotes(const NotesRecord& notes)
+{
+    std::lock_guard lock(mutex_);
+    Statement s(db_,
+                "INSERT INTO notes (lesson_id, user_id, path, length, handed_in_at, reviewer_id, "
+                "score, comment, reviewed_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) "
+                "ON CONFLICT (lesson_id, user_id) DO UPDATE SET path = excluded.path, "
+                "length = excluded.length, handed_in_at = excluded.handed_in_at, "
+                "reviewer_id = excluded.reviewer_id, score = excluded.score, "
+                "comment = excluded.comment, reviewed_at = excluded.reviewed_at",
+                {notes.lessonId, notes.userId, notes.path, notes.length, notes.handedInAt,
+                 notes.reviewerId, notes.score, notes.comment, notes.reviewedAt});
+    s.run();
+}
+
+std::optional<NotesRecord> SqliteStore::notesOf(std::int64_t lessonId, std::int64_t userId)
+{
+    std::lock_guard lock(mutex_);
+    Statement s(db_, (std::string(kNotesColumns) + "WHERE lesson_id = ? AND user_id = ?").c_str(),
+                {lessonId, userId});
+    if (!s.step()) {
+        return std::nullopt;
+    }
+    return readNotesRow(s);
+}
+
+bool SqliteStore::removeNotes(std::int64_t lessonId, std::int64_t userId)
+{
+    std::lock_guard lock(mutex_);
+    Statement s(db_, "DELETE FROM notes WHERE lesson_id = ? AND user_id = ?", {lessonId, userId});
+    s.run();
+    return sqlite3_changes(db_) > 0;
+}
+
+std::vector<NotesRecord> SqliteStore::handIns(std::int64_t lessonId)
+{
+    std::lock_guard lock(mutex_);
+    Statement s(
+        db_,
+        (std::string(kNotesColumns) + "WHERE ? = 0 OR lesson_id = ? ORDER BY lesson_id, user_id")
+            .c_str(),
+        {lessonId, lessonId});
+    return readAll<NotesRecord>(s, readNotesRow);
+}
+
+void SqliteStore::addListen(const ListenRecord& listen)
+{
+    std::lock_guard lock(mutex_);
+    Statement s(
+        db_,
+        "INSERT INTO listens (lesson_id, user_id, total_seconds, listened_seconds, at) "
+        "VALUES (?, ?, ?, ?, ?)",
+        {listen.lessonId, listen.userId, listen.totalSeconds, listen.listenedSeconds, listen.at});
+    s.run();
+}
+
+std::int64_t SqliteStore::addHomework(const HomeworkRecord& homework)
+{
+    std::lock_guard lock(mutex_);
+    Statement s(db_, "INSERT INTO homework (room_id, title, url, lesson_id) VALUES (?, ?, ?, ?)",
+                {homework.roomId, homework.title, homework.url, homework.lessonId});
+    s.run();
+    return sqlite3_last_insert_rowid(db_);
+}
+
+std::vector<HomeworkRecord> SqliteStore::homeworkOfRoom(std::int64_t roomId)
+{
+    std::lock_guard lock(mutex_);
+    Statement s(db_,
+                "SELECT id, room_id, title, url, lesson_id FROM homework WHERE room_id = ? "
+                "ORDER BY id",
+                {roomId});
+    return readAll<HomeworkRecord>(s, [](Statement& row) {
+        return HomeworkRecord{row.integer(0), row.integer(1), row.text(2), row.text(3),
+                              row.integer(4)};
+    });
+}
+
+std::int64_t SqliteStore::addClass(const ClassRecord& c)
+{
+    std::lock_guard lock(mutex_);
+    Statement s(db_,
+                "INSERT INTO classes (room_id, name, summary, image, server, capacity, starts_at, "
+                "minutes, lesson_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                {c.roomId, c.name, c.summary, c.image, c.server, c.capacity, c.startsAt, c.minutes,
+                 c.lessonId});
+    s.run();
+    return sqlite3_last_insert_rowid(db_);
+}
+
+std::optional<ClassRecord> SqliteStore::classById(std::int64_t id)
+{
+    std::lock_guard lock(mutex_);
+    Statement s(db_, (std::string(kClassColumns) + "WHERE id = ?").c_str(), {id});
+    if (!s.step()) {
+        return std::nullopt;
+    }
+    return readClassRow(s);
+}
+
+std::vector<ClassRecord> SqliteStore::classesOfRoom(std::int64_t roomId)
+{
+    std::lock_guard lock(mutex_);
+    Statement s(db_,
+                (std::string(kClassColumns) + "WHERE room_id = ? ORDER BY starts_at, id").c_str(),
+                {roomId});
+    return readAll<ClassRecord>(s, readClassRow);
 }
 
 } // namespace lsn::platform

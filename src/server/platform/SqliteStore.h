@@ -58,6 +58,26 @@ public:
     std::vector<LessonRecord> lessonsOfCourse(std::int64_t courseId) override;
     std::vector<LessonRecord> freeLessons() override;
     std::int64_t lessonCount(std::int64_t courseId) override;
+    bool removeLesson(std::int64_t id) override;
+
+    std::int64_t addFile(const FileRecord& file) override;
+    std::optional<FileRecord> fileById(std::int64_t id) override;
+    std::vector<FileRecord> filesOf(std::string_view kind, std::int64_t ownerId) override;
+    bool removeFile(std::int64_t id) override;
+
+    void putNotes(const NotesRecord& notes) override;
+    std::optional<NotesRecord> notesOf(std::int64_t lessonId, std::int64_t userId) override;
+    bool removeNotes(std::int64_t lessonId, std::int64_t userId) override;
+    std::vector<NotesRecord> handIns(std::int64_t lessonId) override;
+
+    void addListen(const ListenRecord& listen) override;
+
+    std::int64_t addHomework(const HomeworkRecord& homework) override;
+    std::vector<HomeworkRecord> homeworkOfRoom(std::int64_t roomId) override;
+
+    std::int64_t addClass(const ClassRecord& liveClass) override;
+    std::optional<ClassRecord> classById(std::int64_t id) override;
+    std::vector<ClassRecord> classesOfRoom(std::int64_t roomId) override;
 
 private:
     void migrate();

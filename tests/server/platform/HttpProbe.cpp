@@ -93,11 +93,11 @@ HttpProbe::Reply HttpProbe::get(const std::string& target, const std::string& ra
     return read();
 }
 
-HttpProbe::Reply HttpProbe::post(const std::string& target, const std::string& body)
+HttpProbe::Reply HttpProbe::post(const std::string& target, const std::string& body,
+                                 const std::string& contentType)
 {
-    send("POST " + target + " HTTP/1.1\r\nHost: " + impl_->host +
-         "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
-         std::to_string(body.size()) + "\r\n\r\n" + body);
+    send("POST " + target + " HTTP/1.1\r\nHost: " + impl_->host + "\r\nContent-Type: " +
+         contentType + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
     return read();
 }
 

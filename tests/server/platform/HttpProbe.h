@@ -35,7 +35,8 @@ public:
 
     Reply get(const std::string& target, const std::string& range = {});
     // A form post; `body` is sent as it stands.
-    Reply post(const std::string& target, const std::string& body);
+    Reply post(const std::string& target, const std::string& body,
+               const std::string& contentType = "application/x-www-form-urlencoded");
 
 private:
     struct Impl;

@@ -133,8 +133,7 @@ TEST_F(HttpServer, NoAddressLeavesTheDataFolder)
                              "/../platform.db",
                              "/platform.db",
                              "/lessons/a.lsn",
-                             "//etc/passwd",
-                             "/lesson/2.lsn?c=2"};
+                             "//etc/passwd"};
     HttpProbe probe(address);
     for (const char* target : targets) {
         SCOPED_TRACE(target);

@@ -58,6 +58,9 @@ TEST_F(PlatformCommandLine, RefusesWrongUseWithExitCodeTwo)
         {"course", "add", "c", "--room", "7"},
         {"course", "add", "c", "--room", "1; DROP TABLE rooms"},
         {"lesson", "add", "missing.lsn", "--course", "1"},
+        {"homework", "add", "h", "--room", "1", "--url", "http://x/"}, // no room yet
+        {"class", "add", "c", "--room", "1"},
+        {"handin", "add"},
         {"serve", "extra"},
         {"serve", "--listen"},
         {"serve", "--listen", "localhost:80"}, // an IP address, not a name
@@ -80,6 +83,8 @@ TEST_F(PlatformCommandLine, RefusesWrongUseWithExitCodeTwo)
     const Outcome help = run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.contains("lesson add FILE.lsn --course COURSE-ID"));
+    EXPECT_TRUE(help.out.contains("class add NAME --room ROOM-ID --server HOST:PORT"));
+    EXPECT_TRUE(help.out.contains("handin list [--lesson LESSON-ID]"));
     EXPECT_TRUE(run({"--version"}).out.startsWith("lsn-platform "));
 }
 
@@ -123,6 +128,33 @@ TEST_F(PlatformCommandLine, AdministersUsersAndLessonsAndServesThem)
     ASSERT_EQ(run({"lesson", "add", dir.file("春晓.lsn"), "--course", "1", "--free"}).out, "1\n");
     ASSERT_EQ(run({"lesson", "add", dir.file("春晓.lsn"), "--course", "1", "--title", "夜"}).out,
               "2\n");
+    ASSERT_EQ(run({"homework", "add", "作文", "--room", "1", "--url", "http://web.example/hw"}).out,
+              "1\n");
+    EXPECT_EQ(run({"homework", "add", "x", "--room", "1", "--url", "javascript:alert(1)"}).exitCode,
+              2);
+    const QStringList liveClass = {"class",
+                                   "add",
+                                   "早读",
+                                   "--room",
+                                   "1",
+                                   "--server",
+                                   "10.0.0.5:7000",
+                                   "--capacity",
+                                   "30",
+                                   "--start",
+                                   "2027-01-05 08:00",
+                                   "--minutes",
+                                   "45",
+                                   "--lesson",
+                                   "2"};
+    ASSERT_EQ(run(liveClass).out, "1\n");
+    QStringList badStart = liveClass;
+    badStart[10] = "tomorrow";
+    EXPECT_EQ(run(badStart).exitCode, 2);
+    QStringList badServer = liveClass;
+    badServer[6] = "10.0.0.5:7000; rm -rf /";
+    EXPECT_EQ(run(badServer).exitCode, 2);
+    EXPECT_EQ(run({"handin", "list"}).out, "");
 
     // The folder and what it holds are the platform user's alone; the log
     // says who did what and never holds a password.
@@ -131,7 +163,8 @@ TEST_F(PlatformCommandLine, AdministersUsersAndLessonsAndServesThem)
     ASSERT_EQ(::stat(data().toLocal8Bit().constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
     const QByteArray log = readFile(data() + "/changes.log");
-    EXPECT_EQ(log.count('\n'), 11);
+    EXPECT_EQ(log.count('\n'), 13);
+    EXPECT_TRUE(log.contains("class add 早读 id=1 room=1 server=10.0.0.5:7000 capacity=30"));
     EXPECT_TRUE(log.contains("user disable carol"));
     EXPECT_TRUE(log.contains("lesson add 春晓 id=1 course=1"));
     EXPECT_FALSE(log.contains(password));
@@ -161,6 +194,17 @@ TEST_F(PlatformCommandLine, AdministersUsersAndLessonsAndServesThem)
         EXPECT_EQ(whole.status, 200u);
         EXPECT_TRUE(whole.body == lesson.toStdString());
         EXPECT_EQ(probe.get("/lesson/2.lsn?f=0N", "bytes=0-0").status, 403u);
+        // bob hands in his notes on lesson 2, of his room.
+        const auto at = ok.body.find("k=\"");
+        ASSERT_NE(at, std::string::npos);
+        const std::string key = ok.body.substr(at + 3, 32);
+        const std::string body = "--b\r\nContent-Disposition: form-data; name=\"FileName\"; "
+                                 "filename=\"lumo.lsnn\"\r\n\r\nnotes\r\n--b--\r\n";
+        EXPECT_EQ(probe
+                      .post("/lesson/2.lsn?k=" + key + "&f=0N&c=1", body,
+                            "multipart/form-data; boundary=b")
+                      .status,
+                  200u);
     }
     server.terminate();
     ASSERT_TRUE(server.waitForFinished(60000));
@@ -169,6 +213,9 @@ TEST_F(PlatformCommandLine, AdministersUsersAndLessonsAndServesThem)
     const QByteArray serverLog = server.readAllStandardError();
     EXPECT_TRUE(serverLog.contains("login /v1/login user=2 status=0"));
     EXPECT_FALSE(serverLog.contains(password));
+    const QByteArray handIns = run({"handin", "list", "--lesson", "2"}).out;
+    EXPECT_TRUE(handIns.startsWith("2\tbob\t")) << handIns.toStdString();
+    EXPECT_TRUE(handIns.endsWith("\t5\tnot reviewed\n")) << handIns.toStdString();
 }
 
 } // namespace

@@ -250,12 +250,21 @@ TEST_P(PlatformService, SqlMetacharactersInEveryFieldAreOnlyText)
         {"/v1/course", {"k", "sid"}},
         {"/v1/free", {"k"}},
         {"/v1/detail", {"k", "purl"}},
+        {"/t1/cwlist", {"k", "cid"}},
+        {"/t1/ealist", {"k", "cwid"}},
+        {"/t1/delea", {"k", "rid", "cwid", "eaid", "type"}},
+        {"/v1/stuexams", {"k", "rid"}},
+        {"/online/room", {"k"}},
+        {"/online/course", {"k", "rid"}},
+        {"/online/usercourse", {"k", "rid", "cid"}},
     };
     const std::map<std::string, std::string> good = {
         {"user", "alice"},      {"passwd", "秘密-alice"},
         {"version", "1.0.0.2"}, {"k", teacherKey},
         {"rid", "1"},           {"cid", "1"},
-        {"sid", "1"},           {"purl", "/lesson/1.lsn"}};
+        {"sid", "1"},           {"purl", "/lesson/1.lsn"},
+        {"cwid", "1"},          {"eaid", "1"},
+        {"type", "0"}};
     HttpProbe probe(address);
     for (const auto& [path, fields] : paths) {
         for (const std::string& field : fields) {
