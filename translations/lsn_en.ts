@@ -2967,7 +2967,7 @@ Continue?</translation>
     </message>
     <message>
         <source>Lumo文件打开失败，文件版本过低。</source>
-        <translation type="unfinished">The Lumo file could not be opened: its version is too old.</translation>
+        <translation>The Lumo file could not be opened: its version is too old.</translation>
     </message>
     <message>
         <source>   缓冲 </source>
