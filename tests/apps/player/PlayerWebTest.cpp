@@ -220,5 +220,194 @@ TEST_F(PlayerWebTest, ClosingWhileDownloadingAsksFirst)
     EXPECT_FALSE(window.downloading());
 }
 
+// Answers each request for a lesson's bytes as the case scripts it: by
+// default the file's bytes as a platform would, one request per connection.
+class LessonPeer : public QObject
+{
+public:
+    // The answer to bytes [from, to] of the file; empty: the right one.
+    using Script = std::function<QByteArray(const QByteArray& file, qint64 from, qint64 to)>;
+
+    LessonPeer(QByteArray file, Script script) : file_(std::move(file)), script_(std::move(script))
+    {
+        server_.listen(QHostAddress::LocalHost, 0);
+        connect(&server_, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = server_.nextPendingConnection()) {
+                socket->setParent(this);
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { answer(socket); });
+            }
+        });
+    }
+
+    QString url() const
+    {
+        return QStringLiteral("http://127.0.0.1:%1/lesson/9.lsn?f=0N").arg(server_.serverPort());
+    }
+    int requests = 0;
+
+    static QByteArray ranged(const QByteArray& body, qint64 from, qint64 to, qint64 total)
+    {
+        return "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes " + QByteArray::number(from) +
+               '-' + QByteArray::number(to) + '/' + QByteArray::number(total) +
+               "\r\nContent-Length: " + QByteArray::number(body.size()) +
+               "\r\nConnection: close\r\n\r\n" + body;
+    }
+    static QByteArray right(const QByteArray& file, qint64 from, qint64 to)
+    {
+        to = std::min<qint64>(to, file.size() - 1);
+        return ranged(file.mid(from, to - from + 1), from, to, file.size());
+    }
+
+private:
+    void answer(QTcpSocket* socket)
+    {
+        QByteArray& request = received_[socket];
+        request += socket->readAll();
+        if (!request.contains("\r\n\r\n"))
+            return;
+        ++requests;
+        const qsizetype at = request.indexOf("Range: bytes=") + 13;
+        const QByteArray range = request.mid(at, request.indexOf("\r\n", at) - at);
+        const qint64 from = range.left(range.indexOf('-')).toLongLong();
+        const qint64 to = range.mid(range.indexOf('-') + 1).toLongLong();
+        QByteArray reply = script_(file_, from, to);
+        if (reply.isEmpty())
+            reply = right(file_, from, to);
+        socket->write(reply);
+        socket->disconnectFromHost();
+    }
+
+    QTcpServer server_;
+    QByteArray file_;
+    Script script_;
+    std::map<QTcpSocket*, QByteArray> received_;
+};
+
+struct OpenCase
+{
+    const char* name;
+    LessonPeer::Script script;
+    const char* message; // what the player says, exactly
+};
+
+QByteArray withByte(QByteArray bytes, qsizetype at, char value)
+{
+    bytes[at] = value;
+    return bytes;
+}
+
+TEST(PlayerWebOpen, HostileAnswersAreRefusedWithAMessage)
+{
+    const QByteArray file = webLesson();
+    const qint64 tableEnd = 44 + 3 * 76;
+    const char* notLesson = "Lumo文件打开失败，格式不正确。";
+    const OpenCase cases[] = {
+        {"a web page in place of the range",
+         [](const QByteArray&, qint64, qint64) {
+             return QByteArray("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: "
+                               "15\r\nConnection: close\r\n\r\n<html>hi</html>");
+         },
+         notLesson},
+        {"a web page answered as the range",
+         [](const QByteArray&, qint64 from, qint64 to) {
+             const QByteArray page = QByteArray("<!DOCTYPE html><html><body>") +
+                                     QByteArray(200, 'x') + "</body></html>";
+             return LessonPeer::ranged(page.mid(from, to - from + 1), from, to, page.size());
+         },
+         notLesson},
+        {"a header of version 2",
+         [](const QByteArray& lesson, qint64 from, qint64 to) {
+             return LessonPeer::right(withByte(lesson, 5, 2), from, to);
+         },
+         "Lumo文件打开失败，文件版本过低。"},
+        {"a table longer than the file",
+         [tableEnd](const QByteArray& lesson, qint64 from, qint64 to) {
+             return LessonPeer::right(withByte(lesson.left(tableEnd - 10), 0, 3), from, to);
+         },
+         notLesson},
+        {"a section lying past the end of the file",
+         [](const QByteArray& lesson, qint64 from, qint64 to) {
+             // The last entry's length, 0x7f000000 bytes.
+             return LessonPeer::right(withByte(lesson, 44 + 2 * 76 + 71, 0x7f), from, to);
+         },
+         notLesson},
+        {"a table answer of the wrong length",
+         [](const QByteArray& lesson, qint64 from, qint64 to) {
+             if (from != 44)
+                 return QByteArray();
+             return LessonPeer::ranged(lesson.mid(from, to - from), from, to - 1, lesson.size());
+         },
+         notLesson},
+        {"a lesson the platform refuses",
+         [](const QByteArray&, qint64, qint64) {
+             return QByteArray("HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\nConnection: "
+                               "close\r\n\r\n");
+         },
+         "课件下载失败，请检查网络连接。"},
+        {"a connection dropped before any answer",
+         [](const QByteArray&, qint64, qint64) { return QByteArray("HTTP/1.1 206 Part"); },
+         "课件下载失败，请检查网络连接。"},
+    };
+    for (const OpenCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        PlayerFixture player;
+        LessonPeer peer(file, test.script);
+        player.window->runChannelCommand(peer.url() + QStringLiteral("|课"));
+        ASSERT_TRUE(waitUntil([&] { return !player.prompter.messages.empty(); }));
+        EXPECT_EQ(player.messageTexts(), QStringList{QString::fromUtf8(test.message)});
+        EXPECT_EQ(player.window->sectionCount(), 0);
+        EXPECT_FALSE(player.window->downloading());
+    }
+}
+
+TEST(PlayerWebOpen, ASectionThatFailsIsFetchedAgainOnAsking)
+{
+    const QByteArray file = webLesson();
+    bool cutSecond = true;
+    qint64 secondAt = 0;
+    LessonPeer peer(file, [&](const QByteArray& lesson, qint64 from, qint64 to) {
+        // The second section's answer stops short the first time.
+        if (from == secondAt && cutSecond) {
+            cutSecond = false;
+            return LessonPeer::ranged(lesson.mid(from, (to - from) / 2), from, to, lesson.size());
+        }
+        return QByteArray();
+    });
+    PageEntry second;
+    second.assign(file.constData() + 44 + 76);
+    secondAt = second.blobOffset();
+
+    PlayerFixture player;
+    auto& window = *player.window;
+    auto* list = window.findChild<SectionListWidget*>();
+    window.runChannelCommand(peer.url() + QStringLiteral("|课"));
+    ASSERT_TRUE(waitUntil([&] { return list->count() == 3 && list->section(1).status == QStringLiteral("失败"); }));
+    // The chain stops at the failed section; the first still plays.
+    EXPECT_TRUE(list->section(0).available);
+    EXPECT_TRUE(window.isPlaying());
+    EXPECT_FALSE(list->section(1).available);
+    EXPECT_FALSE(list->section(2).available);
+    EXPECT_TRUE(player.prompter.messages.empty());
+    EXPECT_FALSE(window.downloading());
+
+    // Choosing it asks; No leaves it, Yes fetches it and the rest again.
+    player.prompter.yesNoAnswers = {false};
+    window.selectSection(1);
+    EXPECT_EQ(player.prompter.questions,
+              QStringList{QStringLiteral("小节【第二节】不存在，是否从服务器中读取？")});
+    EXPECT_FALSE(window.downloading());
+    EXPECT_EQ(window.currentSection(), 0);
+
+    player.prompter.yesNoAnswers = {true};
+    window.selectSection(1);
+    ASSERT_TRUE(waitUntil([&] { return list->section(2).available; }));
+    EXPECT_TRUE(list->section(1).available);
+    // Nothing changed what plays.
+    EXPECT_EQ(window.currentSection(), 0);
+    EXPECT_TRUE(window.isPlaying());
+    ASSERT_TRUE(window.session().decodedSection(2));
+    EXPECT_EQ(window.session().decodedSection(2)->AudioStream->size(), 60 * 1625);
+}
+
 } // namespace
 } // namespace lsn::test
