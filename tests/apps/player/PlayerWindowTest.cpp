@@ -621,7 +621,7 @@ TEST(PlayerWindow, CommandsFromOtherProgramsAreHandledSafely)
     const QString title = TPlay2Form::applicationTitle();
     const QString lesson = shortLesson(f.dir);
     ASSERT_TRUE(CommandChannel::send(title, QStringLiteral("ASK2")));
-    ASSERT_TRUE(CommandChannel::send(title, QStringLiteral("http://far.example/x.lsn|远方")));
+    ASSERT_TRUE(CommandChannel::send(title, QStringLiteral("jpeg://far.example/x.jpg|远方")));
     ASSERT_TRUE(CommandChannel::send(title, QStringLiteral("LINE1234room")));
     ASSERT_TRUE(CommandChannel::send(title, QString(20000, QChar(u'界'))));
     ASSERT_TRUE(CommandChannel::send(title, QStringLiteral("relative/path.lsn")));
