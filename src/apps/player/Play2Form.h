@@ -420,6 +420,7 @@ private:
     // Asks before a close stops a download; false keeps the window.
     bool stopDownloadsBeforeClose();
     std::unique_ptr<BusyIndicator::Scope> webBusy_;
+    bool webShown_ = false; // the session plays what web_ brought
     QLabel* downloadStatus_ = nullptr;
     QProgressBar* downloadBar_ = nullptr;
 };

@@ -104,8 +104,11 @@ void TPlay2Form::dropWebLesson()
     // What it still reports would land on the next lesson's list.
     web_->disconnect(this);
     web_->stop();
-    // The session reads the file's bytes it holds: the session lets go first.
-    session_->close();
+    // The session reads the file's bytes it holds: the session lets go
+    // first. A download that has not listed its lesson yet leaves the
+    // lesson shown alone.
+    if (std::exchange(webShown_, false))
+        session_->close();
     web_.reset();
     if (downloadBar_)
         downloadBar_->hide();
@@ -123,6 +126,7 @@ void TPlay2Form::webLessonOpened(const QString& title, int version, int sections
     clearCourseware();
     web_ = std::move(web);
     webBusy_ = std::move(busy);
+    webShown_ = true;
     lessonPath_.clear();
     mode_ = PlayMode::Courseware;
     titlePanel_->setText(QStringLiteral("   ") + title);
@@ -151,6 +155,9 @@ void TPlay2Form::webLessonFailed(WebLessonDownload::OpenFault fault, const QStri
 {
     trace(QStringLiteral("web lesson failed: %1").arg(reason));
     webBusy_.reset();
+    // Nothing of it is shown; it goes once it has finished reporting.
+    web_->disconnect(this);
+    web_.release()->deleteLater();
     QString text;
     switch (fault) {
     case WebLessonDownload::OpenFault::Unreachable:

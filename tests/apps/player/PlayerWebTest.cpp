@@ -360,6 +360,25 @@ TEST(PlayerWebOpen, HostileAnswersAreRefusedWithAMessage)
     }
 }
 
+TEST(PlayerWebOpen, AFailedOpenLeavesTheLessonShown)
+{
+    PlayerFixture player;
+    const QString path = player.dir.file(QStringLiteral("local.lsn"));
+    writeFile(path, webLesson());
+    player.window->openCourseware(path);
+    ASSERT_TRUE(player.window->isPlaying());
+    LessonPeer peer(QByteArray(), [](const QByteArray&, qint64, qint64) {
+        return QByteArray("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+    });
+    // Twice: the second open must not take the first one's lesson along.
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        player.window->runChannelCommand(peer.url() + QStringLiteral("|课"));
+        ASSERT_TRUE(waitUntil([&] { return int(player.prompter.messages.size()) == attempt; }));
+        EXPECT_EQ(player.window->sectionCount(), 3);
+        EXPECT_TRUE(player.window->isPlaying());
+    }
+}
+
 TEST(PlayerWebOpen, ASectionThatFailsIsFetchedAgainOnAsking)
 {
     const QByteArray file = webLesson();
