@@ -382,19 +382,39 @@ TEST(PlayerWebOpen, AFailedOpenLeavesTheLessonShown)
 TEST(PlayerWebOpen, ASectionThatFailsIsFetchedAgainOnAsking)
 {
     const QByteArray file = webLesson();
-    bool cutSecond = true;
-    qint64 secondAt = 0;
-    LessonPeer peer(file, [&](const QByteArray& lesson, qint64 from, qint64 to) {
-        // The second section's answer stops short the first time.
-        if (from == secondAt && cutSecond) {
-            cutSecond = false;
-            return LessonPeer::ranged(lesson.mid(from, (to - from) / 2), from, to, lesson.size());
-        }
-        return QByteArray();
-    });
     PageEntry second;
     second.assign(file.constData() + 44 + 76);
-    secondAt = second.blobOffset();
+    const qint64 secondAt = second.blobOffset();
+    using Fault = std::function<QByteArray(const QByteArray& lesson, qint64 from, qint64 to)>;
+    const std::pair<const char*, Fault> faults[] = {
+        {"an answer shorter than it was asked",
+         [](const QByteArray& lesson, qint64 from, qint64 to) {
+             return LessonPeer::ranged(lesson.mid(from, (to - from) / 2), from, to, lesson.size());
+         }},
+        {"a connection dropped in the middle",
+         [](const QByteArray& lesson, qint64 from, qint64 to) {
+             const QByteArray whole = LessonPeer::right(lesson, from, to);
+             return whole.left(whole.size() - (to - from) / 2);
+         }},
+        {"a server error",
+         [](const QByteArray&, qint64, qint64) {
+             return QByteArray("HTTP/1.1 500 Oops\r\nContent-Length: 0\r\n\r\n");
+         }},
+        {"the whole file in place of the range",
+         [](const QByteArray& lesson, qint64, qint64) {
+             return "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(lesson.size()) +
+                    "\r\n\r\n" + lesson;
+         }},
+    };
+    for (const auto& [name, fault] : faults) {
+    SCOPED_TRACE(name);
+    bool failSecond = true;
+    // The second section's answer is wrong the first time.
+    LessonPeer peer(file, [&](const QByteArray& lesson, qint64 from, qint64 to) {
+        if (from == secondAt && std::exchange(failSecond, false))
+            return fault(lesson, from, to);
+        return QByteArray();
+    });
 
     PlayerFixture player;
     auto& window = *player.window;
@@ -426,6 +446,7 @@ TEST(PlayerWebOpen, ASectionThatFailsIsFetchedAgainOnAsking)
     EXPECT_TRUE(window.isPlaying());
     ASSERT_TRUE(window.session().decodedSection(2));
     EXPECT_EQ(window.session().decodedSection(2)->AudioStream->size(), 60 * 1625);
+    }
 }
 
 } // namespace
