@@ -66,8 +66,8 @@ int main(int argc, char** argv)
     store.addUser({0, "t", "t", platform::UserRole::Teacher, true, "x"});
     store.addRoom({0, 1, "r", "", ""});
     store.addCourse({0, 1, "c", ""});
-    const auto id = store.addLesson(
-        {0, 1, "l", true, "lessons/big.lsn", QFileInfo(file).size(), 0});
+    const auto id =
+        store.addLesson({0, 1, "l", true, "lessons/big.lsn", QFileInfo(file).size(), 0});
     platform::ServiceOptions options;
     options.dataFolder = temp.path().toStdString();
     platform::PlatformService service(store, options);

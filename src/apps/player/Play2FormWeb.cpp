@@ -84,8 +84,9 @@ void TPlay2Form::openWebLesson(const QString& url, const QString& title)
     webBusy_ = std::make_unique<BusyIndicator::Scope>(busy_);
     web_ = std::make_unique<WebLessonDownload>(transport(), address.url, env_.webTimeouts);
     WebLessonDownload* web = web_.get();
-    connect(web, &WebLessonDownload::opened, this,
-            [this, title](int version, int sections) { webLessonOpened(title, version, sections); });
+    connect(web, &WebLessonDownload::opened, this, [this, title](int version, int sections) {
+        webLessonOpened(title, version, sections);
+    });
     connect(web, &WebLessonDownload::openFailed, this, &TPlay2Form::webLessonFailed);
     connect(web, &WebLessonDownload::sectionProgress, this, &TPlay2Form::webSectionProgress);
     connect(web, &WebLessonDownload::sectionStateChanged, this, &TPlay2Form::webSectionState);
@@ -224,9 +225,8 @@ bool TPlay2Form::stopDownloadsBeforeClose()
 {
     if (!downloading())
         return true;
-    if (!closing_.stop_requested() &&
-        !prompter_->askYesNo(
-            QCoreApplication::translate("TPlay2Form", "Lumo正在载入，确定要停止吗？")))
+    if (!closing_.stop_requested() && !prompter_->askYesNo(QCoreApplication::translate(
+                                          "TPlay2Form", "Lumo正在载入，确定要停止吗？")))
         return false;
     web_->disconnect(this);
     web_->stop();

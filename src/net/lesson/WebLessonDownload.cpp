@@ -20,8 +20,8 @@ void WebLessonDownload::start()
 {
     head_.setData(QByteArray());
     head_.open(QIODevice::WriteOnly);
-    reply_ = transport_.getRange(QUrl(url_), 0, WebLessonIndex::kHeadRequest, &head_,
-                                 timeouts_.index);
+    reply_ =
+        transport_.getRange(QUrl(url_), 0, WebLessonIndex::kHeadRequest, &head_, timeouts_.index);
     connect(reply_, &HttpReply::finished, this, &WebLessonDownload::headFinished);
 }
 

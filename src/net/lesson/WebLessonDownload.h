@@ -105,9 +105,9 @@ private:
     Timeouts timeouts_;
     QBuffer head_;
     QBuffer table_;
-    QBuffer received_;   // the running section's bytes
+    QBuffer received_; // the running section's bytes
     QByteArray fileBytes_;
-    QBuffer file_;       // the file so far: header, table, the sections here
+    QBuffer file_; // the file so far: header, table, the sections here
     WebLessonIndex index_;
     qint64 fileSize_ = -1;
     std::unique_ptr<PageSource> ownSource_;

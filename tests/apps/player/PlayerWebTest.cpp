@@ -134,10 +134,10 @@ protected:
         PlatformFixture::SetUp();
         lesson = webLesson();
         writeFile(dir.file("lessons/web.lsn"), lesson);
-        const auto id = store->addLesson(
-            {0, 1, "网络课", true, "lessons/web.lsn", lesson.size(), 95});
-        const quint16 port = static_cast<quint16>(
-            std::stoi(address.substr(address.rfind(':') + 1)));
+        const auto id =
+            store->addLesson({0, 1, "网络课", true, "lessons/web.lsn", lesson.size(), 95});
+        const quint16 port =
+            static_cast<quint16>(std::stoi(address.substr(address.rfind(':') + 1)));
         relay = std::make_unique<ThrottlingRelay>(port);
         url = QStringLiteral("http://127.0.0.1:%1/lesson/%2.lsn?f=0N").arg(relay->port()).arg(id);
     }
@@ -407,45 +407,47 @@ TEST(PlayerWebOpen, ASectionThatFailsIsFetchedAgainOnAsking)
          }},
     };
     for (const auto& [name, fault] : faults) {
-    SCOPED_TRACE(name);
-    bool failSecond = true;
-    // The second section's answer is wrong the first time.
-    LessonPeer peer(file, [&](const QByteArray& lesson, qint64 from, qint64 to) {
-        if (from == secondAt && std::exchange(failSecond, false))
-            return fault(lesson, from, to);
-        return QByteArray();
-    });
+        SCOPED_TRACE(name);
+        bool failSecond = true;
+        // The second section's answer is wrong the first time.
+        LessonPeer peer(file, [&](const QByteArray& lesson, qint64 from, qint64 to) {
+            if (from == secondAt && std::exchange(failSecond, false))
+                return fault(lesson, from, to);
+            return QByteArray();
+        });
 
-    PlayerFixture player;
-    auto& window = *player.window;
-    auto* list = window.findChild<SectionListWidget*>();
-    window.runChannelCommand(peer.url() + QStringLiteral("|课"));
-    ASSERT_TRUE(waitUntil([&] { return list->count() == 3 && list->section(1).status == QStringLiteral("失败"); }));
-    // The chain stops at the failed section; the first still plays.
-    EXPECT_TRUE(list->section(0).available);
-    EXPECT_TRUE(window.isPlaying());
-    EXPECT_FALSE(list->section(1).available);
-    EXPECT_FALSE(list->section(2).available);
-    EXPECT_TRUE(player.prompter.messages.empty());
-    EXPECT_FALSE(window.downloading());
+        PlayerFixture player;
+        auto& window = *player.window;
+        auto* list = window.findChild<SectionListWidget*>();
+        window.runChannelCommand(peer.url() + QStringLiteral("|课"));
+        ASSERT_TRUE(waitUntil([&] {
+            return list->count() == 3 && list->section(1).status == QStringLiteral("失败");
+        }));
+        // The chain stops at the failed section; the first still plays.
+        EXPECT_TRUE(list->section(0).available);
+        EXPECT_TRUE(window.isPlaying());
+        EXPECT_FALSE(list->section(1).available);
+        EXPECT_FALSE(list->section(2).available);
+        EXPECT_TRUE(player.prompter.messages.empty());
+        EXPECT_FALSE(window.downloading());
 
-    // Choosing it asks; No leaves it, Yes fetches it and the rest again.
-    player.prompter.yesNoAnswers = {false};
-    window.selectSection(1);
-    EXPECT_EQ(player.prompter.questions,
-              QStringList{QStringLiteral("小节【第二节】不存在，是否从服务器中读取？")});
-    EXPECT_FALSE(window.downloading());
-    EXPECT_EQ(window.currentSection(), 0);
+        // Choosing it asks; No leaves it, Yes fetches it and the rest again.
+        player.prompter.yesNoAnswers = {false};
+        window.selectSection(1);
+        EXPECT_EQ(player.prompter.questions,
+                  QStringList{QStringLiteral("小节【第二节】不存在，是否从服务器中读取？")});
+        EXPECT_FALSE(window.downloading());
+        EXPECT_EQ(window.currentSection(), 0);
 
-    player.prompter.yesNoAnswers = {true};
-    window.selectSection(1);
-    ASSERT_TRUE(waitUntil([&] { return list->section(2).available; }));
-    EXPECT_TRUE(list->section(1).available);
-    // Nothing changed what plays.
-    EXPECT_EQ(window.currentSection(), 0);
-    EXPECT_TRUE(window.isPlaying());
-    ASSERT_TRUE(window.session().decodedSection(2));
-    EXPECT_EQ(window.session().decodedSection(2)->AudioStream->size(), 60 * 1625);
+        player.prompter.yesNoAnswers = {true};
+        window.selectSection(1);
+        ASSERT_TRUE(waitUntil([&] { return list->section(2).available; }));
+        EXPECT_TRUE(list->section(1).available);
+        // Nothing changed what plays.
+        EXPECT_EQ(window.currentSection(), 0);
+        EXPECT_TRUE(window.isPlaying());
+        ASSERT_TRUE(window.session().decodedSection(2));
+        EXPECT_EQ(window.session().decodedSection(2)->AudioStream->size(), 60 * 1625);
     }
 }
 
