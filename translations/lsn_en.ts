@@ -2886,10 +2886,6 @@ Continue?</translation>
         <translation>Sections (%1)</translation>
     </message>
     <message>
-        <source>网络课件</source>
-        <translation>Online lessons</translation>
-    </message>
-    <message>
         <source>网络作品</source>
         <translation>Online works</translation>
     </message>

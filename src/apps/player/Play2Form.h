@@ -404,6 +404,8 @@ public:
     // What the status bar says of the download ("   缓冲 …").
     QString downloadStatusText() const;
     void openWebLesson(const QString& url, const QString& title);
+    // A picture at a "jpeg://" address, opened as a notebook once it is in.
+    void openWebPicture(const QString& url);
 
 private:
     net::HttpTransport& transport();
@@ -421,6 +423,7 @@ private:
     bool stopDownloadsBeforeClose();
     std::unique_ptr<BusyIndicator::Scope> webBusy_;
     bool webShown_ = false; // the session plays what web_ brought
+    QPointer<net::HttpReply> pictureReply_;
     QLabel* downloadStatus_ = nullptr;
     QProgressBar* downloadBar_ = nullptr;
 };

@@ -267,7 +267,7 @@ void TPlay2Form::runCommand(const Command& command)
         openWebLesson(command.url, command.title);
         break;
     case CommandKind::Jpeg:
-        notYetAvailable(QCoreApplication::translate("TPlay2Form", "网络课件"));
+        openWebPicture(command.url);
         break;
     case CommandKind::Lsns:
         notYetAvailable(QCoreApplication::translate("TPlay2Form", "网络作品"));

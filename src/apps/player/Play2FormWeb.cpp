@@ -3,6 +3,8 @@
 // bytes are whole, and the others become selectable as they come.
 #include "apps/player/CommandString.h"
 #include "apps/player/Play2Form.h"
+#include "core/events/ImageKind.h"
+#include "core/format/MemoryStream.h"
 #include "core/prompt/Prompter.h"
 #include "net/http/HttpClient.h"
 #include "net/lesson/WebLessonAddress.h"
@@ -10,7 +12,9 @@
 #include "ui/BusyIndicator.h"
 #include "ui/SectionListWidget.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QStatusBar>
@@ -53,7 +57,7 @@ net::HttpTransport& TPlay2Form::transport()
 
 bool TPlay2Form::downloading() const
 {
-    return web_ && web_->isBusy();
+    return (web_ && web_->isBusy()) || pictureReply_;
 }
 
 QString TPlay2Form::downloadStatusText() const
@@ -221,6 +225,38 @@ void TPlay2Form::webSectionWanted(int index)
         downloadBar_->show();
 }
 
+void TPlay2Form::openWebPicture(const QString& url)
+{
+    // The address names the picture with "jpeg" in place of "http".
+    const QString address = QStringLiteral("http") + url.mid(4);
+    dropWebLesson();
+    delete pictureReply_.data();
+    trace(QStringLiteral("web picture %1").arg(address));
+    auto* sink = new QBuffer(this);
+    sink->open(QIODevice::WriteOnly);
+    auto busy = std::make_shared<BusyIndicator::Scope>(busy_);
+    net::HttpReply* reply = transport().getRange(QUrl(address), 0, -1, sink);
+    // The answer's bytes and the request go with the window at the latest.
+    reply->setParent(this);
+    sink->setParent(reply);
+    pictureReply_ = reply;
+    connect(reply, &net::HttpReply::finished, this, [this, reply, sink, busy] {
+        pictureReply_ = nullptr;
+        reply->deleteLater();
+        // A failed or empty answer opens nothing and says nothing.
+        if (!reply->result().ok || sink->data().isEmpty())
+            return;
+        MemoryStream bytes(sink->data());
+        const QString path = TempFileFor(bytes);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(sink->data()) != sink->size())
+            return;
+        file.close();
+        openPicture(path);
+        QFile::remove(path);
+    });
+}
+
 bool TPlay2Form::stopDownloadsBeforeClose()
 {
     if (!downloading())
@@ -228,8 +264,11 @@ bool TPlay2Form::stopDownloadsBeforeClose()
     if (!closing_.stop_requested() && !prompter_->askYesNo(QCoreApplication::translate(
                                           "TPlay2Form", "Lumo正在载入，确定要停止吗？")))
         return false;
-    web_->disconnect(this);
-    web_->stop();
+    delete pictureReply_.data();
+    if (web_) {
+        web_->disconnect(this);
+        web_->stop();
+    }
     return true;
 }
 

@@ -5,6 +5,8 @@
 #include "support/CoursewareBuilder.h"
 #include "ui/SectionListWidget.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -448,6 +450,49 @@ TEST(PlayerWebOpen, ASectionThatFailsIsFetchedAgainOnAsking)
         EXPECT_TRUE(window.isPlaying());
         ASSERT_TRUE(window.session().decodedSection(2));
         EXPECT_EQ(window.session().decodedSection(2)->AudioStream->size(), 60 * 1625);
+    }
+}
+
+TEST(PlayerWebOpen, APictureAddressOpensThePictureAsANotebook)
+{
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "JPG"));
+    const auto whole = [](const QByteArray& body) {
+        return "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) +
+               "\r\n\r\n" + body;
+    };
+    const struct
+    {
+        const char* name;
+        QByteArray answer;
+        int sections;
+    } cases[] = {
+        {"a picture", whole(jpeg), 1},
+        {"an empty answer", whole(QByteArray()), 0},
+        {"no such picture", "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n", 0},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        PlayerFixture player;
+        LessonPeer peer(QByteArray(),
+                        [&](const QByteArray&, qint64, qint64) { return test.answer; });
+        QString address = peer.url();
+        address.replace(0, 4, QStringLiteral("jpeg"));
+        player.window->runChannelCommand(address + QStringLiteral("|图"));
+        ASSERT_TRUE(player.window->downloading());
+        ASSERT_TRUE(waitUntil([&] { return !player.window->downloading(); }));
+        EXPECT_EQ(peer.requests, 1);
+        EXPECT_EQ(player.window->sectionCount(), test.sections);
+        EXPECT_TRUE(player.prompter.messages.empty());
+        if (test.sections == 1) {
+            EXPECT_EQ(player.window->fileVersion(), 3);
+            EXPECT_EQ(player.window->session().section(0)->Entry.title(),
+                      QStringLiteral("我的教案"));
+        }
     }
 }
 
