@@ -104,6 +104,7 @@ void TPlay2Form::openWebLesson(const QString& url, const QString& title)
 void TPlay2Form::dropWebLesson()
 {
     webBusy_.reset();
+    delete pictureReply_.data();
     if (!web_)
         return;
     // What it still reports would land on the next lesson's list.
@@ -230,7 +231,6 @@ void TPlay2Form::openWebPicture(const QString& url)
     // The address names the picture with "jpeg" in place of "http".
     const QString address = QStringLiteral("http") + url.mid(4);
     dropWebLesson();
-    delete pictureReply_.data();
     trace(QStringLiteral("web picture %1").arg(address));
     auto* sink = new QBuffer(this);
     sink->open(QIODevice::WriteOnly);
