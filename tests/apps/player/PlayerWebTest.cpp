@@ -122,7 +122,10 @@ QByteArray noise(int seconds)
 QByteArray webLesson()
 {
     CoursewareBuilder builder;
-    builder.page(QStringLiteral("第一节")).events(penEvents(40, 50)).audio(voice(30)).duration(30);
+    builder.page(QStringLiteral("第一节"))
+        .events(penEvents(300, 200))
+        .audio(voice(60))
+        .duration(60);
     builder.page(QStringLiteral("第二节")).events(penEvents(10, 50)).audio(voice(5)).duration(5);
     builder.page(QStringLiteral("第三节")).events(penEvents(10, 50)).audio(noise(60)).duration(60);
     return builder.bytes();
@@ -227,6 +230,7 @@ TEST_F(PlayerWebTest, ClosingWhileDownloadingAsksFirst)
 class LessonPeer : public QObject
 {
 public:
+    static inline const QByteArray kStall = QByteArrayLiteral("<stall>");
     // The answer to bytes [from, to] of the file; empty: the right one.
     using Script = std::function<QByteArray(const QByteArray& file, qint64 from, qint64 to)>;
 
@@ -275,8 +279,12 @@ private:
         QByteArray reply = script_(file_, from, to);
         if (reply.isEmpty())
             reply = right(file_, from, to);
-        socket->write(reply);
-        socket->disconnectFromHost();
+        // A scripted stall: what comes before the mark is sent, then nothing,
+        // and the connection stays open.
+        const bool stall = reply.endsWith(kStall);
+        socket->write(stall ? reply.chopped(kStall.size()) : reply);
+        if (!stall)
+            socket->disconnectFromHost();
     }
 
     QTcpServer server_;
@@ -398,6 +406,11 @@ TEST(PlayerWebOpen, ASectionThatFailsIsFetchedAgainOnAsking)
              const QByteArray whole = LessonPeer::right(lesson, from, to);
              return whole.left(whole.size() - (to - from) / 2);
          }},
+        {"an answer that stops coming",
+         [](const QByteArray& lesson, qint64 from, qint64 to) {
+             const QByteArray whole = LessonPeer::right(lesson, from, to);
+             return whole.left(whole.size() - (to - from) / 2) + LessonPeer::kStall;
+         }},
         {"a server error",
          [](const QByteArray&, qint64, qint64) {
              return QByteArray("HTTP/1.1 500 Oops\r\nContent-Length: 0\r\n\r\n");
@@ -418,7 +431,9 @@ TEST(PlayerWebOpen, ASectionThatFailsIsFetchedAgainOnAsking)
             return QByteArray();
         });
 
-        PlayerFixture player;
+        // A stalled section gives up soon; the others are answered at once.
+        PlayerFixture player(false, {},
+                             {std::chrono::milliseconds(80000), std::chrono::milliseconds(2000)});
         auto& window = *player.window;
         auto* list = window.findChild<SectionListWidget*>();
         window.runChannelCommand(peer.url() + QStringLiteral("|课"));
