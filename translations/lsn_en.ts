@@ -2886,10 +2886,6 @@ Continue?</translation>
         <translation>Sections (%1)</translation>
     </message>
     <message>
-        <source>网络课件</source>
-        <translation>Online lessons</translation>
-    </message>
-    <message>
         <source>网络作品</source>
         <translation>Online works</translation>
     </message>
@@ -2936,6 +2932,50 @@ Continue?</translation>
     <message>
         <source>快捷键</source>
         <translation>Keyboard Shortcuts</translation>
+    </message>
+    <message>
+        <source>就绪</source>
+        <translation>Ready</translation>
+    </message>
+    <message>
+        <source>可以播放</source>
+        <translation>Ready to play</translation>
+    </message>
+    <message>
+        <source>失败</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>缓冲...</source>
+        <translation>Buffering...</translation>
+    </message>
+    <message>
+        <source>已停止</source>
+        <translation>Stopped</translation>
+    </message>
+    <message>
+        <source>课件下载失败，请检查网络连接。</source>
+        <translation>The lesson could not be downloaded. Please check the network connection.</translation>
+    </message>
+    <message>
+        <source>Lumo文件打开失败，文件版本过低。</source>
+        <translation>The Lumo file could not be opened: its version is too old.</translation>
+    </message>
+    <message>
+        <source>   缓冲 </source>
+        <translation>   Buffering </translation>
+    </message>
+    <message>
+        <source>小节【%1】不存在，是否从服务器中读取？</source>
+        <translation>Section [%1] is not here. Fetch it from the server?</translation>
+    </message>
+    <message>
+        <source>Lumo正在载入，确定要停止吗？</source>
+        <translation>Lumo is still loading. Stop it?</translation>
     </message>
 </context>
 <context>

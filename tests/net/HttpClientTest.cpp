@@ -167,6 +167,7 @@ TEST_F(HttpClientTest, RangedGetsRebuildTheLessonByteForByte)
         const auto done = finish(reply);
         ASSERT_TRUE(done->result().ok) << from << ": " << done->result().error.toStdString();
         EXPECT_EQ(done->result().status, 206);
+        EXPECT_EQ(done->result().totalLength, kLessonBytes);
         EXPECT_EQ(lastProgress, length < 0 ? kLessonBytes - from : length);
     }
     EXPECT_EQ(sink.data(), QByteArray::fromStdString(lessonBytes));

@@ -447,6 +447,10 @@ void TPlay2Form::closeEvent(QCloseEvent* event)
 {
     if (lock_ && lock_->refuseClose(event))
         return;
+    if (!stopDownloadsBeforeClose()) {
+        event->ignore();
+        return;
+    }
     // Every worker is told to stop before any is waited for.
     closing_.request_stop();
     sectionPreviews().cancel();

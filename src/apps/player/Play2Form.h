@@ -10,6 +10,9 @@
 #include "core/format/StreamZLibListV3ListV3.h"
 #include "core/jobs/BackgroundJob.h"
 #include "core/playback/PlaybackSession.h"
+#include "net/http/HttpTransport.h"
+#include "net/lesson/WebLessonDownload.h"
+#include "ui/BusyIndicator.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -24,6 +27,7 @@
 class QAction;
 class QActionGroup;
 class QLabel;
+class QProgressBar;
 class QMenu;
 class QScrollArea;
 class QSlider;
@@ -31,7 +35,6 @@ class QToolButton;
 
 namespace lsn {
 struct ArtworkHeader;
-class BusyIndicator;
 class CommandChannel;
 class LessonPauseDialog;
 class LockPasswords;
@@ -72,6 +75,10 @@ struct PlayerEnvironment
     QString programPath;           // the player's program file (embedded courseware)
     bool listenForCommands = true; // serve the command channel
     bool trace = false;            // one line per clock tick on standard output
+    // Lessons from the web: null takes an HttpClient with the build's
+    // settings.
+    net::HttpTransport* transport = nullptr;
+    net::WebLessonTimeouts webTimeouts;
 };
 
 // The player's main window: the section list, the page at 1:1, the play
@@ -240,6 +247,11 @@ private:
     std::unique_ptr<PasswordMemory> passwordPrompter_;
     std::unique_ptr<SoundDeviceMessages> soundMessages_;
 
+    // A lesson from the web: the transport it goes through and its
+    // download, which holds the bytes the session's pages are read from,
+    // so both end after the session.
+    std::unique_ptr<net::HttpTransport> ownTransport_;
+    std::unique_ptr<net::WebLessonDownload> web_;
     std::unique_ptr<AudioOutput> output_;
     std::unique_ptr<PlaybackSession> session_; // ends before the output
     // Stopped once the window goes: the exports and notes drawn on workers
@@ -385,6 +397,35 @@ private:
     void updatePageFit();
     void followScreenRatio();
     QAction* actFitWindow_ = nullptr;
+
+public:
+    // Lessons from the web (Play2FormWeb.cpp). A download runs.
+    bool downloading() const;
+    // What the status bar says of the download ("   缓冲 …").
+    QString downloadStatusText() const;
+    void openWebLesson(const QString& url, const QString& title);
+    // A picture at a "jpeg://" address, opened as a notebook once it is in.
+    void openWebPicture(const QString& url);
+
+private:
+    net::HttpTransport& transport();
+    void createDownloadStatus();
+    // Stops the download and forgets it with the lesson it brought.
+    void dropWebLesson();
+    void webLessonOpened(const QString& title, int version, int sections);
+    void webLessonFailed(net::WebLessonDownload::OpenFault fault, const QString& reason);
+    void webSectionProgress(int index, qint64 done, qint64 total);
+    void webSectionState(int index, net::WebLessonDownload::SectionState state);
+    // A section not here was chosen: it waits for one on its way, and asks
+    // before fetching one that failed or was stopped.
+    void webSectionWanted(int index);
+    // Asks before a close stops a download; false keeps the window.
+    bool stopDownloadsBeforeClose();
+    std::unique_ptr<BusyIndicator::Scope> webBusy_;
+    bool webShown_ = false; // the session plays what web_ brought
+    QPointer<net::HttpReply> pictureReply_;
+    QLabel* downloadStatus_ = nullptr;
+    QProgressBar* downloadBar_ = nullptr;
 };
 
 } // namespace lsn::player

@@ -182,6 +182,7 @@ void TPlay2Form::showCourseware(std::unique_ptr<TStreamZLibListV3ListV3> coursew
 
 void TPlay2Form::clearCourseware()
 {
+    dropWebLesson();
     objects_->clear();
     notes_->clearPastedPictures();
     notes_->notes().reset();
@@ -263,8 +264,10 @@ void TPlay2Form::runCommand(const Command& command)
         newArtwork();
         break;
     case CommandKind::Http:
+        openWebLesson(command.url, command.title);
+        break;
     case CommandKind::Jpeg:
-        notYetAvailable(QCoreApplication::translate("TPlay2Form", "网络课件"));
+        openWebPicture(command.url);
         break;
     case CommandKind::Lsns:
         notYetAvailable(QCoreApplication::translate("TPlay2Form", "网络作品"));

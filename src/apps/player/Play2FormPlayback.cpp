@@ -82,8 +82,11 @@ void TPlay2Form::selectSection(int index)
 {
     if (!session_->section(index) || mode_ != PlayMode::Courseware)
         return;
-    if (!sections_->section(index).available)
+    if (!sections_->section(index).available) {
+        if (web_ && index < web_->sectionCount())
+            webSectionWanted(index);
         return;
+    }
     showSection(index);
 }
 

@@ -50,6 +50,18 @@ qint64 contentRangeStart(const QByteArray& value)
     return ok ? start : -1;
 }
 
+// "bytes 100-199/300" and "bytes */300" → 300; -1 when the size is not said.
+qint64 contentRangeTotal(const QByteArray& value)
+{
+    const qsizetype slash = value.lastIndexOf('/');
+    if (slash < 0) {
+        return -1;
+    }
+    bool ok = false;
+    const qint64 total = value.mid(slash + 1).trimmed().toLongLong(&ok);
+    return ok && total >= 0 ? total : -1;
+}
+
 } // namespace
 
 HttpClient::HttpClient(HttpSettings settings, QObject* parent)
@@ -135,6 +147,7 @@ void HttpClient::follow(QNetworkReply* network, HttpReply* reply, bool readBody,
             }
             HttpResult result;
             result.status = network->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            result.totalLength = contentRangeTotal(network->rawHeader("Content-Range"));
             const auto error = network->error();
             if (network->property("lsnFailure").isValid()) {
                 result.failure =
@@ -177,9 +190,11 @@ HttpReply* HttpClient::postForm(const QString& path, const FormFields& fields)
     return reply;
 }
 
-HttpReply* HttpClient::getRange(const QUrl& address, qint64 from, qint64 length, QIODevice* sink)
+HttpReply* HttpClient::getRange(const QUrl& address, qint64 from, qint64 length, QIODevice* sink,
+                                std::chrono::milliseconds timeout)
 {
-    QNetworkRequest request = this->request(address, settings_.transferTimeout);
+    QNetworkRequest request =
+        this->request(address, timeout.count() > 0 ? timeout : settings_.transferTimeout);
     const bool whole = from == 0 && length < 0;
     if (!whole) {
         QByteArray range = "bytes=" + QByteArray::number(from) + '-';

@@ -31,7 +31,9 @@ public:
     void setPlainHttpWarning(std::function<void(const QString& host)> warning);
 
     HttpReply* postForm(const QString& path, const FormFields& fields) override;
-    HttpReply* getRange(const QUrl& address, qint64 from, qint64 length, QIODevice* sink) override;
+    using HttpTransport::getRange;
+    HttpReply* getRange(const QUrl& address, qint64 from, qint64 length, QIODevice* sink,
+                        std::chrono::milliseconds timeout) override;
     HttpReply* postMultipart(const QUrl& address, const FormFields& fields,
                              const UploadFile& file) override;
 

@@ -17,6 +17,9 @@ struct HttpResult
     Failure failure = Failure::None;
     int status = 0;  // the HTTP status, 0 when no answer came
     QByteArray body; // the answer's bytes (empty when they went to a sink)
+    // The size of the whole file a ranged answer is part of (its
+    // Content-Range); -1 when the answer does not say.
+    qint64 totalLength = -1;
     QString error;
 };
 

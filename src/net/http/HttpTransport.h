@@ -6,6 +6,7 @@
 #include <QIODevice>
 #include <QString>
 #include <QUrl>
+#include <chrono>
 
 namespace lsn::net {
 
@@ -36,9 +37,15 @@ public:
     // GET of bytes [from, from + length) of `address` (length -1: to the
     // end) written to `sink` as they arrive; the reply's body stays empty. A
     // server that ignores the range and answers the whole file is a failure,
-    // since the bytes would land at the wrong place.
-    virtual HttpReply* getRange(const QUrl& address, qint64 from, qint64 length,
-                                QIODevice* sink) = 0;
+    // since the bytes would land at the wrong place. A request that moves no
+    // byte for `timeout` fails as timed out (zero: the transport's own wait
+    // for transfers).
+    virtual HttpReply* getRange(const QUrl& address, qint64 from, qint64 length, QIODevice* sink,
+                                std::chrono::milliseconds timeout) = 0;
+    HttpReply* getRange(const QUrl& address, qint64 from, qint64 length, QIODevice* sink)
+    {
+        return getRange(address, from, length, sink, std::chrono::milliseconds{0});
+    }
 
     // POST multipart/form-data to `address`: the fields in their order
     // (GBK values), then the file; progress counts the bytes sent.

@@ -76,7 +76,8 @@ void pump(int ms)
     }
 }
 
-PlayerFixture::PlayerFixture(bool listen, OutputFactory makeOutput)
+PlayerFixture::PlayerFixture(bool listen, OutputFactory makeOutput,
+                             net::WebLessonTimeouts webTimeouts)
 {
     program = dir.file(QStringLiteral("lsnPlay"));
     writeFile(program, QByteArray("program") + QByteArray(4, '\0'));
@@ -88,6 +89,7 @@ PlayerFixture::PlayerFixture(bool listen, OutputFactory makeOutput)
     };
     environment.programPath = program;
     environment.listenForCommands = listen;
+    environment.webTimeouts = webTimeouts;
     window = std::make_unique<player::TPlay2Form>(environment);
 }
 

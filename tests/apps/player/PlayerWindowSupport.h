@@ -48,7 +48,9 @@ struct PlayerFixture
 {
     using OutputFactory = std::function<std::unique_ptr<AudioOutput>(Prompter&)>;
     // A silent output that keeps time, unless `makeOutput` says otherwise.
-    explicit PlayerFixture(bool listen = false, OutputFactory makeOutput = {});
+    // `webTimeouts`: how long a web lesson's requests may stall.
+    explicit PlayerFixture(bool listen = false, OutputFactory makeOutput = {},
+                           net::WebLessonTimeouts webTimeouts = {});
     ~PlayerFixture();
 
     UserFoldersGuard folders;

@@ -621,14 +621,14 @@ TEST(PlayerWindow, CommandsFromOtherProgramsAreHandledSafely)
     const QString title = TPlay2Form::applicationTitle();
     const QString lesson = shortLesson(f.dir);
     ASSERT_TRUE(CommandChannel::send(title, QStringLiteral("ASK2")));
-    ASSERT_TRUE(CommandChannel::send(title, QStringLiteral("http://far.example/x.lsn|远方")));
+    ASSERT_TRUE(CommandChannel::send(title, QStringLiteral("lsns://far.example/w.lsnf")));
     ASSERT_TRUE(CommandChannel::send(title, QStringLiteral("LINE1234room")));
     ASSERT_TRUE(CommandChannel::send(title, QString(20000, QChar(u'界'))));
     ASSERT_TRUE(CommandChannel::send(title, QStringLiteral("relative/path.lsn")));
     ASSERT_TRUE(CommandChannel::send(title, lesson));
     ASSERT_TRUE(waitUntil([&] { return f.window->sectionCount() == 3; }));
     EXPECT_EQ(f.noticeTexts(), QStringList({QStringLiteral("此功能尚未提供：提问"),
-                                            QStringLiteral("此功能尚未提供：网络课件"),
+                                            QStringLiteral("此功能尚未提供：网络作品"),
                                             QStringLiteral("此功能尚未提供：直播课堂")}));
 }
 
