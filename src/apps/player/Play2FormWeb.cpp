@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScrollArea>
 #include <QStatusBar>
 
 namespace lsn::player {
