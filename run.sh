@@ -46,7 +46,7 @@ fi
 # printed once) are read from the environment.
 if [ "${1:-}" = "platform" ]; then
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build build -j2 --target lsn-platform
+  cmake --build build -j2 --target lsn-platform lsnPlay
   server=./build/src/server/platform/lsn-platform
   data=./platform-data
   port="${LSN_PLATFORM_PORT:-8080}"
@@ -96,11 +96,10 @@ if [ "${1:-}" = "platform" ]; then
   domain="$(sed -n 's/^LSN_PLATFORM_DOMAIN:STRING=//p' build/CMakeCache.txt)"
   cat <<EOT
 Platform $listening, data in $data; Ctrl-C stops it.
-Open the demo lesson with the player:
-  ./build/src/apps/player/lsnPlay '$base/lesson/$lesson.lsn?f=0N|$title'
-(the player follows a command-line address only when it names its platform
-domain, "$domain": build it with -DLSN_PLATFORM_DOMAIN=127.0.0.1 for this one.)
-The programs log in here with LSN_PLATFORM_URL=$base
+Open the demo lesson with the player (it plays while it downloads):
+  LSN_PLATFORM_URL=$base ./build/src/apps/player/lsnPlay '$base/lesson/$lesson.lsn?f=0N|$title'
+(LSN_PLATFORM_URL makes this platform the programs' own, in place of the
+built-in "$domain"; they log in here with it too.)
 EOT
   while kill -0 "$pid" 2>/dev/null; do
     wait "$pid" || true

@@ -1,5 +1,6 @@
 #include "apps/player/CommandString.h"
 
+#include <QUrl>
 #include <array>
 #include <utility>
 
@@ -104,6 +105,11 @@ template <size_t N> CommandKind firstMatch(const std::array<Form, N>& forms, con
 
 QString platformDomain()
 {
+    // A platform of one's own, named to the programs by LSN_PLATFORM_URL,
+    // is the platform the command line may point at too.
+    const QUrl own(QString::fromUtf8(qgetenv("LSN_PLATFORM_URL").trimmed()));
+    if (own.isValid() && !own.host().isEmpty())
+        return own.host();
     return QStringLiteral(LSN_PLATFORM_DOMAIN);
 }
 

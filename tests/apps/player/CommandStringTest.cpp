@@ -80,6 +80,26 @@ TEST(CommandString, CommandLineTakesPlatformAddressesBeforeOtherForms)
     EXPECT_EQ(live.parameters, QStringLiteral("school.example"));
 }
 
+// A platform of one's own (LSN_PLATFORM_URL) is the one command-line
+// addresses may name; without it, the built-in domain.
+TEST(CommandString, OwnPlatformAddressIsTheDomainOfTheCommandLine)
+{
+    const QByteArray saved = qgetenv("LSN_PLATFORM_URL");
+    qputenv("LSN_PLATFORM_URL", "http://127.0.0.1:18080");
+    const QString own = platformDomain();
+    qunsetenv("LSN_PLATFORM_URL");
+    const QString builtIn = platformDomain();
+    if (!saved.isEmpty())
+        qputenv("LSN_PLATFORM_URL", saved);
+    EXPECT_EQ(own, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(parseCommandString(QStringLiteral("http://127.0.0.1:18080/lesson/1.lsn?f=0N|课"),
+                                 CommandSource::CommandLine, own)
+                  .kind,
+              CommandKind::Http);
+    EXPECT_FALSE(builtIn.isEmpty());
+    EXPECT_NE(builtIn, own);
+}
+
 TEST(CommandString, HostileTextsAreHandledSafely)
 {
     const QString huge = QStringLiteral("http://school.example/") + QString(1 << 20, QChar(u'x')) +
