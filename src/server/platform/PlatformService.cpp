@@ -465,6 +465,19 @@ void PlatformService::removeStoredFile(const std::string& relative) const
     ::unlink((std::filesystem::path(options_.dataFolder) / relative).c_str());
 }
 
+void PlatformService::keepFile(FileRecord& file, const std::string& extension,
+                               std::string_view bytes)
+{
+    file.path = storeFile("files", extension, bytes);
+    try {
+        file.id = store_.addFile(file);
+    } catch (...) {
+        // A file the store does not know is never left behind.
+        removeStoredFile(file.path);
+        throw;
+    }
+}
+
 HttpAnswer PlatformService::openStored(const std::string& relative, std::string contentType,
                                        bool viaProxy) const
 {
@@ -989,13 +1002,7 @@ HttpAnswer PlatformService::upload(const std::string& path, const HttpRequest& r
         file.length = static_cast<std::int64_t>(data->data.size());
         file.token = Credentials::newSessionKey();
         file.createdAt = now();
-        file.path = storeFile("files", extensionOf(data->baseName), data->data);
-        try {
-            file.id = store_.addFile(file);
-        } catch (...) {
-            removeStoredFile(file.path);
-            throw;
-        }
+        keepFile(file, extensionOf(data->baseName), data->data);
         log("upload attachment " + std::to_string(file.id) +
             " courseware=" + std::to_string(lesson->id) + who);
         return xml(XmlReply().record({{"status", "0"}, {"eaid", std::to_string(file.id)}}).text());
@@ -1016,22 +1023,16 @@ HttpAnswer PlatformService::upload(const std::string& path, const HttpRequest& r
             return refused(400, "not a picture" + who);
         }
         file.kind = std::string(kFilePicture);
-        file.path = storeFile("files", data->data[0] == 'G' ? "gif" : "jpg", data->data);
     } else {
         const auto room = store_.roomById(c->roomId);
         if (!room || room->teacherId != user->id) {
             return refused(403, "class" + who);
         }
         file.kind = std::string(kFileRecording);
-        file.path = storeFile("files", "line", data->data);
     }
     const auto older = store_.filesOf(file.kind, c->id);
-    try {
-        file.id = store_.addFile(file);
-    } catch (...) {
-        removeStoredFile(file.path);
-        throw;
-    }
+    const bool picture = file.kind == kFilePicture;
+    keepFile(file, picture ? (data->data[0] == 'G' ? "gif" : "jpg") : "line", data->data);
     if (file.kind == kFileRecording) {
         // One recording per class: the newest.
         for (const FileRecord& old : older) {
@@ -1079,13 +1080,7 @@ HttpAnswer PlatformService::work(MultipartForm& form, const HttpRequest& request
     work.length = static_cast<std::int64_t>(data->data.size());
     work.token = Credentials::newSessionKey();
     work.createdAt = now();
-    work.path = storeFile("files", extensionOf(data->baseName), data->data);
-    try {
-        work.id = store_.addFile(work);
-    } catch (...) {
-        removeStoredFile(work.path);
-        throw;
-    }
+    keepFile(work, extensionOf(data->baseName), data->data);
     if (image) {
         // The work's picture is kept beside it, owned by the work.
         FileRecord picture = work;
@@ -1093,13 +1088,7 @@ HttpAnswer PlatformService::work(MultipartForm& form, const HttpRequest& request
         picture.ownerId = work.id;
         picture.length = static_cast<std::int64_t>(image->data.size());
         picture.token = Credentials::newSessionKey();
-        picture.path = storeFile("files", "jpg", image->data);
-        try {
-            store_.addFile(picture);
-        } catch (...) {
-            removeStoredFile(picture.path);
-            throw;
-        }
+        keepFile(picture, "jpg", image->data);
     }
     log("upload work " + std::to_string(work.id) + who + " bytes=" + std::to_string(work.length));
     // The answer is where the next work goes: the same address.
@@ -1253,13 +1242,7 @@ HttpAnswer PlatformService::lessonForm(const HttpRequest& request, const LessonR
         snapshot.token = Credentials::newSessionKey();
         snapshot.createdAt = now();
         const auto older = store_.filesOf(kFileSnapshot, lesson.id);
-        snapshot.path = storeFile("files", "jpg", file->data);
-        try {
-            snapshot.id = store_.addFile(snapshot);
-        } catch (...) {
-            removeStoredFile(snapshot.path);
-            throw;
-        }
+        keepFile(snapshot, "jpg", file->data);
         for (const FileRecord& old : older) {
             if (old.userId == studentId && old.number == number) {
                 store_.removeFile(old.id);

@@ -83,6 +83,9 @@ private:
                           std::string_view bytes) const;
     void removeStoredFile(const std::string& relative) const;
     // `viaProxy`: a lesson's bytes, which a proxy in front may send itself.
+    // Writes `bytes` into files/ and adds `file` to the store with that path
+    // and its new id; a failure leaves neither.
+    void keepFile(FileRecord& file, const std::string& extension, std::string_view bytes);
     HttpAnswer openStored(const std::string& relative, std::string contentType,
                           bool viaProxy = false) const;
     HttpAnswer redirectedFile(const std::filesystem::path& relative) const;
