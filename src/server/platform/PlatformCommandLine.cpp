@@ -568,16 +568,6 @@ std::string checkedAddress(const std::string& text, const std::string& what)
     return text;
 }
 
-std::string localTime(std::int64_t seconds)
-{
-    const auto t = static_cast<std::time_t>(seconds);
-    std::tm local{};
-    ::localtime_r(&t, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
-    return text;
-}
-
 std::int64_t lessonOption(const Arguments& a, PlatformStore& store)
 {
     if (a.options.count("lesson") == 0) {
@@ -656,7 +646,7 @@ int classCommand(const Arguments& a, DataFolder& data, std::ostream& out)
     const std::int64_t id = store.addClass(c);
     data.logChange("class add " + c.name + " id=" + std::to_string(id) +
                    " room=" + std::to_string(c.roomId) + " server=" + c.server +
-                   " capacity=" + std::to_string(c.capacity) + " start=" + localTime(c.startsAt));
+                   " capacity=" + std::to_string(c.capacity) + " start=" + dateText(c.startsAt));
     out << id << '\n';
     return 0;
 }
@@ -672,10 +662,10 @@ int handinCommand(const Arguments& a, DataFolder& data, std::ostream& out)
         const auto student = store.userById(notes.userId);
         const auto reviewer = notes.reviewerId ? store.userById(notes.reviewerId) : std::nullopt;
         out << notes.lessonId << '\t' << (student ? student->name : "?") << '\t'
-            << (notes.handedInAt ? localTime(notes.handedInAt) : "-") << '\t' << notes.length;
+            << (notes.handedInAt ? dateText(notes.handedInAt) : "-") << '\t' << notes.length;
         if (notes.reviewerId) {
             out << "\treviewed by " << (reviewer ? reviewer->name : "?") << " "
-                << localTime(notes.reviewedAt) << " score " << notes.score;
+                << dateText(notes.reviewedAt) << " score " << notes.score;
         } else {
             out << "\tnot reviewed";
         }

@@ -208,6 +208,14 @@ bool isPicture(std::string_view bytes)
            bytes.starts_with("GIF89a");
 }
 
+// A failed upload: the uploaders judge by the status alone.
+HttpAnswer refusedUpload(unsigned status, std::string_view why)
+{
+    return HttpAnswer::text(status, std::string(why) + "\n");
+}
+
+} // namespace
+
 std::string dateText(std::int64_t seconds)
 {
     const auto t = static_cast<std::time_t>(seconds);
@@ -217,14 +225,6 @@ std::string dateText(std::int64_t seconds)
     std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
     return text;
 }
-
-// A failed upload: the uploaders judge by the status alone.
-HttpAnswer refusedUpload(unsigned status, std::string_view why)
-{
-    return HttpAnswer::text(status, std::string(why) + "\n");
-}
-
-} // namespace
 
 PlatformService::PlatformService(PlatformStore& store, ServiceOptions options)
     : store_(store), options_(std::move(options))

@@ -13,6 +13,9 @@
 
 namespace lsn::platform {
 
+// "YYYY-MM-DD HH:MM" in the server's local time, as class times are shown.
+std::string dateText(std::int64_t seconds);
+
 struct ServiceOptions
 {
     std::string dataFolder; // lessons' paths are relative to it
