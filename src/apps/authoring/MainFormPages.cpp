@@ -45,6 +45,7 @@ void TmainForm::createPages()
     pageCommands_->leaving = [this](int index) { pageLeaving(index); };
     pageCommands_->entered = [this](int index) { pageEntered(index); };
     pageCommands_->shown = [this] { pageShown(); };
+    pageCommands_->drawn = [this] { showPage(); };
     pageCommands_->storingObjects = [this](TStreamZLibListV3& page) {
         if (PageObjectWindows* objects = objectWindows())
             objects->storeObjectLists(page);
