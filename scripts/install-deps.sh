@@ -27,10 +27,12 @@ PACKAGES=(
   qt6-svg-dev libxml2-utils man-db appstream desktop-file-utils shared-mime-info xdg-utils qt6-translations-l10n
   qt6-image-formats-plugins # WebP pictures inserted on a page (PNG is Qt's own, SVG qt6-svg's)
   locales # the tests rerun under zh_CN.GB18030
+  openssl # the network tests' private certificate authority
   # video export (ffprobe from ffmpeg checks the tests' videos)
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   # the platform server: Beast/Asio, its embedded database
   libboost1.81-dev libsqlite3-dev
+  libpqxx-dev postgresql # the shared store; the tests run their own server
 )
 
 # Running the installed programs: the libraries they link, Qt's plugins (the
@@ -47,7 +49,7 @@ RUNTIME=(
   fonts-wqy-microhei qt6-translations-l10n
   libreoffice-impress-nogui libreoffice-writer-nogui
   shared-mime-info desktop-file-utils xdg-utils
-  libsqlite3-0
+  libsqlite3-0 libpqxx-6.4
 )
 
 # Only the tests, the formatting check, the sanitizer runs and the fuzzers
@@ -55,7 +57,7 @@ RUNTIME=(
 CHECKS_ONLY=(
   clang clang-format libclang-rt-14-dev
   pulseaudio pulseaudio-utils sox ffmpeg espeak-ng xdotool xclip
-  poppler-utils libxml2-utils man-db appstream locales
+  poppler-utils libxml2-utils man-db appstream locales postgresql
 )
 
 selected=()
@@ -113,5 +115,15 @@ fi
 echo "installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -q
+# The server package starts the system's own PostgreSQL when installed; the
+# tests make clusters of their own, so a temporary policy-rc.d keeps every
+# service from starting during the install (and is removed after).
+guard=""
+if [ ! -e /usr/sbin/policy-rc.d ]; then
+  guard=/usr/sbin/policy-rc.d
+  printf '#!/bin/sh\nexit 101\n' | $SUDO tee "$guard" >/dev/null
+  $SUDO chmod 755 "$guard"
+  trap '$SUDO rm -f "$guard"' EXIT
+fi
 $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
 [[ " ${PACKAGES[*]} " != *" locales "* ]] || gb18030_locale

@@ -5,6 +5,7 @@
 #include "server/platform/Credentials.h"
 #include "server/platform/HttpServer.h"
 #include "server/platform/PlatformService.h"
+#include "server/platform/PostgresStore.h"
 #include "server/platform/SqliteStore.h"
 
 #include <QFile>
@@ -35,7 +36,8 @@ namespace fs = std::filesystem;
 
 constexpr const char* kUsage = R"(usage: lsn-platform COMMAND [OPTIONS]
 
-  serve [--listen HOST:PORT] [--data DIR] [--public-url URL] [--session-hours N]
+  serve [--listen HOST:PORT] [--data DIR] [--database URL] [--public-url URL]
+        [--session-hours N]
         answer the programs on HOST:PORT (default 127.0.0.1:8080; port 0 lets
         the kernel choose); prints "listening on HOST:PORT" when ready
   user add NAME --role teacher|student [--display TEXT]
@@ -54,6 +56,11 @@ constexpr const char* kUsage = R"(usage: lsn-platform COMMAND [OPTIONS]
 
   Every command takes --data DIR: the folder holding the database and the
   lessons (default $XDG_DATA_HOME/lsn-platform), created with mode 0700.
+  With --database postgresql://... the records are kept in that PostgreSQL
+  database instead, shared by every server started with it; the lessons and
+  the change log stay in --data, which those servers must share as well.
+  Give the database password through ~/.pgpass or PGPASSFILE, not the
+  address: others can read a command line.
   --help, --version
 )";
 
@@ -185,7 +192,9 @@ std::string timestamp()
 class DataFolder
 {
 public:
-    DataFolder(const std::string& path, std::ostream& err) : path_(path), err_(err)
+    // `database` empty: the folder's own SQLite database.
+    DataFolder(const std::string& path, const std::string& database, std::ostream& err)
+        : path_(path), err_(err)
     {
         std::error_code ec;
         if (!fs::exists(path_, ec)) {
@@ -211,10 +220,14 @@ public:
             fs::create_directories(lessons, ec);
             ::chmod(lessons.c_str(), 0700);
         }
-        store_ = std::make_unique<SqliteStore>((fs::path(path_) / "platform.db").string());
+        if (database.empty()) {
+            store_ = std::make_unique<SqliteStore>((fs::path(path_) / "platform.db").string());
+        } else {
+            store_ = std::make_unique<PostgresStore>(database);
+        }
     }
 
-    SqliteStore& store() { return *store_; }
+    PlatformStore& store() { return *store_; }
     const std::string& path() const { return path_; }
 
     // One line per change: when, who, what. Never a password or a key.
@@ -232,7 +245,7 @@ public:
 private:
     std::string path_;
     std::ostream& err_;
-    std::unique_ptr<SqliteStore> store_;
+    std::unique_ptr<PlatformStore> store_;
     std::mutex mutex_;
 };
 
@@ -519,8 +532,8 @@ int PlatformCommandLine::run(const std::vector<std::string>& arguments)
             return 0;
         }
         static const std::set<std::string> kValueOptions = {
-            "data",    "listen", "public-url", "session-hours", "role",   "display", "teacher",
-            "summary", "face",   "room",       "image",         "course", "title"};
+            "data",    "database", "listen", "public-url", "session-hours", "role",   "display",
+            "teacher", "summary",  "face",   "room",       "image",         "course", "title"};
         const Arguments parsed = parseArguments(arguments, 0, kValueOptions, {"free"});
         if (parsed.words.empty()) {
             throw UsageError{"no command given"};
@@ -535,7 +548,12 @@ int PlatformCommandLine::run(const std::vector<std::string>& arguments)
             err_ << "lsn-platform: the random source cannot be opened\n";
             return 1;
         }
-        DataFolder data(option(parsed, "data", defaultDataFolder()), err_);
+        const std::string database = option(parsed, "database");
+        if (!database.empty() && !database.starts_with("postgresql://") &&
+            !database.starts_with("postgres://")) {
+            throw UsageError{"--database takes a postgresql:// address"};
+        }
+        DataFolder data(option(parsed, "data", defaultDataFolder()), database, err_);
         if (noun == "serve") {
             if (parsed.words.size() != 1) {
                 throw UsageError{"serve takes options only"};

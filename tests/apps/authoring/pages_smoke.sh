@@ -23,7 +23,10 @@ cat > "$work/session.sh" <<'SESSION'
 editor=$1 lesson=$2 work=$3
 QT_QPA_PLATFORM=xcb "$editor" "$lesson" >"$work/editor.log" 2>&1 &
 pid=$!
-sleep 4
+# Until the window is shown (a loaded machine starts slowly), then the
+# few seconds its start-up steps take after that.
+timeout 60 xdotool search --sync --onlyvisible --classname lsnProject >/dev/null
+sleep 3
 # First page: a horizontal stroke with two seconds of voice.
 xdotool mousemove 400 300 click 1
 sleep 0.3
@@ -72,7 +75,7 @@ wait "$pid" 2>/dev/null
 exit 0
 SESSION
 chmod +x "$work/session.sh"
-timeout 90 xvfb-run -a -s "-screen 0 1280x800x24" "$work/session.sh" "$editor" "$lesson" "$work"
+timeout 150 xvfb-run -a -s "-screen 0 1280x800x24" "$work/session.sh" "$editor" "$lesson" "$work"
 cp "$work"/shot-*.png "$work/editor.log" "$out/" 2>/dev/null
 
 if [ ! -s "$lesson" ]; then

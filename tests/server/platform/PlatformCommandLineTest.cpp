@@ -60,7 +60,8 @@ TEST_F(PlatformCommandLine, RefusesWrongUseWithExitCodeTwo)
         {"serve", "--listen", "127.0.0.1:65536"},
         {"serve", "--session-hours", "0"},
         {"serve", "--session-hours", "999999999999999999"},
-        {"user", "list", "--password", "x"}, // passwords never come as arguments
+        {"user", "list", "--password", "x"},                  // passwords never come as arguments
+        {"user", "list", "--database", "sqlite:///tmp/x.db"}, // only PostgreSQL addresses
     };
     for (const QStringList& arguments : wrong) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
@@ -76,6 +77,15 @@ TEST_F(PlatformCommandLine, RefusesWrongUseWithExitCodeTwo)
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.contains("lesson add FILE.lsn --course COURSE-ID"));
     EXPECT_TRUE(run({"--version"}).out.startsWith("lsn-platform "));
+}
+
+TEST_F(PlatformCommandLine, AnUnreachableDatabaseFailsWithoutShowingItsPassword)
+{
+    // Nothing listens on port 1 of the loopback address.
+    const Outcome r = run({"user", "list", "--database", "postgresql://lsn:hunter2@127.0.0.1:1/x"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.startsWith("lsn-platform: cannot open the database")) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("hunter2")) << r.err.toStdString();
 }
 
 TEST_F(PlatformCommandLine, AdministersUsersAndLessonsAndServesThem)

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "HttpProbe.h"
+#include "PostgresCluster.h"
 #include "server/platform/Credentials.h"
 #include "server/platform/HttpServer.h"
 #include "server/platform/PlatformService.h"
+#include "server/platform/PostgresStore.h"
 #include "server/platform/SqliteStore.h"
 #include "support/TempDir.h"
 
@@ -14,10 +16,23 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace lsn::test {
+
+enum class StoreBackend { Sqlite, Postgres };
+
+inline void PrintTo(StoreBackend backend, std::ostream* out)
+{
+    *out << (backend == StoreBackend::Sqlite ? "SQLite" : "PostgreSQL");
+}
+
+inline std::string backendName(const ::testing::TestParamInfo<StoreBackend>& info)
+{
+    return info.param == StoreBackend::Sqlite ? "Sqlite" : "Postgres";
+}
 
 // A platform in-process on 127.0.0.1 over a temporary data folder:
 //   teacher alice (王老师) with room 1 (course 1 with sections and lessons 1
@@ -32,10 +47,24 @@ protected:
 
     void SetUp() override { start(); }
 
+    // The store the platform keeps its records in; parameterised suites
+    // run against each.
+    virtual StoreBackend backend() const { return StoreBackend::Sqlite; }
+
+    // Skips the test when there is no PostgreSQL to run against.
     void start(platform::HttpLimits limits = {})
     {
         ASSERT_TRUE(platform::Credentials::initialise());
-        store = std::make_unique<platform::SqliteStore>(dir.file("platform.db").toStdString());
+        if (backend() == StoreBackend::Postgres) {
+            std::string whyNot;
+            PostgresCluster* cluster = PostgresCluster::shared(whyNot);
+            if (!cluster) {
+                GTEST_SKIP() << "no PostgreSQL: " << whyNot;
+            }
+            store = std::make_unique<platform::PostgresStore>(cluster->newDatabase());
+        } else {
+            store = std::make_unique<platform::SqliteStore>(dir.file("platform.db").toStdString());
+        }
         using platform::UserRole;
         const auto user = [&](const char* name, const char* display, UserRole role,
                               bool enabled = true) {
@@ -131,7 +160,7 @@ protected:
 
     TempDir dir;
     std::atomic<std::int64_t> clock{kStart};
-    std::unique_ptr<platform::SqliteStore> store;
+    std::unique_ptr<platform::PlatformStore> store;
     std::unique_ptr<platform::PlatformService> service;
     std::unique_ptr<platform::HttpServer> server;
     std::string address;

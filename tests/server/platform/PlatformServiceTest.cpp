@@ -7,9 +7,13 @@ namespace {
 
 using Record = std::map<std::string, std::string>;
 
-class PlatformService : public PlatformFixture
+// Every form against each backend: the same answers whichever store holds
+// the records.
+class PlatformService : public PlatformFixture, public ::testing::WithParamInterface<StoreBackend>
 {
 protected:
+    StoreBackend backend() const override { return GetParam(); }
+
     // $T is replaced by alice's key, $S by bob's (student, room 1), $E by
     // erin's (student, no room).
     std::string withKeys(std::string body)
@@ -27,6 +31,9 @@ protected:
     void SetUp() override
     {
         PlatformFixture::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
         teacherKey = login("/t1/login", "alice");
         studentKey = login("/v1/login", "bob");
         otherStudentKey = login("/v1/login", "erin");
@@ -48,7 +55,7 @@ struct FormCase
     std::size_t count;
 };
 
-TEST_F(PlatformService, AnswersEachFormAsTheProgramsReadIt)
+TEST_P(PlatformService, AnswersEachFormAsTheProgramsReadIt)
 {
     const std::string huge(10000, 'a');
     const std::string wrongKey(32, 'f');
@@ -162,7 +169,7 @@ TEST_F(PlatformService, AnswersEachFormAsTheProgramsReadIt)
     }
 }
 
-TEST_F(PlatformService, HandsOutLessonAddressesThePlayerCanOpen)
+TEST_P(PlatformService, HandsOutLessonAddressesThePlayerCanOpen)
 {
     HttpProbe probe(address);
     std::vector<Record> lessons;
@@ -183,7 +190,7 @@ TEST_F(PlatformService, HandsOutLessonAddressesThePlayerCanOpen)
     EXPECT_EQ(bytes.body, lessonBytes.substr(0, 45));
 }
 
-TEST_F(PlatformService, OriginalWorkLoginAnswersInPlainText)
+TEST_P(PlatformService, OriginalWorkLoginAnswersInPlainText)
 {
     HttpProbe probe(address);
     const auto ok =
@@ -200,7 +207,7 @@ TEST_F(PlatformService, OriginalWorkLoginAnswersInPlainText)
     EXPECT_EQ(probe.post("/space1/login", "user=%81&passwd=x").body, "1");
 }
 
-TEST_F(PlatformService, KeysStopWorkingWhenTheyExpireOrTheUserIsDisabled)
+TEST_P(PlatformService, KeysStopWorkingWhenTheyExpireOrTheUserIsDisabled)
 {
     HttpProbe probe(address);
     const auto rooms = [&](const std::string& key) {
@@ -222,7 +229,7 @@ TEST_F(PlatformService, KeysStopWorkingWhenTheyExpireOrTheUserIsDisabled)
 
 // SQL metacharacters in every field of every path: refused or taken as
 // plain text, never a fault of the server, never anyone's records.
-TEST_F(PlatformService, SqlMetacharactersInEveryFieldAreOnlyText)
+TEST_P(PlatformService, SqlMetacharactersInEveryFieldAreOnlyText)
 {
     const char* hostile[] = {"' OR '1'='1",
                              "1; DROP TABLE users; --",
@@ -280,7 +287,7 @@ TEST_F(PlatformService, SqlMetacharactersInEveryFieldAreOnlyText)
         "0");
 }
 
-TEST_F(PlatformService, WrongMethodsAndUnknownPaths)
+TEST_P(PlatformService, WrongMethodsAndUnknownPaths)
 {
     HttpProbe probe(address);
     EXPECT_EQ(probe.get("/t1/login").status, 405u);
@@ -288,6 +295,10 @@ TEST_F(PlatformService, WrongMethodsAndUnknownPaths)
     EXPECT_EQ(probe.get("/t1/nothing").status, 404u);
     EXPECT_EQ(probe.get("/").status, 404u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, PlatformService,
+                         ::testing::Values(StoreBackend::Sqlite, StoreBackend::Postgres),
+                         backendName);
 
 } // namespace
 } // namespace lsn::test

@@ -20,11 +20,17 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$out"
 export LSN_PLAYER_TRACE=1 LSN_PLAYER_AUDIO=silent
 
+# The screenshot waits until the page has played two seconds, read from the
+# trace, so a slow start on a loaded machine still shows the window.
 cat > "$work/session.sh" <<'SESSION'
 #!/usr/bin/env bash
 QT_QPA_PLATFORM=xcb "$1" "$2" >"$3/trace.log" 2>&1 &
 pid=$!
-sleep 6
+for _ in $(seq 400); do
+  kill -0 "$pid" 2>/dev/null || break
+  grep -q '^lsnPlay: elapsed 00:00:0[2-9]' "$3/trace.log" 2>/dev/null && break
+  sleep 0.1
+done
 import -window root "$3/shot.png"
 kill "$pid"
 wait "$pid" 2>/dev/null
