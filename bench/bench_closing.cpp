@@ -8,13 +8,21 @@
 //     with 20 of the same segments (mostly the page's set-up);
 //   - the player playing that page (with its preview drawing), sent SIGTERM:
 //     milliseconds to its exit, as a ratio to the same for a page of 20
-//     such segments, in the same run. Medians of several runs.
+//     such segments, in the same run. Medians of several runs;
+//   - the player's window given Ctrl+Q as its page starts, while it brings in
+//     records made before the page's recording (100,000 such segments) or
+//     notes of 400,000 such segments: milliseconds from the key's sending to
+//     the exit, as a ratio to the same for an ordinary page of that size.
 //
 //   bench_closing [RUNS]    (default 5)
 
 #include "core/format/StreamZLibListV3.h"
 #include "core/render/PageRenderer.h"
 #include "support/CoursewareBuilder.h"
+#ifdef LSN_PLAYER_DRIVER
+#include "support/HostileFiles.h"
+#include "support/MeasuredProcess.h"
+#endif
 
 #include <QCoreApplication>
 #include <QDir>
@@ -115,6 +123,58 @@ double playerQuit(const QString& lesson, const QString& folder)
     return double(clock.nsecsElapsed()) / 1e6;
 }
 
+#ifdef LSN_PLAYER_DRIVER
+// Milliseconds from Ctrl+Q (pressed by the driver as soon as the window's
+// thread turns to its events after the page started) to the exit.
+double playerCtrlQ(const QStringList& arguments, const QString& folder)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("LSN_PLAYER_TRACE"), QStringLiteral("1"));
+    env.insert(QStringLiteral("LSN_CONFIG_DIR"), folder);
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), folder);
+    test::MeasuredProcess player(QStringLiteral(LSN_PLAYER_DRIVER), arguments);
+    player.setEnvironment(env);
+    player.setHangGuardSeconds(120);
+    player.replyOnCue("lsnPlay: section 1 of 1 drawn from second 0", "quit\n");
+    const test::MeasuredRun run = player.run();
+    return run.exited && run.secondsAfterCue >= 0 ? run.secondsAfterCue * 1000 : -1;
+}
+
+void ctrlQFigures(int runs)
+{
+    QTemporaryDir dir;
+    const QSize size = test::HostileFiles::kPage;
+    const auto lesson = [&](const char* name, const QByteArray& events) {
+        test::CoursewareBuilder builder;
+        builder.page(QString::fromLatin1(name), size.width(), size.height()).events(events);
+        const QString path = dir.filePath(QString::fromLatin1(name) + QStringLiteral(".lsn"));
+        builder.save(path);
+        return path;
+    };
+    const QString ordinary = lesson("ordinary", test::heavyPenEvents(2, size));
+    const QString before = lesson("before", test::heavyPenEvents(100000, size, -1));
+    const QString notes = dir.filePath(QStringLiteral("heavy.lsnn"));
+    {
+        QFile file(notes);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(test::HostileFiles::notesOfWideSegments(400000));
+    }
+    std::vector<double> base, page, withNotes;
+    for (int i = 0; i < runs; ++i) {
+        QTemporaryDir a, b, c;
+        base.push_back(playerCtrlQ({ordinary}, a.path()));
+        page.push_back(playerCtrlQ({before}, b.path()));
+        withNotes.push_back(playerCtrlQ({ordinary, notes}, c.path()));
+    }
+    std::printf("player Ctrl+Q to exit, ordinary page: %.0f ms (baseline)\n", median(base));
+    std::printf("player Ctrl+Q to exit, page drawn before its start: %.0f ms (ratio %.2f)\n",
+                median(page), median(page) / median(base));
+    std::printf("player Ctrl+Q to exit, heavy notes opening: %.0f ms (ratio %.2f)\n",
+                median(withNotes), median(withNotes) / median(base));
+}
+#endif
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -158,5 +218,8 @@ int main(int argc, char** argv)
     std::printf("player SIGTERM to exit, light page: %.0f ms (baseline)\n", median(quitLight));
     std::printf("player SIGTERM to exit, heavy page: %.0f ms (ratio %.2f)\n", median(quitHeavy),
                 median(quitHeavy) / median(quitLight));
+#ifdef LSN_PLAYER_DRIVER
+    ctrlQFigures(runs);
+#endif
     return 0;
 }

@@ -228,6 +228,9 @@ void reportSeek(double scale, int runs)
             auto setUp = start;
             thread.startPage(hour.page, setupOf(*hour.page), second,
                              [&setUp] { setUp = Clock::now(); });
+            // Drawn on the playback thread; done within the window's wait
+            // unless the page is heavier than any recorded one.
+            thread.waitForwarded(600000);
             const auto end = Clock::now();
             thread.pausePlayback();
             seek = std::min(seek, std::chrono::duration<double, std::milli>(end - setUp).count());

@@ -4,6 +4,7 @@
 #include "net/platform/PlatformLogin.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace lsn::net {
 namespace {
@@ -27,6 +28,12 @@ struct GoldenReply
     qsizetype records; // -1: the reply fails
     const char* reasonHas = "";
 };
+
+// The case's own words name it in test lists, not its bytes (which hold pointers).
+void PrintTo(const GoldenReply& golden, std::ostream* out)
+{
+    *out << golden.what;
+}
 
 class RecordReplyGolden : public ::testing::TestWithParam<GoldenReply>
 {};

@@ -174,8 +174,8 @@ Case notesPlayerCase(const char* name, const char* row, std::function<QByteArray
                 const QString lesson =
                     put(folder, QStringLiteral("lesson.lsn"), HostileFiles::emptyLesson());
                 const QString notesPath = put(folder, QStringLiteral("hostile.lsnn"), notes());
-                // The notes are opened, and drawn, right after the lesson, on
-                // the window's thread: the quit waits for them.
+                // The notes are opened right after the lesson and laid on a
+                // worker: the quit comes while they draw.
                 return Prepared{{lesson, notesPath}, {}, "lsnPlay: opened lesson.lsn"};
             }};
 }

@@ -7,6 +7,7 @@
 #include "apps/player/components/PreviewsComponent.h"
 #include "apps/player/components/SpeedControl.h"
 #include "apps/player/components/VideoExportComponent.h"
+#include "apps/player/notes/PlayerNotes.h"
 #include "apps/player/widgets/LockPasswords.h"
 #include "apps/player/widgets/ScreenLock.h"
 #include "media/audio/AudioDevices.h"
@@ -99,6 +100,12 @@ TPlay2Form::~TPlay2Form()
     qApp->removeEventFilter(this);
     closing_.request_stop();
     session_->thread().terminate();
+    // An export's worker reads only its own copies; it stops mid-page.
+    delete std::exchange(exportJob_, nullptr);
+    // The notes' replay draws onto the session's page, which goes below;
+    // the notes themselves go later, with the window's children.
+    if (notes_)
+        notes().stopReplay();
     sectionPreviews().cancel();
     // An export under way stops before anything it reports to goes.
     delete std::exchange(videoExport_, nullptr);

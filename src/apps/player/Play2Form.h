@@ -8,6 +8,7 @@
 #include "apps/player/components/PlayerHost.h"
 #include "core/audio/AudioOutput.h"
 #include "core/format/StreamZLibListV3ListV3.h"
+#include "core/jobs/BackgroundJob.h"
 #include "core/playback/PlaybackSession.h"
 
 #include <QDateTime>
@@ -241,8 +242,8 @@ private:
 
     std::unique_ptr<AudioOutput> output_;
     std::unique_ptr<PlaybackSession> session_; // ends before the output
-    // Stopped once the window goes: the exports drawn on its thread end in
-    // the middle of a page.
+    // Stopped once the window goes: the exports and notes drawn on workers
+    // end in the middle of a page.
     std::stop_source closing_;
 
     // Widgets.
@@ -349,10 +350,20 @@ public:
     QByteArray exportImageFormat();
     void setExportImageFormat(const QByteArray& format);
 
+    // A PDF or picture export is being drawn on its worker.
+    bool exporting() const { return exportJob_ != nullptr; }
+
 private:
     void createExportMenu(QMenu* file);
+    // Every section as the worker of an export reads it: copies of their
+    // packed data, so that playing on meanwhile touches nothing it reads.
+    std::vector<SectionCopy> sectionCopies();
+    // Runs an export's drawing on a worker (one export at a time);
+    // `finished` shows its end on this thread. Closing the window stops it.
+    void runExport(std::function<void(JobControl&)> work, std::function<void()> finished);
     QAction* actExportPdf_ = nullptr;
     QActionGroup* imageFormatItems_ = nullptr;
+    BackgroundJob* exportJob_ = nullptr;
 
     // The components: speed and volume, section previews with the chooser
     // of a long lesson's sections, video export. Children of the window;

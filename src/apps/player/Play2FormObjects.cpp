@@ -132,17 +132,27 @@ void TPlay2Form::saveSnapshot()
 // section order.
 void TPlay2Form::exportAllSections()
 {
+    if (exportJob_)
+        return;
     const QString folder = files_->chooseFolder(
         QCoreApplication::translate("TPlay2Form", "请选择被导出图像存放的目录"));
     if (folder.isEmpty())
         return;
-    {
-        BusyIndicator::Scope busy(busy_);
-        session_->exportImages(folder, exportImageFormat(), closing_.get_token());
-    }
-    updateActions();
-    prompter_->showMessage(QCoreApplication::translate("TPlay2Form", "导出完成。"),
-                           MessageIcon::Information);
+    // Drawn on a worker: the window goes on taking its commands meanwhile.
+    runExport(
+        [copies = sectionCopies(), folder, format = exportImageFormat(), version = fileVersion(),
+         budget = session_->lessonBudget(), closing = closing_.get_token()](JobControl& control) {
+            std::stop_source stop;
+            const std::stop_callback byJob(control.stopToken(), [&stop] { stop.request_stop(); });
+            const std::stop_callback byClosing(closing, [&stop] { stop.request_stop(); });
+            PlaybackSession::writeImages(copies, folder, format, version, budget, stop.get_token());
+        },
+        [this] {
+            if (closing_.stop_requested())
+                return;
+            prompter_->showMessage(QCoreApplication::translate("TPlay2Form", "导出完成。"),
+                                   MessageIcon::Information);
+        });
 }
 
 } // namespace lsn::player

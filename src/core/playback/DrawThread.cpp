@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <exception>
@@ -71,8 +72,8 @@ struct TDrawThread::Impl final : PlaybackPacer
         interpreter.setStopToken(drawing.get_token());
     }
 
-    // PlaybackPacer (playback thread; the user-interface thread in FastForward,
-    // where the voice is not on yet).
+    // PlaybackPacer (playback thread, also in FastForward, where the voice is
+    // not on yet).
     bool voicePassed(qint16 second) override
     {
         const std::optional<qint64> heard = voiceMs();
@@ -110,9 +111,18 @@ struct TDrawThread::Impl final : PlaybackPacer
     // User-interface thread.
     void pause();
     void begin();
-    // Draws the records before the start second; the voice starts there
-    // unless the page is only being shown (held).
-    void fastForward(bool withVoice = true);
+    // Hands the records before the start second to the thread and waits for
+    // them up to kForwardGraceMs; the voice starts there unless the page is
+    // only being shown (held). `started` is the epoch of this start.
+    void forwardOnThread(quint64 started, bool withVoice);
+    // Playback thread: the forward handed over, then what the window does
+    // not do itself.
+    void forwardPass(quint64 passEpoch);
+    // Draws the records before the start second; false when nothing is left
+    // to play (the page ended there, or the program is closing).
+    bool forwardDrawing();
+    // Starts the voice at the start second (user-interface thread).
+    void forwardVoice();
     void startAudio(int second);
     quint16 refreshAudioSecond();
     void waitUntilIdle();
@@ -132,9 +142,20 @@ struct TDrawThread::Impl final : PlaybackPacer
     bool wake = false;   // WakeEvent
     bool inPass = false; // the thread is past the wake event, applying or ending
     std::optional<PendingPause> pendingPause; // met during FastForward
+    // A fast-forward handed to the thread: Pending until the thread has
+    // drawn it, Drawn while the window, still waiting, starts the voice.
+    enum class Forward { None, Pending, Drawn };
+    Forward forward = Forward::None; // guarded by mutex
+    bool forwardWithVoice = true;    // guarded by mutex
+    bool windowWaits = false;        // guarded by mutex: within the grace
+    bool forwardLeft = false;        // guarded by mutex: forwardDrawing's answer
+    // Ends the fast-forward under way at a pause, a stop, another start or
+    // the program's end (guarded by mutex; the interpreter reads its token).
+    std::stop_source forwardStop;
+    // The thread is inside a fast-forward: lesson pauses wait, nothing paces.
+    std::atomic<bool> forwarding{false};
     std::atomic<bool> terminated{false};
-    // Stopped with `terminated`: ends the interpreter's fast-forward, which
-    // may be a whole page drawn on the window's thread.
+    // Stopped with `terminated`: ends the interpreter's drawing.
     std::stop_source drawing;
     std::atomic<bool> playing{false};             // PlayingFlag
     std::atomic<quint64> epoch{0};                // bumped by every pause or start from the window
@@ -259,25 +280,25 @@ std::optional<qint64> TDrawThread::Impl::voiceMs()
 
 void TDrawThread::Impl::pump(int ms)
 {
-    // Inside FastForward a record is half applied on this very stack: letting
-    // the window's events run here could start another page under it. The
-    // drawing is fast anyway, so there is nothing to wait for.
-    if (onUiThread())
+    // A fast-forward draws at once: nothing is waited for inside it.
+    if (forwarding || onUiThread())
         return;
     sleepWhile(ms, [&] { return !interrupted(); });
 }
 
 void TDrawThread::Impl::lessonPause(const QString& message, qint16 second)
 {
-    if (!onUiThread()) {
+    if (!forwarding && !onUiThread()) {
         playLessonPause(message, second);
         return;
     }
     // Met while seeking. A pause before the seek second was already seen
     // (resuming is a seek too) and is not shown again; one at or after it is
     // shown by the thread as soon as it runs, never from inside FastForward.
-    if (second >= startSecond)
+    if (second >= startSecond) {
+        const std::lock_guard lock(mutex);
         pendingPause = PendingPause{message, second};
+    }
 }
 
 void TDrawThread::Impl::playLessonPause(const QString& message, qint16 second)
@@ -343,6 +364,7 @@ void TDrawThread::Impl::terminate()
         playing = false;
         wake = false;
         ++epoch;
+        forwardStop.request_stop();
     }
     changed.notify_all();
     clock->interrupt();
@@ -351,6 +373,21 @@ void TDrawThread::Impl::terminate()
 
 void TDrawThread::Impl::pass(quint64 passEpoch, std::optional<PendingPause> pause)
 {
+    bool forwardHere = false;
+    {
+        const std::lock_guard lock(mutex);
+        forwardHere = forward == Forward::Pending;
+    }
+    if (forwardHere) {
+        if (pause) {
+            // Not this pass's: it is shown once the run before the start is drawn.
+            const std::lock_guard lock(mutex);
+            if (!pendingPause)
+                pendingPause = std::move(pause);
+        }
+        forwardPass(passEpoch);
+        return;
+    }
     if (pause)
         playLessonPause(pause->message, pause->second);
     if (terminated)
@@ -402,6 +439,7 @@ void TDrawThread::Impl::pause()
         playing = false;
         wake = false;
         ++epoch;
+        forwardStop.request_stop();
     }
     changed.notify_all();
     clock->interrupt();
@@ -420,15 +458,101 @@ void TDrawThread::Impl::begin()
     }
     due.reset();
     voiceDue = qint64(std::max<int>(startSecond, 0)) * 1000;
-    fastForward();
+    forwardOnThread(started, true);
+}
+
+void TDrawThread::Impl::forwardOnThread(quint64 started, bool withVoice)
+{
     {
         const std::lock_guard lock(mutex);
-        // Paused, or another page started, while the page was brought forward.
         if (superseded(started))
             return;
+        forward = Forward::Pending;
+        forwardWithVoice = withVoice;
+        windowWaits = true;
         wake = true;
     }
     changed.notify_all();
+    // The wait runs the window steps the drawing asks for, so a page object
+    // met on the way is made as it was when the window drew the run itself.
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(TDrawThread::kForwardGraceMs);
+    std::unique_lock lock(mutex);
+    while (forward == Forward::Pending && !superseded(started)) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            // The thread finishes the start on its own (forwardPass).
+            windowWaits = false;
+            return;
+        }
+        changed.wait_for(lock, std::chrono::milliseconds(1));
+        lock.unlock();
+        host.runWindowSteps();
+        lock.lock();
+    }
+    if (forward != Forward::Drawn) {
+        windowWaits = false;
+        return;
+    }
+    const bool left = forwardLeft;
+    lock.unlock();
+    if (left) {
+        if (withVoice)
+            forwardVoice();
+        else
+            refreshAudioSecond();
+    }
+    lock.lock();
+    forward = Forward::None;
+    windowWaits = false;
+    if (!withVoice)
+        wake = false; // only shown: held where the resume will start
+    lock.unlock();
+    changed.notify_all();
+}
+
+void TDrawThread::Impl::forwardPass(quint64 passEpoch)
+{
+    {
+        const std::lock_guard lock(mutex);
+        forwardStop = std::stop_source();
+        if (superseded(passEpoch))
+            forwardStop.request_stop();
+        interpreter.setStopToken(forwardStop.get_token());
+    }
+    forwarding = true;
+    const bool left = forwardDrawing();
+    forwarding = false;
+    interpreter.setStopToken(drawing.get_token());
+    bool withVoice = true;
+    bool waited = false;
+    {
+        std::unique_lock lock(mutex);
+        withVoice = forwardWithVoice;
+        forwardLeft = left && !superseded(passEpoch);
+        waited = windowWaits && !superseded(passEpoch);
+        if (waited) {
+            // The window starts the voice; then the records after it are ours.
+            forward = Forward::Drawn;
+            changed.notify_all();
+            changed.wait(lock, [&] { return forward == Forward::None || superseded(passEpoch); });
+        } else {
+            forward = Forward::None;
+            changed.notify_all();
+        }
+        if (superseded(passEpoch))
+            return;
+        if (!withVoice)
+            wake = false; // only shown: held where the resume will start
+    }
+    if (waited)
+        return;
+    // The window went back to its events before the run was drawn.
+    host.recordDrawn();
+    if (!left || !withVoice) {
+        refreshAudioSecond();
+        return;
+    }
+    uiCall.run([this] { forwardVoice(); }, [this] { return interrupted(); });
 }
 
 // Everything before the start second is drawn at once, then the voice
@@ -437,7 +561,7 @@ void TDrawThread::Impl::begin()
 // and the drawing on the same heard second, and a fresh start keeps the
 // first record's delay. Records made before the recording (-1) come before
 // every second and are drawn here too, before the voice starts.
-void TDrawThread::Impl::fastForward(bool withVoice)
+bool TDrawThread::Impl::forwardDrawing()
 {
     const int start = startSecond;
     // Where the records before the start second end, found by reading ahead,
@@ -452,10 +576,14 @@ void TDrawThread::Impl::fastForward(bool withVoice)
             end = reader.position();
     }
     interpreter.fastForward(end);
-    if (interpreter.atEnd() || terminated)
-        return;
-    if (withVoice)
-        startAudio(start);
+    return !interpreter.atEnd() && !terminated && !interpreter.stopRequested();
+}
+
+void TDrawThread::Impl::forwardVoice()
+{
+    if (!playing)
+        return; // paused meanwhile: the voice stays off
+    startAudio(startSecond);
     refreshAudioSecond();
 }
 
@@ -541,7 +669,12 @@ void TDrawThread::showPageAt(std::shared_ptr<TStreamZLibListV3> page, const Page
     Impl& d = *impl_;
     d.due.reset();
     d.voiceDue = qint64(std::max<int>(startSecond, 0)) * 1000;
-    d.fastForward(false);
+    quint64 shown = 0;
+    {
+        const std::lock_guard lock(d.mutex);
+        shown = d.epoch;
+    }
+    d.forwardOnThread(shown, false);
 }
 
 void TDrawThread::setPageUp(std::shared_ptr<TStreamZLibListV3> page, const PageSetup& setup,
@@ -600,6 +733,15 @@ void TDrawThread::stop()
         if (d.page->AudioStream)
             d.page->AudioStream->setPosition(0);
     }
+}
+
+bool TDrawThread::waitForwarded(int timeoutMs)
+{
+    std::unique_lock lock(impl_->mutex);
+    return impl_->changed.wait_for(lock, std::chrono::milliseconds(std::max(timeoutMs, 0)), [&] {
+        // A pause or a stop ends a forward too.
+        return impl_->forward == Impl::Forward::None || !impl_->wake;
+    });
 }
 
 bool TDrawThread::waitIdle(int timeoutMs)

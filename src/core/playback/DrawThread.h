@@ -59,9 +59,15 @@ public:
     // not called. Called on the playback thread; answer from a flag.
     virtual bool pageObjectsStillPlaying() { return false; }
     // Called on the playback thread each time it has applied a record, so
-    // the view can show it at the next frame. (FastForward draws on the
-    // caller's thread, which repaints when startPage returns.)
+    // the view can show it at the next frame, and once more when a
+    // fast-forward that outlasted the window's wait is drawn. (A fast-forward
+    // drawn within that wait is shown when startPage returns.)
     virtual void recordDrawn() {}
+    // Called on the user-interface thread while it waits for a fast-forward
+    // that the playback thread draws: runs the window steps the drawing has
+    // asked for meanwhile (page objects met on the way), as the event loop
+    // would.
+    virtual void runWindowSteps() {}
     // The thread was paused, stopped or is ending (from whichever thread did
     // it): a host waiting on the playback thread for its window looks again
     // whether it should give up.
@@ -95,6 +101,13 @@ public:
     // window replays notes there), then beginPlayback(). `page` is shared:
     // the window keeps its own reference. Lesson pauses before
     // `startSecond` were seen already and are not shown again.
+    //
+    // The records before `startSecond` are drawn by the playback thread, so
+    // that a page asking for seconds of drawing leaves the window's thread
+    // free (to see a quit). The caller waits for them up to kForwardGraceMs,
+    // so an ordinary page is complete when this returns; a longer one shows
+    // as it comes and its voice starts once it is drawn. A pause, a stop or
+    // another start ends a fast-forward still under way.
     void startPage(std::shared_ptr<TStreamZLibListV3> page, const PageSetup& setup, int startSecond,
                    const std::function<void()>& afterSetup = {});
     // The same set-up and the records before `startSecond` drawn at once,
@@ -111,9 +124,17 @@ public:
     // now. A report sent before a stop, a seek or another start is stale,
     // even when it arrives while the current page rests at its end.
     bool endReportIsCurrent() const;
-    // PlayingFlag := true, FastForward on the calling thread, wake. Does
-    // nothing while the thread runs.
+    // PlayingFlag := true, FastForward on the playback thread (waited for up
+    // to kForwardGraceMs), wake. Does nothing while the thread runs.
     void beginPlayback();
+    // How long a start waits for its fast-forward before it returns with the
+    // drawing still under way: longer than the seek near the end of an
+    // hour-long page takes, short against the half second a quit may take.
+    static constexpr int kForwardGraceMs = 200;
+    // Blocks (up to `timeoutMs`) until no fast-forward is under way (or the
+    // thread was paused); the voice of a start that outlasted the window's
+    // wait starts on the window's thread afterwards.
+    bool waitForwarded(int timeoutMs);
     // The window's stop: pause, close the output, rewind the page's streams.
     void stop();
     // Blocks (up to `timeoutMs`) until the thread is not applying a record.

@@ -28,6 +28,11 @@ void PlaybackBridge::playbackInterrupted()
     recheck();
 }
 
+void PlaybackBridge::runWindowSteps()
+{
+    uiCall_.runPending();
+}
+
 void PlaybackBridge::runOnWindowThread(std::function<void()> step)
 {
     uiCall_.run(std::move(step), [this] { return givenUp(); });

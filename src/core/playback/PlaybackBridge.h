@@ -16,7 +16,8 @@ namespace lsn {
 // (page ended, drawing position, slide steps) become queued signals. The
 // synchronous calls (page objects, cues, the lesson pause) run their handler
 // on the window's thread while the playback thread waits; calls made on the
-// window's own thread (page set-up, fast-forward) run it at once.
+// window's own thread (page set-up) run it at once, and those of a
+// fast-forward the window waits for run inside that wait (runWindowSteps).
 //
 // A waiting playback thread gives up as soon as `abandoned` says so (the
 // window paused, seeked, stopped or is closing): the window's thread may at
@@ -68,6 +69,7 @@ public:
     bool pageObjectsStillPlaying() override { return stillPlaying_; }
     void recordDrawn() override;
     void playbackInterrupted() override;
+    void runWindowSteps() override;
 
 signals:
     void pageStartingReported(QSize size, bool timed);

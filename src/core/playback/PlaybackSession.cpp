@@ -6,6 +6,7 @@
 #include "core/render/PageRenderer.h"
 
 #include <QDir>
+#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 
@@ -290,35 +291,82 @@ std::shared_ptr<TStreamZLibListV3> PlaybackSession::decodedSection(int index)
     return section(index);
 }
 
+std::shared_ptr<TStreamZLibListV3> SectionCopy::decode() const
+{
+    if (blob.size() == 0)
+        return nullptr;
+    auto page = std::make_shared<TStreamZLibListV3>();
+    page->Entry = entry;
+    page->PageBlob = blob;
+    page->PageBlob.setPosition(0);
+    PlaybackSession::decodeSection(*page);
+    return page;
+}
+
+SectionCopy PlaybackSession::sectionCopy(int index)
+{
+    SectionCopy copy;
+    copy.index = index;
+    const auto page = section(index);
+    if (!page || (fileVersion_ >= FormatVersion::kObjectFiles &&
+                  source_->state(index) == PageSource::PageState::NotHereYet))
+        return copy;
+    copy.entry = page->Entry;
+    // A section made in memory (a picture's notebook) has no packed data yet.
+    if (page->PageBlob.size() == 0 && ensureDecoded(index))
+        page->SerializePage();
+    copy.blob = page->PageBlob;
+    return copy;
+}
+
+LessonBudget PlaybackSession::lessonBudget()
+{
+    std::vector<std::shared_ptr<TStreamZLibListV3>> sections;
+    for (int i = 0; i < sectionCount(); ++i)
+        sections.push_back(section(i));
+    return LessonBudget::ofPages(sections);
+}
+
+int PlaybackSession::writeImages(const std::vector<SectionCopy>& sections, const QString& folder,
+                                 const QByteArray& format, int fileVersion, LessonBudget budget,
+                                 std::stop_token stop)
+{
+    const QString suffix = QString::fromLatin1(format).toLower();
+    int written = 0;
+    for (const SectionCopy& copy : sections) {
+        if (stop.stop_requested())
+            break;
+        const auto page = copy.decode();
+        if (!page)
+            continue;
+        PageRenderOptions options;
+        options.mode = SetupMode::Timed;
+        options.pageIndex = copy.index;
+        options.fileVersion = fileVersion;
+        options.stop = stop;
+        options.lessonBudget = &budget;
+        const QImage image = renderPage(page, options);
+        if (image.isNull() || stop.stop_requested())
+            continue;
+        // Whole or not at all: a stop or a full disk leaves no half picture.
+        QSaveFile file(QDir(folder).filePath(QStringLiteral("%1.%2").arg(copy.index).arg(suffix)));
+        if (file.open(QIODevice::WriteOnly) &&
+            image.convertToFormat(QImage::Format_RGB32).save(&file, format.toUpper().constData()) &&
+            !stop.stop_requested() && file.commit())
+            ++written;
+    }
+    return written;
+}
+
 // The sections are drawn without playing them, so nothing advances meanwhile.
 int PlaybackSession::exportImages(const QString& folder, const QByteArray& format,
                                   std::stop_token stop)
 {
-    const QString suffix = QString::fromLatin1(format).toLower();
     this->stop();
-    // The sections' drawing is held to what they store, as `lsn render --all` holds it.
-    std::vector<std::shared_ptr<TStreamZLibListV3>> sections;
+    std::vector<SectionCopy> sections;
     for (int i = 0; i < sectionCount(); ++i)
-        sections.push_back(section(i));
-    LessonBudget budget = LessonBudget::ofPages(sections);
-    int written = 0;
-    for (int i = 0; i < sectionCount() && !stop.stop_requested(); ++i) {
-        if (!ensureDecoded(i))
-            continue;
-        PageRenderOptions options;
-        options.mode = SetupMode::Timed;
-        options.pageIndex = i;
-        options.fileVersion = fileVersion_;
-        options.stop = stop;
-        options.lessonBudget = &budget;
-        const QImage image = renderPage(section(i), options);
-        if (!image.isNull() && !stop.stop_requested() &&
-            image.convertToFormat(QImage::Format_RGB32)
-                .save(QDir(folder).filePath(QStringLiteral("%1.%2").arg(i).arg(suffix)),
-                      format.toUpper().constData()))
-            ++written;
-    }
-    return written;
+        sections.push_back(sectionCopy(i));
+    return writeImages(sections, folder, format, fileVersion_, lessonBudget(), std::move(stop));
 }
 
 } // namespace lsn

@@ -5,6 +5,7 @@
 #include "core/playback/DrawThread.h"
 #include "core/playback/PlaybackBridge.h"
 #include "core/raster/PageSurface.h"
+#include "core/render/LessonBudget.h"
 
 #include <QImage>
 #include <QObject>
@@ -23,6 +24,17 @@
 namespace lsn {
 
 class AudioOutput;
+
+// A section as a worker thread reads it: its entry and packed data, copied,
+// decoded there (decodeSection) into a page of its own.
+struct SectionCopy
+{
+    PageEntry entry;
+    MemoryStream blob;
+    int index = 0;
+    // The page made from it, decoded; null when there is nothing to read.
+    std::shared_ptr<TStreamZLibListV3> decode() const;
+};
 
 class PlaybackSession : public QObject
 {
@@ -117,6 +129,19 @@ public:
     // Section `index` ready to be drawn (decoded the first time); null when
     // there is no such section or its bytes have not come yet.
     std::shared_ptr<TStreamZLibListV3> decodedSection(int index);
+    // Section `index` for a worker (an export); a section made in memory is
+    // packed for it first. Without an entry's blob when it cannot be read.
+    SectionCopy sectionCopy(int index);
+    // The sections drawn complete and saved as exportImages does, on any
+    // thread: each picture is written whole or not at all.
+    // `budget` holds their drawing to what they store, as `lsn render --all`
+    // holds it (lessonBudget).
+    static int writeImages(const std::vector<SectionCopy>& sections, const QString& folder,
+                           const QByteArray& format, int fileVersion, LessonBudget budget,
+                           std::stop_token stop);
+    // What the sections may draw together in one run (an export), from the
+    // bytes they take in the file.
+    LessonBudget lessonBudget();
 
     TDrawThread& thread() { return *thread_; }
     PlaybackBridge& bridge() { return bridge_; }

@@ -307,8 +307,10 @@ void InkQueue::settle()
     }
     image_ = nullptr;
     target_ = {};
-    if (held_.owns_lock())
+    if (held_.owns_lock()) {
         held_.unlock();
+        surface_.letWaitersIn();
+    }
 }
 
 void InkQueue::startWorkers()

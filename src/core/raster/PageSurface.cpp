@@ -4,9 +4,10 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
-
+#include <thread>
 namespace lsn {
 namespace {
 
@@ -47,6 +48,13 @@ QImage clearedBitmap(QSize size)
 }
 
 } // namespace
+
+void PageSurface::letWaitersIn() const
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(5);
+    while (waiting_.load(std::memory_order_relaxed) > 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
+}
 
 PageSurface::~PageSurface() = default;
 

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QImage>
 #include <QSize>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -51,7 +52,19 @@ public:
     ~PageSurface();
 
     // Recursive: the holder may go on calling members of the surface.
-    [[nodiscard]] Guard lock() const { return Guard(mutex_); }
+    [[nodiscard]] Guard lock() const
+    {
+        waiting_.fetch_add(1, std::memory_order_relaxed);
+        Guard guard(mutex_);
+        waiting_.fetch_sub(1, std::memory_order_relaxed);
+        return guard;
+    }
+    // For a drawing that holds the lock for long stretches and has just let
+    // it go: gives a thread waiting for it (the view, a window closing) the
+    // chance to take it before the drawing takes it again, which a plain
+    // mutex does not promise. Waits a few milliseconds at most, since the
+    // caller may still hold the lock further out.
+    void letWaitersIn() const;
 
     // Drawing at a device pixel ratio: with a scale above 1 the bitmaps of
     // layers made from a size (createLayer, resizeLayer) get scale times as
@@ -164,6 +177,7 @@ private:
     void damagePage() { damage_.add(QRect(QPoint(0, 0), size_)); }
 
     mutable std::recursive_mutex mutex_;
+    mutable std::atomic<int> waiting_{0}; // threads inside lock(), not yet holding it
     QSize size_;
     int scale_ = 1;        // of the page being drawn
     int pendingScale_ = 1; // from the next reset

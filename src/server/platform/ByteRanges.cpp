@@ -69,21 +69,21 @@ RangeAnswer ByteRanges::resolve(std::string_view header, std::uint64_t size)
     }
 
     std::vector<ByteRange> ranges;
-    std::size_t specs = 0;
+    std::size_t asked = 0;
     std::string_view rest = header.substr(equals + 1);
     while (true) {
         const auto comma = rest.find(',');
-        const std::string_view spec = trimmed(rest.substr(0, comma));
-        if (!spec.empty()) {
-            if (++specs > kMaxRanges) {
+        const std::string_view range = trimmed(rest.substr(0, comma));
+        if (!range.empty()) {
+            if (++asked > kMaxRanges) {
                 return unsatisfiable();
             }
-            const auto dash = spec.find('-');
+            const auto dash = range.find('-');
             if (dash == std::string_view::npos) {
                 return unsatisfiable();
             }
-            const std::string_view from = spec.substr(0, dash);
-            const std::string_view to = spec.substr(dash + 1);
+            const std::string_view from = range.substr(0, dash);
+            const std::string_view to = range.substr(dash + 1);
             if (from.empty()) {
                 const auto suffix = number(to);
                 if (!suffix) {
@@ -105,7 +105,7 @@ RangeAnswer ByteRanges::resolve(std::string_view header, std::uint64_t size)
                     ranges.push_back({*first, std::min(*last, size - 1)});
                 }
             }
-        } else if (comma == std::string_view::npos && specs == 0) {
+        } else if (comma == std::string_view::npos && asked == 0) {
             return unsatisfiable(); // "bytes=" with nothing after it
         }
         if (comma == std::string_view::npos) {

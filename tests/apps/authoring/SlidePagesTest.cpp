@@ -194,10 +194,12 @@ TEST_F(SlideConversionTest, PresentationIsShownOnceConverted)
     QSignalSpy finished(&window->slideShow(), &SlideShowControl::conversionFinished);
     ASSERT_TRUE(window->newSlidePage(dir.file("deck.fodp")));
     // The page is made while the window keeps its events going, so a quick
-    // converter may be done already; until it is, no slides show.
+    // converter may be done already, and its slides may be in the cache a
+    // moment before the window hears of it; until they are, none show.
     if (finished.isEmpty()) {
-        EXPECT_FALSE(window->slideShow().active());
-        EXPECT_FALSE(window->slideBar()->isVisible());
+        if (!window->slideShow().active()) {
+            EXPECT_FALSE(window->slideBar()->isVisible());
+        }
         ASSERT_TRUE(finished.wait(60'000));
     }
     ASSERT_TRUE(window->slideShow().active());

@@ -170,11 +170,11 @@ const std::map<std::string, Expected>& expectations()
         // page's drawing, and the thumbnail's deadline may or may not end them.
         {"spray_points_thumbnail", {0, "", "thumbnail.png"}},
         {"notes_region_moves_render", {0, kStopped, "page.png"}},
-        // The notes are drawn on the window's thread as they open: their
-        // budget ends them, and then the quit.
-        {"notes_region_moves_player", {0, kStopped}},
+        // The notes are laid on a worker as they open: the quit, which comes
+        // meanwhile, ends them.
+        {"notes_region_moves_player", {0, ""}},
         {"notes_wide_segments_render", {0, kStopped, "page.png"}},
-        {"notes_wide_segments_player", {0, kStopped}},
+        {"notes_wide_segments_player", {0, ""}},
         // The claim is checked before anything is read: what came before it
         // is recovered, the chunk is reported as the damage.
         {"journal_claiming_4_gib_recover", {1, "claims more than", "recovered.lsn"}},

@@ -5,8 +5,10 @@
 #include "apps/player/notes/NoteCanvas.h"
 #include "apps/player/notes/NoteToolBar.h"
 #include "apps/player/notes/PastedPicture.h"
+#include "core/notes/NoteRecords.h"
 #include "core/notes/NotesList.h"
 #include "support/CoursewareBuilder.h"
+#include "support/HostileFiles.h"
 #include "ui/PageView.h"
 
 #include <QAction>
@@ -354,6 +356,53 @@ TEST(PlayerNotesTest, ArtworkIsMadeDrawnSavedAndOpenedAgain)
 
 namespace {
 
+// Notes are laid on a worker. Ordinary ones are there as soon as they are
+// opened; notes asking for seconds of drawing leave the window taking its
+// commands meanwhile, and its quit ends their replay instead of waiting for it.
+TEST(PlayerNotesTest, QuitWhileHeavyNotesAreLaidEndsTheirReplay)
+{
+    PlayerFixture f;
+    f.window->show();
+    const QSize size = HostileFiles::kPage;
+    CoursewareBuilder builder;
+    builder.page(QStringLiteral("大页"), size.width(), size.height())
+        .events(penEvents(100, 100))
+        .audio(voice(10))
+        .duration(10);
+    const QString path = f.dir.file(QStringLiteral("big page.lsn"));
+    ASSERT_TRUE(builder.save(path));
+    f.window->openCourseware(path);
+    ASSERT_TRUE(waitUntil([&] { return pageView(f)->image().width() == size.width(); }));
+    PlayerNotes& notes = f.window->notes();
+
+    // A student's stroke across the middle of the page.
+    TOnlineNotesV2List written;
+    written.add();
+    written.entry(0)->notes = noteRecord(NotePen{1800, 1024, 2300, 1024, 4, 3, 0});
+    const QString light = f.dir.file(QStringLiteral("light.lsnn"));
+    writeFile(light, written.fileBytes());
+    f.window->openLocalFile(light);
+    // Usually laid within the open's grace; a busy machine may take longer.
+    ASSERT_TRUE(waitUntil([&] { return !notes.replaying(); }));
+    ASSERT_NE(notes.targetLayer(), nullptr);
+    const QPoint middle(size.width() / 2, size.height() / 2);
+    EXPECT_NE(notes.targetLayer()->image().pixel(middle),
+              NotePlayer::erasePixel(*notes.targetLayer()));
+
+    const QString heavy = f.dir.file(QStringLiteral("heavy.lsnn"));
+    writeFile(heavy, HostileFiles::notesOfWideSegments(400000));
+    f.window->openLocalFile(heavy);
+    ASSERT_TRUE(notes.replaying());
+    // The student's strokes wait for the replay: none is taken meanwhile.
+    const qsizetype opened = notes.list().entry(0)->notes.size();
+    ASSERT_TRUE(f.window->noteTools().choose(QStringLiteral("actsbPencil")));
+    stroke(pageView(f), {10, 10}, {100, 10});
+    EXPECT_EQ(notes.list().entry(0)->notes.size(), opened);
+
+    f.action("actExit")->trigger();
+    EXPECT_TRUE(waitUntil([&] { return !f.window->isVisible() && !notes.replaying(); }));
+}
+
 QList<PastedPicture*> pastedPictures(const PlayerFixture& f)
 {
     return pageView(f)->findChildren<PastedPicture*>();
@@ -541,6 +590,51 @@ TEST(PlayerNotesTest, UndoneStrokeIsNeitherShownNorSaved)
     undo->trigger();
     EXPECT_TRUE(savedNotes().isEmpty());
     EXPECT_FALSE(undo->isEnabled());
+}
+
+// An undo or redo while the section's notes are still being laid on the
+// worker ends that replay and lays the stream it puts back: nothing of the
+// replay it ended is drawn over the page afterwards.
+TEST(PlayerNotesTest, UndoDuringANotesReplayLaysTheStreamPutBack)
+{
+    PlayerFixture f;
+    f.window->show();
+    f.window->openCourseware(lesson(f.dir));
+    ASSERT_TRUE(waitUntil([&] { return pageView(f)->image().width() == 600; }));
+    PlayerNotes& notes = f.window->notes();
+    // Wide strokes along the foot of the page: a replay of some seconds,
+    // well within what a section's notes may draw.
+    QByteArray slow;
+    for (int i = 0; i < 3000; ++i)
+        slow += noteRecord(NotePen{0, 360, 599, 360, 80, 3, 0});
+    TOnlineNotesV2List written;
+    written.add();
+    written.entry(0)->notes = slow;
+    const QString heavy = f.dir.file(QStringLiteral("slow.lsnn"));
+    writeFile(heavy, written.fileBytes());
+    f.window->openLocalFile(heavy);
+    ASSERT_TRUE(waitUntil([&] { return !notes.replaying(); }));
+
+    ASSERT_TRUE(f.window->noteTools().choose(QStringLiteral("actsbPencil")));
+    f.window->noteTools().chooseColor(16); // red
+    stroke(pageView(f), {300, 200}, {500, 200});
+    ASSERT_TRUE(waitUntil([&] { return redAt(pageView(f)->image(), {400, 200}); }));
+    const QByteArray withStroke = notes.list().entry(0)->notes;
+    ASSERT_GT(withStroke.size(), slow.size());
+
+    QAction* undo = f.action("actNotesUndo");
+    QAction* redo = f.action("actNotesRedo");
+    undo->trigger();
+    ASSERT_TRUE(notes.replaying());
+    redo->trigger(); // ends the replay of the slow notes alone
+    EXPECT_EQ(notes.list().entry(0)->notes, withStroke);
+    undo->trigger(); // ends the replay that would lay the stroke again
+    EXPECT_EQ(notes.list().entry(0)->notes, slow);
+    ASSERT_TRUE(waitUntil([&] { return !notes.replaying(); }));
+    const QImage layer = notes.targetLayer()->image();
+    EXPECT_EQ(layer.pixel(400, 200), NotePlayer::erasePixel(*notes.targetLayer()));
+    EXPECT_NE(layer.pixel(400, 360), NotePlayer::erasePixel(*notes.targetLayer()));
+    EXPECT_FALSE(redAt(pageView(f)->image(), {400, 200}));
 }
 
 } // namespace

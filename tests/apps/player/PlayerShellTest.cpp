@@ -226,6 +226,7 @@ TEST(PlayerShell, BusyIndicatorAroundALongSelection)
     QDir().mkpath(folder);
     f.files.answers = {folder};
     f.action("actExportImages")->trigger();
+    ASSERT_TRUE(waitUntil([&] { return !f.window->exporting(); }));
     ASSERT_EQ(seen.size(), 2);
     EXPECT_TRUE(seen[0].startsWith(QStringLiteral("shown")));
     EXPECT_TRUE(seen[1].startsWith(QStringLiteral("hidden")));

@@ -454,6 +454,7 @@ TEST(PlayerWindow, ExportWritesEverySectionWithoutAdvancing)
     f.files.answers = {folder};
     f.action("actExportImages")->trigger();
     EXPECT_EQ(f.files.captions.back(), QStringLiteral("请选择被导出图像存放的目录"));
+    ASSERT_TRUE(waitUntil([&] { return !f.window->exporting(); }));
     EXPECT_EQ(f.messageTexts(), QStringList({QStringLiteral("导出完成。")}));
     // PNG unless BMP is chosen; the choice is remembered.
     const auto expectPictures = [&](const char* format, const QByteArray& magic) {
@@ -479,6 +480,7 @@ TEST(PlayerWindow, ExportWritesEverySectionWithoutAdvancing)
               QStringLiteral("bmp"));
     f.files.answers = {folder};
     f.action("actExportImages")->trigger();
+    ASSERT_TRUE(waitUntil([&] { return !f.window->exporting(); }));
     expectPictures("bmp", QByteArray("BM"));
 }
 
@@ -492,6 +494,7 @@ TEST(PlayerWindow, ExportPdfWritesAPagePerSection)
     f.action("actExportPdf")->trigger();
     EXPECT_EQ(f.files.captions.back(), QStringLiteral("导出PDF"));
     EXPECT_EQ(f.files.proposedNames.back(), f.dir.file(QStringLiteral("short.pdf")));
+    ASSERT_TRUE(waitUntil([&] { return !f.window->exporting(); }));
     EXPECT_EQ(f.messageTexts(), QStringList({QStringLiteral("导出完成。")}));
     const QByteArray pdf = readFile(f.dir.file(QStringLiteral("lesson.pdf")));
     EXPECT_TRUE(pdf.startsWith("%PDF-"));
@@ -501,6 +504,7 @@ TEST(PlayerWindow, ExportPdfWritesAPagePerSection)
     // A file that cannot be written is told, and nothing is left.
     f.files.answers = {f.dir.file(QStringLiteral("missing/folder/x.pdf"))};
     f.action("actExportPdf")->trigger();
+    ASSERT_TRUE(waitUntil([&] { return !f.window->exporting(); }));
     ASSERT_EQ(f.messageTexts().size(), 2);
     EXPECT_TRUE(f.messageTexts().back().startsWith(QStringLiteral("导出PDF失败：")));
     EXPECT_FALSE(QFile::exists(f.dir.file(QStringLiteral("missing"))));
@@ -539,6 +543,33 @@ TEST(PlayerWindow, ExportDialogsProposeTheLessonsNameAndRememberTheirFolder)
         f.action(d.action)->trigger();
         EXPECT_EQ(f.files.proposedNames.back(),
                   QDir(elsewhere).filePath(QStringLiteral("第一课") + d.suffix));
+    }
+}
+
+// The exports draw on a worker. Quitting while one draws a page that would
+// take seconds stops it mid-page; nothing half written is left.
+TEST(PlayerWindow, QuitDuringAnExportLeavesNoHalfFile)
+{
+    for (const char* action : {"actExportPdf", "actExportImages"}) {
+        SCOPED_TRACE(action);
+        PlayerFixture f;
+        f.window->show();
+        CoursewareBuilder builder;
+        builder.page(QStringLiteral("重"), 4096, 2048).events(heavyPenEvents(200000));
+        const QString lesson = f.dir.file(QStringLiteral("heavy.lsn"));
+        ASSERT_TRUE(builder.save(lesson));
+        f.window->openCourseware(lesson);
+        const QString folder = f.dir.file(QStringLiteral("out"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        f.files.answers = {QDir(folder).filePath(QStringLiteral("heavy.pdf"))};
+        if (QByteArray(action) == "actExportImages")
+            f.files.answers = {folder};
+        f.action(action)->trigger();
+        ASSERT_TRUE(f.window->exporting());
+        f.action("actExit")->trigger();
+        EXPECT_TRUE(waitUntil([&] { return !f.window->isVisible() && !f.window->exporting(); }));
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+        EXPECT_TRUE(f.messageTexts().isEmpty()) << f.messageTexts().join(u'|').toStdString();
     }
 }
 

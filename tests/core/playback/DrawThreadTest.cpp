@@ -450,11 +450,10 @@ TEST(DrawThreadLifetime, EndsWhileWaitingOrWaitingForTheWindow)
     }
 }
 
-// A quit told from another thread (a termination signal) while the window's
-// thread brings a page forward that would take minutes to draw: the
-// fast-forward returns early, with most of the page not drawn, and nothing
-// plays afterwards.
-TEST(DrawThreadLifetime, TerminateEndsAFastForwardOnTheWindowsThread)
+// A quit told from another thread (a termination signal) while a page is
+// brought forward that would take minutes to draw: the fast-forward returns
+// early, with most of the page not drawn, and nothing plays afterwards.
+TEST(DrawThreadLifetime, TerminateEndsAFastForward)
 {
     auto page = std::make_shared<TStreamZLibListV3>();
     page->ensureStreams();
@@ -480,7 +479,7 @@ TEST(DrawThreadLifetime, TerminateEndsAFastForwardOnTheWindowsThread)
     });
     PageSetup setup = PageSetup::of(*page, 0, 4, SetupMode::Timed);
     setup.withObjects = false;
-    // Everything before second 1 is drawn on this thread.
+    // Everything before second 1 is drawn before anything plays.
     thread.startPage(page, setup, 1, [&] {
         {
             const std::lock_guard lock(mutex);
@@ -489,6 +488,40 @@ TEST(DrawThreadLifetime, TerminateEndsAFastForwardOnTheWindowsThread)
         changed.notify_all();
     });
     quit.join();
+    ASSERT_TRUE(thread.waitIdle(120000)); // a hang guard only
+    EXPECT_LT(thread.interpreter().position(), page->EventStream->size() / 2);
+    EXPECT_FALSE(thread.isRunning());
+    EXPECT_EQ(journal.lines(), Lines{});
+}
+
+// A start on a page whose records before the start second would take
+// minutes to draw: they are drawn on the playback thread, so the start
+// returns to the window (within its short wait) with the drawing under way,
+// and the window's pause ends that drawing early, with no voice started.
+TEST(DrawThreadLifetime, ALongFastForwardRunsOnThePlaybackThreadAndAPauseEndsIt)
+{
+    auto page = std::make_shared<TStreamZLibListV3>();
+    page->ensureStreams();
+    page->Entry.setWidth(4096);
+    page->Entry.setHeight(2048);
+    page->EventStream->assign(heavyPenEvents(200000));
+    Journal journal;
+    VirtualClock clock;
+    const QByteArray noVoice;
+    RecordingOutput output(clock, journal, noVoice);
+    output.nowOfClock = [&] { return clock.nowMs(); };
+    RecordingHost host(clock, journal);
+    PageSurface surface;
+    TDrawThread thread(surface, output, host, std::make_unique<VirtualClock>());
+    PageSetup setup = PageSetup::of(*page, 0, 4, SetupMode::Timed);
+    setup.withObjects = false;
+
+    thread.startPage(page, setup, 1);
+    EXPECT_TRUE(thread.isRunning());
+    EXPECT_FALSE(thread.waitIdle(0)); // still bringing the page forward
+    thread.pausePlayback();
+    // A hang guard only: the pause ends the drawing after the record in hand.
+    ASSERT_TRUE(thread.waitIdle(120000));
     EXPECT_LT(thread.interpreter().position(), page->EventStream->size() / 2);
     EXPECT_FALSE(thread.isRunning());
     EXPECT_EQ(journal.lines(), Lines{});

@@ -102,6 +102,14 @@ NotesComponent::NotesComponent(PlayerHost& host, PageView& view, QObject* parent
         emit pageSetUp();
     });
     connect(notes_, &PlayerNotes::drawn, this, &NotesComponent::drawn);
+    // Notes still being laid past the page's start: the page shows busy.
+    connect(notes_, &PlayerNotes::replayingChanged, this, [this](bool replaying) {
+        if (replaying)
+            view_.setCursor(Qt::BusyCursor);
+        else
+            useToolCursor();
+        noteCanvas_->refresh();
+    });
     connect(noteCanvas_, &NoteCanvas::drawn, this, [this] {
         // A gesture is one step, taken when it ends.
         if (!notes_->tools().dragging())
@@ -118,6 +126,8 @@ NotesComponent::NotesComponent(PlayerHost& host, PageView& view, QObject* parent
         emit toolChanged();
     });
     connect(noteBar_, &NoteToolBar::clearRequested, this, [this] {
+        // The page is cleared over the whole of its notes.
+        notes_->finishReplay();
         noteCanvas_->commit();
         notes_->tools().clearPage();
         history_->check();
@@ -251,6 +261,7 @@ void NotesComponent::updatePasteAction()
 
 void NotesComponent::paste()
 {
+    notes_->finishReplay();
     updatePasteAction();
     if (!actPaste_->isEnabled())
         return;

@@ -21,8 +21,8 @@ namespace {
 class Overlay : public QWidget
 {
 public:
-    Overlay(PageView* view, NoteTools& tools, const QRect* dragged)
-        : QWidget(view), view_(view), tools_(tools), dragged_(dragged)
+    Overlay(PageView* view, PlayerNotes& notes, const QRect* dragged)
+        : QWidget(view), view_(view), notes_(notes), tools_(notes.tools()), dragged_(dragged)
     {
         setObjectName(QStringLiteral("noteOverlay"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -41,6 +41,9 @@ protected:
 
     void paintEvent(QPaintEvent*) override
     {
+        // The replay's worker owns the tools' drawing state until it is done.
+        if (notes_.replaying())
+            return;
         QPainter painter(this);
         painter.scale(view_->scale(), view_->scale());
         if (auto line = tools_.preview())
@@ -59,6 +62,7 @@ protected:
 
 private:
     PageView* view_;
+    PlayerNotes& notes_;
     NoteTools& tools_;
     const QRect* dragged_;
 };
@@ -75,7 +79,7 @@ int normalPressure(qreal pressure)
 NoteCanvas::NoteCanvas(PageView* view, PlayerNotes& notes, QObject* parent)
     : QObject(parent), view_(view), notes_(notes)
 {
-    overlay_ = new Overlay(view, notes.tools(), &regionRect_);
+    overlay_ = new Overlay(view, notes, &regionRect_);
     view_->installEventFilter(this);
     view_->setMouseTracking(false);
 }
@@ -119,6 +123,10 @@ bool NoteCanvas::mouse(QEvent* event)
     const bool left = e->button() == Qt::LeftButton || (e->buttons() & Qt::LeftButton);
     if (!left)
         return false;
+    // The section's notes are still being laid: nothing is drawn over them
+    // until they are (the pointer still scrolls the page).
+    if (notes_.replaying())
+        return tools.tool() != NoteTool::Pointer;
     switch (event->type()) {
     case QEvent::MouseButtonDblClick:
         if (tools.liftedRect().isValid()) {
@@ -264,6 +272,7 @@ void NoteCanvas::commitText()
         const QPoint at = view_->toPage(text_->pos());
         record.x = qint16(at.x());
         record.y = qint16(at.y());
+        notes_.finishReplay();
         notes_.tools().commitText(record, notes_.pageColorValue());
     }
     text_->clear();
@@ -282,6 +291,10 @@ void NoteCanvas::pasteText(const QString& text)
 
 void NoteCanvas::commit()
 {
+    // Nothing of the user's is pending while notes are laid: their input
+    // waits for the replay.
+    if (notes_.replaying())
+        return;
     notes_.tools().commit();
     commitText();
     movingRegion_ = false;

@@ -1,7 +1,10 @@
 #include "apps/player/notes/PlayerNotes.h"
 
 #include "core/events/Palette.h"
+#include "core/jobs/BackgroundJob.h"
 #include "core/playback/PlaybackSession.h"
+
+#include <chrono>
 
 namespace lsn::player {
 
@@ -15,12 +18,31 @@ PlayerNotes::PlayerNotes(PlaybackSession& session, QObject* parent)
 {
     tools_ = std::make_unique<NoteTools>(
         *player_, [this] { return targetLayer(); }, [this] { return currentStream(); });
+    // Every page set-up makes the page's layers anew: a replay onto the old
+    // ones ends first.
+    connect(&session_, &PlaybackSession::aboutToStart, this, [this] { stopReplay(); });
 }
 
-PlayerNotes::~PlayerNotes() = default;
+PlayerNotes::~PlayerNotes()
+{
+    // The worker draws through player_ and onto the session's surface; nobody
+    // listens any more.
+    delete std::exchange(replay_, nullptr);
+}
+
+bool PlayerNotes::ReplayEnd::waitFor(int ms)
+{
+    std::unique_lock lock(mutex);
+    if (ms < 0) {
+        changed.wait(lock, [this] { return done; });
+        return true;
+    }
+    return changed.wait_for(lock, std::chrono::milliseconds(ms), [this] { return done; });
+}
 
 void PlayerNotes::reset()
 {
+    stopReplay();
     list_.clear();
     layers_ = {};
     section_ = -1;
@@ -82,6 +104,7 @@ void PlayerNotes::layArtwork()
 
 void PlayerNotes::showAgain()
 {
+    stopReplay();
     const TOnlineNotesV2* entry = list_.entry(section_);
     {
         const PageSurface::Guard guard = session_.surface().lock();
@@ -97,14 +120,74 @@ void PlayerNotes::showAgain()
             notes->setKey(notes->image().pixel(0, 0));
         }
     }
-    if (entry) {
-        NotePlayer::Options options;
-        options.stop = stop_;
-        options.pageIndex = section_;
-        player_->play(layers_.notes, entry->notes, options);
-        player_->play(layers_.answers, entry->answers, options);
+    // Nothing to lay: no worker, so the tools are free at once however busy
+    // the machine is.
+    if (!entry || (entry->notes.isEmpty() && entry->answers.isEmpty())) {
+        emit drawn();
+        return;
     }
+    // The worker reads copies: the tools may add to the entry meanwhile.
+    const QByteArray notes = entry->notes;
+    const QByteArray answers = entry->answers;
+    NotePlayer::Options options;
+    options.pageIndex = section_;
+    auto end = std::make_shared<ReplayEnd>();
+    replayEnd_ = end;
+    replay_ = new BackgroundJob(
+        [player = player_.get(), layers = layers_, notes, answers, options, end,
+         closing = stop_](JobControl& control) mutable {
+            // Either a newer replay (the job's cancel) or the window closing ends it.
+            std::stop_source stop;
+            const std::stop_callback byJob(control.stopToken(), [&stop] { stop.request_stop(); });
+            const std::stop_callback byClosing(closing, [&stop] { stop.request_stop(); });
+            options.stop = stop.get_token();
+            player->play(layers.notes, notes, options);
+            player->play(layers.answers, answers, options);
+            {
+                const std::lock_guard lock(end->mutex);
+                end->done = true;
+            }
+            end->changed.notify_all();
+        },
+        this);
+    BackgroundJob* job = replay_;
+    connect(job, &BackgroundJob::finished, this, [this, job] { replayEnded(job); });
+    job->start();
+    if (end->waitFor(kReplayGraceMs)) {
+        replayEnded(job);
+        return;
+    }
+    emit replayingChanged(true);
+}
+
+void PlayerNotes::replayEnded(BackgroundJob* job)
+{
+    if (job != replay_)
+        return; // stopped and gone already
+    replay_ = nullptr;
+    replayEnd_.reset();
+    // The worker has returned; the job still has its end to deliver.
+    job->deleteLater();
     emit drawn();
+    emit replayingChanged(false);
+}
+
+void PlayerNotes::finishReplay()
+{
+    if (!replay_)
+        return;
+    replayEnd_->waitFor(-1);
+    replayEnded(replay_);
+}
+
+void PlayerNotes::stopReplay()
+{
+    if (!replay_)
+        return;
+    // Cancels and joins the worker.
+    delete std::exchange(replay_, nullptr);
+    replayEnd_.reset();
+    emit replayingChanged(false);
 }
 
 NotesLoadResult PlayerNotes::load(const QString& path)

@@ -7,13 +7,16 @@
 #include "core/render/EventInterpreter.h"
 
 #include <QObject>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stop_token>
 
 namespace lsn {
+class BackgroundJob;
 class PlaybackSession;
-}
+} // namespace lsn
 
 namespace lsn::player {
 
@@ -49,6 +52,17 @@ public:
     void pageSetUp(int index);
     // Wipes the note layers and lays the current section's notes again.
     void showAgain();
+    // A replay is under way on the worker (drawn() follows when it is done).
+    bool replaying() const { return replay_ != nullptr; }
+    // Waits for a replay under way to end; for the tools, which need the
+    // layer as the notes leave it.
+    void finishReplay();
+    // Stops a replay under way and waits for its worker (the page's layers
+    // are about to go, or the page is cleared anyway).
+    void stopReplay();
+    // How long showAgain waits for the replay before it returns to the
+    // window's events with the replay still going.
+    static constexpr int kReplayGraceMs = 100;
 
     // The stream the tools write to; null without a section.
     QByteArray* currentStream();
@@ -77,9 +91,21 @@ signals:
     // The list was emptied or replaced (another courseware, a notes file):
     // nothing drawn before is taken back.
     void listReplaced();
+    // A replay went on past its grace (true), or it ended (false).
+    void replayingChanged(bool replaying);
 
 private:
+    // Set by the replay's worker as its last step.
+    struct ReplayEnd
+    {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool done = false;
+        bool waitFor(int ms); // ms < 0: for as long as it takes
+    };
+
     void layArtwork();
+    void replayEnded(BackgroundJob* job);
 
     PlaybackSession& session_;
     TOnlineNotesV2List list_;
@@ -91,6 +117,8 @@ private:
     int section_ = -1;
     std::optional<ArtworkHeader> artwork_;
     QImage artworkPicture_;
+    BackgroundJob* replay_ = nullptr; // owned; joined before player_ goes
+    std::shared_ptr<ReplayEnd> replayEnd_;
 };
 
 // A colour as a colour value 0x00BBGGRR and back.
