@@ -121,6 +121,11 @@ bool DrawCanvas::drawMore(std::chrono::steady_clock::time_point until)
         return true;
     const EventInterpreter::RenderPart part =
         painter_.rebuildPart(*page_->EventStream, *drawingFrom_, until);
+    // A quit stopped it: the page stays as it was opened, still being drawn,
+    // so that neither its length nor the time recording would go on from
+    // are taken from the records drawn so far (a save stores it untouched).
+    if (part.stopped)
+        return false;
     if (!part.done) {
         drawingFrom_ = part.next;
         return false;
@@ -169,7 +174,9 @@ qint64 DrawCanvas::recordedSeconds() const
 bool DrawCanvas::appendRecord(QByteArrayView record, bool forced)
 {
     finishDrawing();
-    if (!passesGate(record, !stopped_, forced, hasSound()))
+    // Only a quit leaves the page unfinished here: nothing goes on top of
+    // records that were never applied.
+    if (isDrawingPage() || !passesGate(record, !stopped_, forced, hasSound()))
         return false;
     MemoryStream& events = eventStream();
     events.setPosition(events.size());
@@ -219,7 +226,7 @@ void DrawCanvas::setPageTime(qint64 ms)
 void DrawCanvas::startRecording()
 {
     finishDrawing();
-    if (!stopped_)
+    if (!stopped_ || isDrawingPage())
         return;
     // A page without voice starts its recording from second 0, beginning
     // with the drawing made before it.

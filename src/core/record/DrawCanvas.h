@@ -135,7 +135,8 @@ public:
     // Draws more of the page being opened until `until`; true once it is
     // whole (also when nothing was left).
     bool drawMore(std::chrono::steady_clock::time_point until);
-    // Draws what is left of the page being opened, at once.
+    // Draws what is left of the page being opened, at once; after a quit's
+    // stop the page stays unfinished (isDrawingPage) and takes no records.
     void finishDrawing() { drawMore(std::chrono::steady_clock::time_point::max()); }
     const std::shared_ptr<TStreamZLibListV3>& page() const { return page_; }
     MemoryStream& eventStream() const;

@@ -233,7 +233,9 @@ EventInterpreter::renderPart(const MemoryStream& stream, qint64 from,
     const Flags flags{true, true, true};
     const bool timed = until != std::chrono::steady_clock::time_point::max();
     qint64 at = from;
-    while (at < stream.size() && !stopRequested()) {
+    while (at < stream.size()) {
+        if (stopRequested())
+            return {at, false, true};
         // A single record of a hostile page draws for milliseconds at most
         // (the budget counts its pixels), so looking at the clock between
         // records keeps a part close to its end time. Every part draws at

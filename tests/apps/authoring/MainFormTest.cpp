@@ -1,6 +1,7 @@
 #include "EditorTestSupport.h"
 #include "apps/authoring/RecordingSession.h"
 #include "apps/authoring/StartupRules.h"
+#include "apps/authoring/pages/PageCommands.h"
 #include "apps/authoring/widgets/CanvasView.h"
 #include "core/events/EventBodies.h"
 #include "core/events/EventWriter.h"
@@ -352,7 +353,8 @@ TEST_F(MainFormTest, TerminationStopsOpeningAHeavyPageAndQuits)
 // A page that draws for seconds (the largest page, its budget's worth of
 // the widest segments corner to corner) is still being drawn when the open
 // returns, a slice at a time between the window's events: the window takes
-// the quit, the drawing ends at it and the window closes. An ordinary page is
+// the quit, the drawing ends at it and the window closes, asking nothing
+// about unsaved work (an unfinished page is not one). An ordinary page is
 // whole when its open returns.
 TEST_F(MainFormTest, AQuitEndsTheDrawingOfAHeavyOpenedPage)
 {
@@ -377,13 +379,18 @@ TEST_F(MainFormTest, AQuitEndsTheDrawingOfAHeavyOpenedPage)
              f.prompter.yesNoAnswers = {true};
              f.window->close();
          }},
+        {"a termination signal", [](EditorFixture& f) { f.window->requestQuit(); }},
     };
     for (const Case& c : cases) {
         openWindow();
+        prompter.questions.clear();
         ASSERT_TRUE(window->openCourseware(path)) << c.name;
         ASSERT_TRUE(canvas().isDrawingPage()) << c.name;
         QTimer::singleShot(0, window.get(), [this, &c] { c.quit(*this); });
-        ASSERT_TRUE(waitUntil([&] { return !canvas().isDrawingPage() && !window->isVisible(); }))
+        ASSERT_TRUE(waitUntil([&] {
+            return !window->pageCommands().isDrawing() && !window->isVisible();
+        })) << c.name;
+        EXPECT_FALSE(prompter.questions.contains(authoring::TmainForm::saveChangesQuestion()))
             << c.name;
     }
 }

@@ -474,5 +474,38 @@ TEST_F(CanvasTest, APageDrawnInPartsEndsAsTheWholeRebuild)
     EXPECT_EQ(canvas.composite().pixel(150, 20), Palette::pageRgb(39));
 }
 
+// The program quitting while an opened page is drawn in parts: the page is
+// left unfinished rather than taken as whole from the records drawn so far
+// (its last second would come out short), and nothing is recorded over it.
+TEST_F(CanvasTest, AStopWhileAPageIsDrawnInPartsLeavesItUnfinished)
+{
+    auto page = std::make_shared<TStreamZLibListV3>();
+    page->ensureStreams();
+    page->Entry.setWidth(200);
+    page->Entry.setHeight(150);
+    page->Entry.setDuration(7);
+    MemoryStream& events = *page->EventStream;
+    AppendRecord(events, 0, PenPoint{120, 90, 0, 6, kBlue, 0});
+    AppendRecord(events, 3, PenPoint{30, 140, 0, 3, 2, 0});
+    AppendRecord(events, 7, PenPoint{190, 20, 0, 4, 5, 0});
+    const qint64 recorded = events.size();
+    std::stop_source closing;
+    canvas.setStopToken(closing.get_token());
+    canvas.openPage(page, std::chrono::steady_clock::time_point::min());
+    ASSERT_TRUE(canvas.isDrawingPage());
+
+    closing.request_stop();
+    EXPECT_FALSE(canvas.drawMore(std::chrono::steady_clock::time_point::max()));
+    canvas.finishDrawing();
+    EXPECT_TRUE(canvas.isDrawingPage());
+    canvas.tools().choosePen(PenKind::Ballpoint);
+    stroke({{100, 100}, {110, 100}});
+    canvas.startRecording();
+    EXPECT_TRUE(canvas.isStopped());
+    canvas.prepareForStore();
+    EXPECT_EQ(canvas.eventStream().size(), recorded);
+    EXPECT_EQ(page->Entry.duration(), 7);
+}
+
 } // namespace
 } // namespace lsn::test

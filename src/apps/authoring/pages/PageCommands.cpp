@@ -363,6 +363,11 @@ void PageCommands::openOnCanvas(int index)
 void PageCommands::drawSlice()
 {
     DrawCanvas& canvas = session_.canvas();
+    // A quit stopped the drawing: the page is left as it was opened.
+    if (stop_.stop_requested()) {
+        drawing_->stop();
+        return;
+    }
     if (canvas.isDrawingPage() && !canvas.drawMore(std::chrono::steady_clock::now() + kDrawSlice))
         return;
     drawing_->stop();

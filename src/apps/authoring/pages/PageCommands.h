@@ -144,6 +144,9 @@ public:
     // page of seconds of drawing goes on a slice at a time.
     static constexpr std::chrono::milliseconds kOpenGrace{250};
     static constexpr std::chrono::milliseconds kDrawSlice{20};
+    // The page opened on the canvas is still drawn a slice at a time (not
+    // once it is whole, nor once a quit stopped it).
+    bool isDrawing() const { return drawing_ && drawing_->isActive(); }
 
 private:
     void openOnCanvas(int index);
