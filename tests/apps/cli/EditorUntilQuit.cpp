@@ -1,10 +1,12 @@
 // The editor as lsnProject runs it (its window over the offscreen platform,
 // the lesson opened as from the command line, termination signals taken as a
 // quit), driven from outside: once the open has returned, the driver says
-// whether the page is still being drawn (and how long the open took), and a line on standard input
-// then quits the window: "quit" through "退出", "term" by a SIGTERM the process sends itself, which
-// goes the way a `kill` from outside goes. The process ends through the end of the event loop and
-// the window's teardown, so whatever the window leaves running keeps the process alive here too.
+// whether the page is still being drawn (and how long the open took), and
+// a line on standard input then quits the window: "quit" through "退出",
+// "term" by a SIGTERM the process sends itself, which goes the way a `kill`
+// from outside goes. The process ends through the end of the event loop and
+// the window's teardown, so whatever the window leaves running keeps the
+// process alive here too.
 //
 //   EditorUntilQuit LESSON
 #include "apps/authoring/MainForm.h"
