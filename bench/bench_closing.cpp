@@ -12,7 +12,11 @@
 //   - the player's window given Ctrl+Q as its page starts, while it brings in
 //     records made before the page's recording (100,000 such segments) or
 //     notes of 400,000 such segments: milliseconds from the key's sending to
-//     the exit, as a ratio to the same for an ordinary page of that size.
+//     the exit, as a ratio to the same for an ordinary page of that size;
+//   - the editor's window told to quit ("退出", or SIGTERM) as soon as its
+//     open of a page of 100,000 such segments returns, the page still being
+//     drawn: milliseconds from the quit to the exit, as a ratio to the same
+//     for an ordinary page of that size.
 //
 //   bench_closing [RUNS]    (default 5)
 
@@ -175,6 +179,64 @@ void ctrlQFigures(int runs)
 }
 #endif
 
+#ifdef LSN_EDITOR_DRIVER
+// Milliseconds from the quit ("quit" for "退出", "term" for SIGTERM, given
+// to the driver as soon as the open returned) to the editor's exit.
+double editorQuit(const QString& lesson, const QByteArray& quit)
+{
+    QTemporaryDir state;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* folder : {"run", "config", "data", "home"}) {
+        const QString path = state.filePath(QString::fromLatin1(folder));
+        QDir().mkpath(path);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), state.filePath(QStringLiteral("run")));
+    env.insert(QStringLiteral("LSN_CONFIG_DIR"), state.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), state.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_STATE_HOME"), state.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("HOME"), state.filePath(QStringLiteral("home")));
+    // No sound server: the capture fails as without a microphone.
+    env.insert(QStringLiteral("PULSE_SERVER"),
+               QStringLiteral("unix:") + state.filePath(QStringLiteral("run/none")));
+    test::MeasuredProcess editor(QStringLiteral(LSN_EDITOR_DRIVER), {lesson});
+    editor.setEnvironment(env);
+    editor.setHangGuardSeconds(120);
+    editor.replyOnCue("driver: open returned", quit + "\n");
+    const test::MeasuredRun run = editor.run();
+    return run.exited && run.secondsAfterCue >= 0 ? run.secondsAfterCue * 1000 : -1;
+}
+
+void editorFigures(int runs)
+{
+    QTemporaryDir dir;
+    const QSize size = test::HostileFiles::kPage;
+    test::CoursewareBuilder builder;
+    builder.page(QStringLiteral("ordinary"), size.width(), size.height())
+        .events(test::heavyPenEvents(2, size));
+    const QString ordinary = dir.filePath(QStringLiteral("ordinary.lsn"));
+    builder.save(ordinary);
+    const QString heavy = dir.filePath(QStringLiteral("heavy.lsn"));
+    {
+        QFile file(heavy);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(test::HostileFiles::cornerToCornerSegments(100000));
+    }
+    for (const char* quit : {"quit", "term"}) {
+        std::vector<double> base, drawing;
+        for (int i = 0; i < runs; ++i) {
+            base.push_back(editorQuit(ordinary, quit));
+            drawing.push_back(editorQuit(heavy, quit));
+        }
+        const char* how = *quit == 'q' ? "退出" : "SIGTERM";
+        std::printf("editor %s to exit, ordinary page: %.0f ms (baseline)\n", how, median(base));
+        std::printf("editor %s to exit, heavy page being drawn: %.0f ms (ratio %.2f)\n", how,
+                    median(drawing), median(drawing) / median(base));
+    }
+}
+#endif
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -220,6 +282,9 @@ int main(int argc, char** argv)
                 median(quitHeavy) / median(quitLight));
 #ifdef LSN_PLAYER_DRIVER
     ctrlQFigures(runs);
+#endif
+#ifdef LSN_EDITOR_DRIVER
+    editorFigures(runs);
 #endif
     return 0;
 }

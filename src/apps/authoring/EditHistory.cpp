@@ -151,6 +151,16 @@ EditHistory::~EditHistory()
 
 void EditHistory::check()
 {
+    compare(false);
+}
+
+void EditHistory::checkDrawnPage()
+{
+    compare(true);
+}
+
+void EditHistory::compare(bool lengthIsNoEdit)
+{
     if (restoring_)
         return;
     LessonState now = hooks_.capture();
@@ -160,8 +170,12 @@ void EditHistory::check()
         return;
     }
     bool changed = !latest_.sameStructure(now);
-    if (!changed && latest_.current == now.current && latest_.content && now.content)
-        changed = !latest_.content->sameAs(*now.content);
+    if (!changed && latest_.current == now.current && latest_.content && now.content) {
+        PageContent compared = *now.content;
+        if (lengthIsNoEdit)
+            compared.entry.setDuration(latest_.content->entry.duration());
+        changed = !latest_.content->sameAs(compared);
+    }
     // Another page shown with nothing else changed is no edit.
     if (changed)
         stack_->push(new Step(*this, latest_, now));

@@ -84,6 +84,11 @@ public:
     // Compares the lesson with the latest state known and makes a step of
     // the difference. Nothing while restoring or suspended.
     void check();
+    // The same once the page shown has been drawn to its end after its open:
+    // its length, known only from its records now, is no edit (had it been
+    // drawn at once the history would have started with it). Anything else
+    // that differs is a step as check() makes it.
+    void checkDrawnPage();
     // The lesson as it stands is where the history starts again (a lesson
     // opened or made new, a recording begun): no step before it.
     void forget();
@@ -107,6 +112,7 @@ signals:
 private:
     class Step;
     void apply(const LessonState& state);
+    void compare(bool lengthIsNoEdit);
 
     Hooks hooks_;
     QUndoStack* stack_;

@@ -691,6 +691,8 @@ void TmainForm::closeEvent(QCloseEvent* event)
     }
     if (shell_->parts().tray)
         shell_->parts().tray->hide();
+    // What is still being drawn of an opened page is not drawn any more.
+    closing_.request_stop();
     settings_.clearPassword();
     session_->stop();
     // What the file holds needs no journal (a recording started and

@@ -1,6 +1,7 @@
 // The pages of the lesson: the page list at the right, the page commands
 // and their menu, previous/next and the page-number box at the bottom, and
 // the canvas following the current page.
+#include "apps/authoring/EditHistory.h"
 #include "apps/authoring/MainForm.h"
 #include "apps/authoring/RecordingSession.h"
 #include "apps/authoring/pages/LessonDocument.h"
@@ -45,6 +46,11 @@ void TmainForm::createPages()
     pageCommands_->leaving = [this](int index) { pageLeaving(index); };
     pageCommands_->entered = [this](int index) { pageEntered(index); };
     pageCommands_->shown = [this] { pageShown(); };
+    pageCommands_->drawn = [this] {
+        if (history_)
+            history_->checkDrawnPage();
+        showPage();
+    };
     pageCommands_->storingObjects = [this](TStreamZLibListV3& page) {
         if (PageObjectWindows* objects = objectWindows())
             objects->storeObjectLists(page);

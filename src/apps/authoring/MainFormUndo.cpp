@@ -88,7 +88,9 @@ LessonState TmainForm::lessonState()
     TStreamZLibListV3& page = *c.page();
     if (PageObjectWindows* objects = objectWindows())
         objects->storeObjectLists(page);
-    SetPageDuration(page, c.pageTimeMs() / 1000);
+    // A page still being drawn keeps the length it was opened with.
+    if (!c.isDrawingPage())
+        SetPageDuration(page, c.pageTimeMs() / 1000);
     MemoryStream& events = c.eventStream();
     const MemoryStream live = events;
     c.prepareForStore();

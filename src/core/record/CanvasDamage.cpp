@@ -4,6 +4,7 @@
 #include "core/render/RecordShapes.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace lsn {
 namespace {
@@ -58,6 +59,8 @@ QRect DrawCanvas::previewReach() const
 QRect DrawCanvas::takeDirtyRect()
 {
     QRect dirty = painter_.takeDamage();
+    if (std::exchange(wholePageDirty_, false))
+        dirty = QRect(QPoint(0, 0), painter_.surface().size());
     // The preview and the floating region's frame are drawn by the window
     // over the page: where they were and where they are now.
     const QRect preview = previewReach();

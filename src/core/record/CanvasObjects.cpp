@@ -191,6 +191,7 @@ QByteArray encodeStoredPicture(const QImage& image, int id, int quality)
 
 PictureInsert DrawCanvas::insertPictureFile(const QString& path, PictureMode mode)
 {
+    finishDrawing();
     commitPendingEdits();
     QFile file(path);
     if (path.isEmpty() || !QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
@@ -207,6 +208,7 @@ PictureInsert DrawCanvas::insertPictureFile(const QString& path, PictureMode mod
 
 PictureInsert DrawCanvas::insertPictureBytes(const QByteArray& bytes, const QRect& at)
 {
+    finishDrawing();
     commitPendingEdits();
     const LoadedPicture picture =
         loadPicture(bytes, PictureOptions{true, PageSurface::maxPageSide, 100},
@@ -221,6 +223,7 @@ PictureInsert DrawCanvas::insertPictureBytes(const QByteArray& bytes, const QRec
 
 PictureInsert DrawCanvas::insertPicture(const QImage& image, const QRect& at)
 {
+    finishDrawing();
     commitPendingEdits();
     if (image.isNull())
         return {std::nullopt, PictureProblem::Undecodable};
@@ -282,6 +285,7 @@ PictureInsert DrawCanvas::placeNewPicture(const LoadedPicture& picture, int id, 
 
 PictureInsert DrawCanvas::insertPagePicture(const QString& path)
 {
+    finishDrawing();
     commitPendingEdits();
     QFile file(path);
     if (path.isEmpty() || !QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
@@ -337,6 +341,10 @@ bool DrawCanvas::neverRecorded() const
 
 void DrawCanvas::prepareForStore()
 {
+    // A page still being drawn is stored as it was opened: nothing on it
+    // changed (a change draws it whole first).
+    if (isDrawingPage())
+        return;
     // Before any recording, objects are only announced when it starts; a
     // page stored earlier announces them now, or it would open without them.
     if (neverRecorded())

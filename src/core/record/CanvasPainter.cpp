@@ -49,8 +49,20 @@ void CanvasPainter::setup(const std::shared_ptr<TStreamZLibListV3>& page)
 
 qint16 CanvasPainter::rebuild(const MemoryStream& events)
 {
+    beginRebuild();
+    rebuildPart(events, 0, std::chrono::steady_clock::time_point::max());
+    return endRebuild();
+}
+
+void CanvasPainter::beginRebuild()
+{
     interpreter_.setProfile(PlaybackProfile::editorRebuild());
-    interpreter_.renderAll(events);
+    interpreter_.beginRender();
+}
+
+qint16 CanvasPainter::endRebuild()
+{
+    interpreter_.endRender();
     interpreter_.setProfile(liveProfile());
     return interpreter_.editorTimeIndex();
 }

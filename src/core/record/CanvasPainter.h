@@ -39,6 +39,15 @@ public:
     // Draws every record of `events` at once, as the editor does when it
     // opens a page; gives the second of the last record (-1 when none).
     qint16 rebuild(const MemoryStream& events);
+    // The same in parts (EventInterpreter::renderPart): beginRebuild, then
+    // rebuildPart until one is done, then endRebuild for the last second.
+    void beginRebuild();
+    EventInterpreter::RenderPart rebuildPart(const MemoryStream& events, qint64 from,
+                                             std::chrono::steady_clock::time_point until)
+    {
+        return interpreter_.renderPart(events, from, until);
+    }
+    qint16 endRebuild();
 
     // Draws one record (header fields and body).
     void draw(quint8 kind, qint16 time, QByteArrayView body);

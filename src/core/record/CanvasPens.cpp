@@ -28,6 +28,7 @@ quint8 widthByte(double w)
 
 void DrawCanvas::mousePress(QPoint point, PointerButton button)
 {
+    finishDrawing();
     if (!gesture_.tabletDrives)
         press(point, button);
 }
@@ -49,6 +50,7 @@ void DrawCanvas::mouseRelease(QPoint point, PointerButton button)
 // only take the pressure as extra width.
 void DrawCanvas::tabletPacket(QPoint point, int pressure, bool tipDown)
 {
+    finishDrawing();
     tabletSeen_ = true;
     lastPressure_ = std::max(pressure, 0);
     if (tools_.toolCode != ToolCode::Pen || !isBrush(tools_.penKind)) {

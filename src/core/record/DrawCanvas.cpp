@@ -82,8 +82,19 @@ void DrawCanvas::setupPage(QSize size, int colorIndex)
 
 void DrawCanvas::loadPage(std::shared_ptr<TStreamZLibListV3> page)
 {
+    openPage(std::move(page), std::chrono::steady_clock::time_point::max());
+}
+
+void DrawCanvas::openPage(std::shared_ptr<TStreamZLibListV3> page,
+                          std::chrono::steady_clock::time_point until)
+{
     if (!page)
         return;
+    // The rest of a page still being drawn is not wanted any more.
+    if (drawingFrom_) {
+        drawingFrom_.reset();
+        painter_.endRebuild();
+    }
     if (!stopped_)
         stopRecording();
     page_ = std::move(page);
@@ -99,7 +110,35 @@ void DrawCanvas::loadPage(std::shared_ptr<TStreamZLibListV3> page)
     selected_.reset();
     painter_.setup(page_);
     placeGrid();
-    const qint16 last = painter_.rebuild(*page_->EventStream);
+    painter_.beginRebuild();
+    drawingFrom_ = 0;
+    drawMore(until);
+}
+
+bool DrawCanvas::drawMore(std::chrono::steady_clock::time_point until)
+{
+    if (!drawingFrom_)
+        return true;
+    const EventInterpreter::RenderPart part =
+        painter_.rebuildPart(*page_->EventStream, *drawingFrom_, until);
+    // A quit stopped it: the page stays as it was opened, still being drawn,
+    // so that neither its length nor the time recording would go on from
+    // are taken from the records drawn so far (a save stores it untouched).
+    if (part.stopped)
+        return false;
+    if (!part.done) {
+        drawingFrom_ = part.next;
+        return false;
+    }
+    drawingFrom_.reset();
+    pageDrawn();
+    return true;
+}
+
+void DrawCanvas::pageDrawn()
+{
+    const qint16 last = painter_.endRebuild();
+    wholePageDirty_ = true;
     continueObjectIds();
     // Recording goes on after what the page holds. The time index counts
     // packets, so on a page with voice it is at least the voice's length:
@@ -134,7 +173,10 @@ qint64 DrawCanvas::recordedSeconds() const
 
 bool DrawCanvas::appendRecord(QByteArrayView record, bool forced)
 {
-    if (!passesGate(record, !stopped_, forced, hasSound()))
+    finishDrawing();
+    // Only a quit leaves the page unfinished here: nothing goes on top of
+    // records that were never applied.
+    if (isDrawingPage() || !passesGate(record, !stopped_, forced, hasSound()))
         return false;
     MemoryStream& events = eventStream();
     events.setPosition(events.size());
@@ -162,6 +204,7 @@ QByteArray DrawCanvas::recordBytes(quint8 kind, QByteArrayView body) const
 
 bool DrawCanvas::makeRecord(quint8 kind, QByteArrayView body, bool forced)
 {
+    finishDrawing();
     // Drawn whether or not the gate keeps it, as the pen moved either way.
     painter_.draw(kind, timeIndex_, body);
     return appendRecord(recordBytes(kind, body), forced);
@@ -182,7 +225,8 @@ void DrawCanvas::setPageTime(qint64 ms)
 
 void DrawCanvas::startRecording()
 {
-    if (!stopped_)
+    finishDrawing();
+    if (!stopped_ || isDrawingPage())
         return;
     // A page without voice starts its recording from second 0, beginning
     // with the drawing made before it.
@@ -213,6 +257,7 @@ void DrawCanvas::stopRecording()
 
 void DrawCanvas::clearRecording()
 {
+    finishDrawing();
     stopRecording();
     eventStream().clear();
     audioStream().clear();
@@ -226,6 +271,7 @@ void DrawCanvas::clearRecording()
 
 bool DrawCanvas::clearScreen(Prompter& prompter)
 {
+    finishDrawing();
     if (hasSound() &&
         !prompter.ask({clearScreenQuestion(), QuestionButtons::OkCancel, MessageIcon::Question}))
         return false;
@@ -241,6 +287,8 @@ bool DrawCanvas::clearScreen(Prompter& prompter)
 
 void DrawCanvas::commitPendingEdits()
 {
+    // Nothing is pending while a page is drawn: whatever leaves something
+    // pending draws the page whole first.
     gesture_.curvePoints = {};
     gesture_.curveStages = {};
     commitTextBox();

@@ -14,6 +14,7 @@
 #include <QRect>
 #include <QSize>
 #include <array>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <stop_token>
@@ -122,6 +123,21 @@ public:
     // resources become the canvas's) and draws its records.
     void setupPage(QSize size, int colorIndex);
     void loadPage(std::shared_ptr<TStreamZLibListV3> page);
+    // Opens a page as loadPage does, but draws its records only until
+    // `until`: a page that draws for seconds goes on in drawMore, called by
+    // the window between its events, so the window keeps taking its input
+    // (a quit above all) meanwhile. Whatever would change the page or read
+    // its recording state (a record, a store, recording) first draws the
+    // rest at once; opening another page drops the rest.
+    void openPage(std::shared_ptr<TStreamZLibListV3> page,
+                  std::chrono::steady_clock::time_point until);
+    bool isDrawingPage() const { return drawingFrom_.has_value(); }
+    // Draws more of the page being opened until `until`; true once it is
+    // whole (also when nothing was left).
+    bool drawMore(std::chrono::steady_clock::time_point until);
+    // Draws what is left of the page being opened, at once; after a quit's
+    // stop the page stays unfinished (isDrawingPage) and takes no records.
+    void finishDrawing() { drawMore(std::chrono::steady_clock::time_point::max()); }
     const std::shared_ptr<TStreamZLibListV3>& page() const { return page_; }
     MemoryStream& eventStream() const;
     MemoryStream& audioStream() const;
@@ -337,6 +353,7 @@ private:
     }
 
     void placeGrid(); // CanvasGrid.cpp
+    void pageDrawn();
 
     // What the replay engine asks of the editor.
     void showMessage(const QString& text) override;
@@ -381,6 +398,10 @@ private:
     QSize gridCell_;
     bool tabletSeen_ = false; // a tablet has sent pressure
     int lastPressure_ = 0;
+    // Where the drawing of the page being opened goes on; none once whole.
+    std::optional<qint64> drawingFrom_;
+    // The page's ink came into view: the window repaints all of it.
+    bool wholePageDirty_ = false;
 };
 
 } // namespace lsn

@@ -212,35 +212,58 @@ void EventInterpreter::renderAll()
 
 void EventInterpreter::renderAll(const MemoryStream& stream)
 {
-    {
-        const PageSurface::Guard guard = surface_.lock();
-        if (layers_.ink)
-            layers_.ink->setVisible(false);
-    }
-    {
-        const InkQueue::Deferral deferral(*ink_);
-        EventRecord record;
-        const Flags flags{true, true, true};
-        qint64 at = 0;
-        while (at < stream.size() && !stopRequested()) {
-            // Pen points, most of a page, are read straight from the stream.
-            if (const std::optional<PenPoint> p = penPointAt(stream, at)) {
-                if (!admit(penCost(*p), at, EventKind::PenPoint))
-                    break;
-                applyPenGuarded(*p, at, qFromLittleEndian<qint16>(stream.data() + at + 2), flags);
-                at += kEventHeaderSize + PenPoint::kSize;
-                continue;
-            }
-            EventReader reader(stream.data() + at, stream.size() - at);
-            if (!reader.next(record))
-                break; // an unknown kind ends the stream
-            record.offset += at;
-            at += reader.position();
-            if (!admit(recordCost(record), record.offset, EventKind(record.kind)))
+    beginRender();
+    renderPart(stream, 0, std::chrono::steady_clock::time_point::max());
+    endRender();
+}
+
+void EventInterpreter::beginRender()
+{
+    const PageSurface::Guard guard = surface_.lock();
+    if (layers_.ink)
+        layers_.ink->setVisible(false);
+}
+
+EventInterpreter::RenderPart
+EventInterpreter::renderPart(const MemoryStream& stream, qint64 from,
+                             std::chrono::steady_clock::time_point until)
+{
+    const InkQueue::Deferral deferral(*ink_);
+    EventRecord record;
+    const Flags flags{true, true, true};
+    const bool timed = until != std::chrono::steady_clock::time_point::max();
+    qint64 at = from;
+    while (at < stream.size()) {
+        if (stopRequested())
+            return {at, false, true};
+        // A single record of a hostile page draws for milliseconds at most
+        // (the budget counts its pixels), so looking at the clock between
+        // records keeps a part close to its end time. Every part draws at
+        // least one record, so parts always get to the end.
+        if (timed && at != from && std::chrono::steady_clock::now() >= until)
+            return {at, false};
+        // Pen points, most of a page, are read straight from the stream.
+        if (const std::optional<PenPoint> p = penPointAt(stream, at)) {
+            if (!admit(penCost(*p), at, EventKind::PenPoint))
                 break;
-            applyGuarded(record, flags);
+            applyPenGuarded(*p, at, qFromLittleEndian<qint16>(stream.data() + at + 2), flags);
+            at += kEventHeaderSize + PenPoint::kSize;
+            continue;
         }
+        EventReader reader(stream.data() + at, stream.size() - at);
+        if (!reader.next(record))
+            break; // an unknown kind ends the stream
+        record.offset += at;
+        at += reader.position();
+        if (!admit(recordCost(record), record.offset, EventKind(record.kind)))
+            break;
+        applyGuarded(record, flags);
     }
+    return {at, true};
+}
+
+void EventInterpreter::endRender()
+{
     const PageSurface::Guard guard = surface_.lock();
     if (layers_.ink)
         layers_.ink->setVisible(true);

@@ -16,6 +16,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -168,6 +169,23 @@ public:
     // end, without waits, pointer or reports.
     void renderAll();
     void renderAll(const MemoryStream& stream);
+    // The same in parts, so that a window can take its input between them:
+    // beginRender hides the ink, each renderPart applies the records of
+    // `stream` from byte `from` (one at least) until `until` has passed, and
+    // endRender shows the ink again. A part gives where the next one starts,
+    // and whether the page is done (its end, an unknown kind or the budget)
+    // or was stopped before it was: a stopped page is not the page, and
+    // nothing is to be taken from it as if it were.
+    struct RenderPart
+    {
+        qint64 next = 0;
+        bool done = false;
+        bool stopped = false;
+    };
+    void beginRender();
+    RenderPart renderPart(const MemoryStream& stream, qint64 from,
+                          std::chrono::steady_clock::time_point until);
+    void endRender();
 
     // Band workers that draw pen strokes during renderAll and fastForward;
     // 0 draws them on the calling thread. The picture is the same either

@@ -125,6 +125,12 @@ std::optional<std::vector<int>> ScriptedPageDialogs::choosePages(const QStringLi
 EditorFixture::EditorFixture()
 {
     useNoSoundServer();
+    openWindow();
+}
+
+void EditorFixture::openWindow()
+{
+    window.reset();
     authoring::EditorEnvironment environment;
     environment.prompter = &prompter;
     environment.dialogs = &dialogs;

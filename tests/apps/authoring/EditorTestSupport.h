@@ -73,6 +73,8 @@ struct EditorFixture
 {
     EditorFixture();
     ~EditorFixture();
+    // A new window in place of the one there is (which goes first).
+    void openWindow();
 
     UserFoldersGuard folders;
     TempDir dir;

@@ -1,6 +1,7 @@
 #include "EditorTestSupport.h"
 #include "apps/authoring/RecordingSession.h"
 #include "apps/authoring/StartupRules.h"
+#include "apps/authoring/pages/PageCommands.h"
 #include "apps/authoring/widgets/CanvasView.h"
 #include "core/events/EventBodies.h"
 #include "core/events/EventWriter.h"
@@ -12,6 +13,8 @@
 #include "os/SingleInstance.h"
 #include "os/UserFolders.h"
 #include "support/CoursewareBuilder.h"
+#include "support/HostileFiles.h"
+#include "support/TempDir.h"
 #include "support/WaitUntil.h"
 #include "ui/NoticePopup.h"
 
@@ -29,7 +32,9 @@
 #include <QRegularExpression>
 #include <QTabletEvent>
 #include <QTest>
+#include <QTimer>
 #include <QtEndian>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -343,6 +348,51 @@ TEST_F(MainFormTest, TerminationStopsOpeningAHeavyPageAndQuits)
     EXPECT_NE(canvas().composite().pixel(512, 256), Palette::rgb(2));
     ASSERT_TRUE(waitUntil([&] { return !window->isVisible(); }));
     EXPECT_TRUE(prompter.questions.empty());
+}
+
+// A page that draws for seconds (the largest page, its budget's worth of
+// the widest segments corner to corner) is still being drawn when the open
+// returns, a slice at a time between the window's events: the window takes
+// the quit, the drawing ends at it and the window closes, asking nothing
+// about unsaved work (an unfinished page is not one). An ordinary page is
+// whole when its open returns.
+TEST_F(MainFormTest, AQuitEndsTheDrawingOfAHeavyOpenedPage)
+{
+    CoursewareBuilder ordinary;
+    ordinary.page(QStringLiteral("第 1 节")).events(heavyPenEvents(20, {800, 600}));
+    const QString small = dir.file(QStringLiteral("ordinary.lsn"));
+    ASSERT_TRUE(ordinary.save(small));
+    ASSERT_TRUE(window->openCourseware(small));
+    EXPECT_FALSE(canvas().isDrawingPage());
+
+    const QString path = dir.file(QStringLiteral("hostile.lsn"));
+    writeFile(path, HostileFiles::cornerToCornerSegments(100000));
+    struct Case
+    {
+        const char* name;
+        std::function<void(EditorFixture&)> quit;
+    };
+    const Case cases[] = {
+        {"退出", [](EditorFixture& f) { f.window->action(QStringLiteral("ItemExit"))->trigger(); }},
+        {"closing the window",
+         [](EditorFixture& f) {
+             f.prompter.yesNoAnswers = {true};
+             f.window->close();
+         }},
+        {"a termination signal", [](EditorFixture& f) { f.window->requestQuit(); }},
+    };
+    for (const Case& c : cases) {
+        openWindow();
+        prompter.questions.clear();
+        ASSERT_TRUE(window->openCourseware(path)) << c.name;
+        ASSERT_TRUE(canvas().isDrawingPage()) << c.name;
+        QTimer::singleShot(0, window.get(), [this, &c] { c.quit(*this); });
+        ASSERT_TRUE(waitUntil([&] {
+            return !window->pageCommands().isDrawing() && !window->isVisible();
+        })) << c.name;
+        EXPECT_FALSE(prompter.questions.contains(authoring::TmainForm::saveChangesQuestion()))
+            << c.name;
+    }
 }
 
 // A refused open shows its message and leaves the page, its records and the

@@ -12,6 +12,8 @@
 #include "core/record/DrawCanvas.h"
 #include "core/record/JournalRestore.h"
 #include "os/UserFolders.h"
+#include "support/CoursewareBuilder.h"
+#include "support/WaitUntil.h"
 
 #include <QAction>
 #include <QDir>
@@ -113,6 +115,48 @@ TEST_F(UnsavedWorkTest, SwitchingThroughAnOpenedLessonLeavesItSaved)
         other.window->pageCommands().switchTo(page);
     EXPECT_FALSE(other.window->isModified());
     EXPECT_TRUE(journals().isEmpty());
+}
+
+// A page whose drawing outlasts its open (the largest page, its budget's
+// worth of the widest segments, all at second 0 on a page that says it lasts
+// a second) is no unsaved work once it has been drawn to its end. A quit that
+// stops its drawing while another page holds unsaved work saves that work
+// and stores the unfinished page as its file holds it, length and records.
+TEST_F(UnsavedWorkTest, AHeavyPageDrawnOrStoppedByAQuitIsNoEdit)
+{
+    const QByteArray heavy = heavyPenEvents(100000);
+    CoursewareBuilder builder;
+    builder.page(QStringLiteral("第 1 节"));
+    builder.page(QStringLiteral("重"), 4096, 2048).events(heavy).duration(1);
+    const QString path = dir.file(QStringLiteral("heavy.lsn"));
+    ASSERT_TRUE(builder.save(path));
+
+    ASSERT_TRUE(window->openCourseware(path));
+    window->pageCommands().switchTo(1);
+    ASSERT_TRUE(window->canvas().isDrawingPage());
+    // The patience is for sanitizer builds, where the page draws for long.
+    ASSERT_TRUE(waitUntil([&] { return !window->pageCommands().isDrawing(); }, 600000));
+    EXPECT_FALSE(window->canvas().isDrawingPage());
+    EXPECT_FALSE(window->isModified());
+
+    openWindow();
+    ASSERT_TRUE(window->openCourseware(path));
+    stroke();
+    const QByteArray firstPage = window->canvas().eventStream().bytes();
+    window->pageCommands().switchTo(1);
+    ASSERT_TRUE(window->canvas().isDrawingPage());
+    prompter.yesNoCancelAnswers = {Answer::Yes};
+    window->requestQuit();
+    ASSERT_TRUE(waitUntil([&] { return !window->isVisible(); }));
+    EXPECT_EQ(prompter.questions, QStringList{TmainForm::saveChangesQuestion()});
+    EXPECT_TRUE(window->canvas().isDrawingPage()) << "left unfinished";
+    TStreamZLibListV3ListV3 saved;
+    ASSERT_EQ(saved.LoadFromFile(path), 2);
+    ASSERT_GE(saved.Pages[0]->ParseBlob(), 0);
+    ASSERT_GE(saved.Pages[1]->ParseBlob(), 0);
+    EXPECT_EQ(saved.Pages[0]->EventStream->bytes(), firstPage);
+    EXPECT_EQ(saved.Pages[1]->EventStream->bytes(), heavy);
+    EXPECT_EQ(saved.Pages[1]->Entry.duration(), 1);
 }
 
 // Each way the lesson goes asks about unsaved work: 取消 keeps it, 否 throws

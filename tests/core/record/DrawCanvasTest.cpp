@@ -418,5 +418,94 @@ TEST_F(CanvasTest, AStopEndsThePagesRebuildEarly)
     EXPECT_NE(canvas.composite().pixel(2048, 1024), Palette::rgb(2));
 }
 
+// An opened page drawn a record at a time (every part's end already past)
+// ends as the whole rebuild does: the same picture, time index and object
+// ids. Anything that changes the page first draws what is left, and opening
+// another page drops it.
+TEST_F(CanvasTest, APageDrawnInPartsEndsAsTheWholeRebuild)
+{
+    auto page = std::make_shared<TStreamZLibListV3>();
+    page->ensureStreams();
+    page->Entry.setWidth(200);
+    page->Entry.setHeight(150);
+    page->Entry.setColorIndex(39);
+    page->AddResource(
+        std::make_unique<TStreamZLibV3>(3, ResourceState::Plain, pngOf(8, 8, 0xFF00FF00)));
+    MemoryStream& events = *page->EventStream;
+    AppendRecord(events, 0, PointerMove{5, 5, 0});
+    AppendRecord(events, 0, PenPoint{120, 90, 0, 6, kBlue, 0});
+    AppendRecord(events, 1, ImageLayerOp{3, 10, 10, 0, 20, 20, 0});
+    AppendRecord(events, 2, PenPoint{30, 140, 0, 3, 2, 0});
+    AppendRecord(events, 7, PointerMove{60, 20, 0});
+    AppendRecord(events, 7, PenPoint{190, 20, 0, 4, 5, 0});
+    canvas.loadPage(page);
+    const QImage whole = canvas.composite();
+    const qint16 wholeIndex = canvas.timeIndex();
+    ASSERT_EQ(wholeIndex, 7);
+
+    const auto past = std::chrono::steady_clock::time_point::min();
+    canvas.openPage(page, past);
+    int parts = 1; // a record in each
+    do
+        ++parts;
+    while (!canvas.drawMore(past));
+    EXPECT_EQ(parts, 6);
+    EXPECT_FALSE(canvas.isDrawingPage());
+    EXPECT_TRUE(canvas.composite() == whole);
+    EXPECT_EQ(canvas.timeIndex(), wholeIndex);
+    EXPECT_EQ(canvas.takeDirtyRect(), QRect(0, 0, 200, 150));
+
+    // A record made while the page is drawn comes after all of it.
+    canvas.openPage(page, past);
+    ASSERT_TRUE(canvas.isDrawingPage());
+    const qint64 before = canvas.eventStream().size();
+    canvas.tools().choosePen(PenKind::Ballpoint);
+    stroke({{100, 100}, {110, 100}});
+    EXPECT_FALSE(canvas.isDrawingPage());
+    EXPECT_EQ(canvas.composite().pixel(150, 20), Palette::rgb(5));
+    ASSERT_GT(canvas.eventStream().size(), before);
+    EXPECT_EQ(recordsOf(canvas.eventStream()).back().time, wholeIndex);
+
+    // Another page opened meanwhile shows none of the first one's ink.
+    canvas.openPage(page, past);
+    ASSERT_TRUE(canvas.isDrawingPage());
+    canvas.setupPage(QSize(200, 150), 39);
+    EXPECT_FALSE(canvas.isDrawingPage());
+    EXPECT_EQ(canvas.composite().pixel(150, 20), Palette::pageRgb(39));
+}
+
+// The program quitting while an opened page is drawn in parts: the page is
+// left unfinished rather than taken as whole from the records drawn so far
+// (its last second would come out short), and nothing is recorded over it.
+TEST_F(CanvasTest, AStopWhileAPageIsDrawnInPartsLeavesItUnfinished)
+{
+    auto page = std::make_shared<TStreamZLibListV3>();
+    page->ensureStreams();
+    page->Entry.setWidth(200);
+    page->Entry.setHeight(150);
+    page->Entry.setDuration(7);
+    MemoryStream& events = *page->EventStream;
+    AppendRecord(events, 0, PenPoint{120, 90, 0, 6, kBlue, 0});
+    AppendRecord(events, 3, PenPoint{30, 140, 0, 3, 2, 0});
+    AppendRecord(events, 7, PenPoint{190, 20, 0, 4, 5, 0});
+    const qint64 recorded = events.size();
+    std::stop_source closing;
+    canvas.setStopToken(closing.get_token());
+    canvas.openPage(page, std::chrono::steady_clock::time_point::min());
+    ASSERT_TRUE(canvas.isDrawingPage());
+
+    closing.request_stop();
+    EXPECT_FALSE(canvas.drawMore(std::chrono::steady_clock::time_point::max()));
+    canvas.finishDrawing();
+    EXPECT_TRUE(canvas.isDrawingPage());
+    canvas.tools().choosePen(PenKind::Ballpoint);
+    stroke({{100, 100}, {110, 100}});
+    canvas.startRecording();
+    EXPECT_TRUE(canvas.isStopped());
+    canvas.prepareForStore();
+    EXPECT_EQ(canvas.eventStream().size(), recorded);
+    EXPECT_EQ(page->Entry.duration(), 7);
+}
+
 } // namespace
 } // namespace lsn::test

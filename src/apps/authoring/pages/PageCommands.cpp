@@ -290,6 +290,13 @@ bool PageCommands::goToPage(const QString& text)
 void PageCommands::storeCurrentPage()
 {
     DrawCanvas& canvas = session_.canvas();
+    // A page still being drawn was not changed (a change draws it whole
+    // first): the page holds what it held, only the window lists are kept.
+    if (canvas.isDrawingPage()) {
+        if (storingObjects)
+            storingObjects(*canvas.page());
+        return;
+    }
     canvas.commitPendingEdits();
     storePageObjects(session_);
     if (storingObjects)
@@ -323,7 +330,7 @@ void PageCommands::switchTo(int index, bool forced)
         if (leaving)
             leaving(from);
     }
-    session_.canvas().loadPage(document_.entry(index).page);
+    openOnCanvas(index);
     document_.setCurrent(index);
     if (entered)
         entered(index);
@@ -335,6 +342,38 @@ void PageCommands::switchTo(int index, bool forced)
     // The page now on the canvas, an imported one too, shows in the list.
     refreshThumbnail(index);
     takePendingSwitch();
+}
+
+void PageCommands::openOnCanvas(int index)
+{
+    DrawCanvas& canvas = session_.canvas();
+    canvas.openPage(document_.entry(index).page, std::chrono::steady_clock::now() + kOpenGrace);
+    if (!canvas.isDrawingPage())
+        return;
+    if (!drawing_) {
+        drawing_ = std::make_unique<QTimer>();
+        drawing_->setInterval(0);
+        QObject::connect(drawing_.get(), &QTimer::timeout, [this] { drawSlice(); });
+    }
+    drawing_->start();
+}
+
+// A slice at a time from the event loop, never from inside the drawing: a
+// key or a quit waits one slice at most.
+void PageCommands::drawSlice()
+{
+    DrawCanvas& canvas = session_.canvas();
+    // A quit stopped the drawing: the page is left as it was opened.
+    if (stop_.stop_requested()) {
+        drawing_->stop();
+        return;
+    }
+    if (canvas.isDrawingPage() && !canvas.drawMore(std::chrono::steady_clock::now() + kDrawSlice))
+        return;
+    drawing_->stop();
+    refreshThumbnail(document_.current());
+    if (drawn)
+        drawn();
 }
 
 void PageCommands::takePendingSwitch()
@@ -350,7 +389,7 @@ void PageCommands::showRestored(int index)
         return;
     switching_ = true;
     session_.stop();
-    session_.canvas().loadPage(document_.entry(index).page);
+    openOnCanvas(index);
     document_.setCurrent(index);
     if (entered)
         entered(index);
@@ -374,7 +413,7 @@ void PageCommands::reloadCurrent()
     const bool wasRecording = session_.isRecording();
     session_.stop();
     storeCurrentPage();
-    session_.canvas().loadPage(document_.entry(index).page);
+    openOnCanvas(index);
     if (wasRecording)
         session_.start();
     switching_ = false;
@@ -458,11 +497,15 @@ void PageCommands::refreshThumbnail(int index)
     const auto holds = [](const PageStreamPtr& stream) { return stream && stream->size() > 0; };
     if (!page || isSlidePage(*page) || !(holds(page->EventStream) || holds(page->BackgroundStream)))
         return;
-    if (index == document_.current() && session_.canvas().page() == page)
+    if (index == document_.current() && session_.canvas().page() == page) {
+        // The thumbnail follows once the canvas shows the whole page.
+        if (session_.canvas().isDrawingPage())
+            return;
         document_.setThumbnail(index, thumbnailOf(session_.canvas().composite(),
                                                   Palette::pageRgb(page->Entry.colorIndex())));
-    else
+    } else {
         document_.setThumbnail(index, renderThumbnail(page, stop_));
+    }
 }
 
 void PageCommands::recordingTick()

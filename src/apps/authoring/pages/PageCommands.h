@@ -4,6 +4,8 @@
 #include <QRgb>
 #include <QSize>
 #include <QString>
+#include <QTimer>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -65,6 +67,9 @@ public:
     // The page on the canvas changed (or was set up again): the window
     // shows it.
     std::function<void()> shown;
+    // A page that took longer than the window waits for is now whole on the
+    // canvas: the window repaints it.
+    std::function<void()> drawn;
     // The drawing area's size, for "适应屏幕尺寸" and the automatic size.
     std::function<QSize()> drawingArea;
     // The distinct display modes, as "W x H".
@@ -134,7 +139,19 @@ public:
     // What ends the thumbnails' drawing when the program closes.
     void setStopToken(std::stop_token stop) { stop_ = std::move(stop); }
 
+    // How long a page opened on the canvas is drawn before the window goes
+    // back to its events: every real lesson's page is whole by then, and a
+    // page of seconds of drawing goes on a slice at a time.
+    static constexpr std::chrono::milliseconds kOpenGrace{250};
+    static constexpr std::chrono::milliseconds kDrawSlice{20};
+    // The page opened on the canvas is still drawn a slice at a time (not
+    // once it is whole, nor once a quit stopped it).
+    bool isDrawing() const { return drawing_ && drawing_->isActive(); }
+
 private:
+    void openOnCanvas(int index);
+    void drawSlice();
+    std::unique_ptr<QTimer> drawing_;
     std::stop_token stop_;
     std::shared_ptr<TStreamZLibListV3> emptyPage(QSize size, int colorIndex) const;
     bool stopped() const;
