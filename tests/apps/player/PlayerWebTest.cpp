@@ -397,6 +397,19 @@ TEST_F(PlayerWebTest, TheUploadWindowHandsInAndSaysHowItEnded)
     EXPECT_EQ(readFile(dir.file(QString::fromStdString(kept->path))), work.fileBytes());
 }
 
+TEST(PlayerWebUploadWindow, AChatPictureGoesToTheClassPathOfThePlatform)
+{
+    for (const char* platform : {"http://127.0.0.1:9/", "http://127.0.0.1:9"}) {
+        net::HttpClient client(net::HttpSettings::defaults(QString::fromLatin1(platform)));
+        const auto upload = player::WebUploadWindow::chatPicture(
+            client, QStringLiteral("KEY"), QStringLiteral("12"), QStringLiteral("/tmp/a.jpg"));
+        EXPECT_EQ(upload.address.toString(), QStringLiteral("http://127.0.0.1:9/online/atta"))
+            << platform;
+        EXPECT_EQ(upload.fileField, QStringLiteral("data"));
+        EXPECT_EQ(upload.fields.encoded(), QByteArray("k=KEY&cid=12"));
+    }
+}
+
 // Answers each request for a lesson's bytes as the case scripts it: by
 // default the file's bytes as a platform would, one request per connection.
 class LessonPeer : public QObject

@@ -17,7 +17,10 @@ WebUploadWindow::Upload WebUploadWindow::chatPicture(const net::HttpTransport& t
                                                      const QString& filePath)
 {
     QUrl address = transport.platformUrl();
-    address.setPath(address.path() + QStringLiteral("/online/atta"));
+    QString base = address.path();
+    if (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    address.setPath(base + QStringLiteral("/online/atta"));
     return {address, net::FormFields{{QStringLiteral("k"), key}, {QStringLiteral("cid"), classId}},
             QStringLiteral("data"), filePath};
 }
