@@ -3290,6 +3290,44 @@ Choose “No” to export the current section only.</translation>
     </message>
 </context>
 <context>
+    <name>WebDownloadWindow</name>
+    <message>
+        <source>正在载入，请稍后...</source>
+        <translation>Loading, please wait...</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>载入失败(%1)</source>
+        <translation>Loading failed (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>WebUploadWindow</name>
+    <message>
+        <source>正在发送，请稍后...</source>
+        <translation>Sending, please wait...</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>上传失败(</source>
+        <translation> could not be sent (</translation>
+    </message>
+    <message>
+        <source>发送完毕。</source>
+        <translation> has been sent.</translation>
+    </message>
+    <message>
+        <source>上传已取消。</source>
+        <translation>: sending was cancelled.</translation>
+    </message>
+</context>
+<context>
     <name>WholeFileCommit</name>
     <message>
         <source>磁盘空间不足，文件未能完整写入。</source>

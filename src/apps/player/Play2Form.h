@@ -406,9 +406,13 @@ public:
     void openWebLesson(const QString& url, const QString& title);
     // A picture at a "jpeg://" address, opened as a notebook once it is in.
     void openWebPicture(const QString& url);
+    // The student's notes of the web lesson are on their way.
+    bool fetchingWebNotes() const { return !notesReply_.isNull(); }
 
 private:
     net::HttpTransport& transport();
+    // GETs `lessonUrl` + "&c=2" and lays a non-empty answer over the lesson.
+    void fetchWebNotes(const QString& lessonUrl);
     void createDownloadStatus();
     // Stops the download and forgets it with the lesson it brought.
     void dropWebLesson();
@@ -424,6 +428,8 @@ private:
     std::unique_ptr<BusyIndicator::Scope> webBusy_;
     bool webShown_ = false; // the session plays what web_ brought
     QPointer<net::HttpReply> pictureReply_;
+    QPointer<net::HttpReply> notesReply_;
+    QString webNotesUrl_; // the lesson's address when it comes with notes
     QLabel* downloadStatus_ = nullptr;
     QProgressBar* downloadBar_ = nullptr;
 };

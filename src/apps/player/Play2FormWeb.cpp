@@ -3,6 +3,7 @@
 // bytes are whole, and the others become selectable as they come.
 #include "apps/player/CommandString.h"
 #include "apps/player/Play2Form.h"
+#include "apps/player/components/NotesComponent.h"
 #include "core/events/ImageKind.h"
 #include "core/format/MemoryStream.h"
 #include "core/prompt/Prompter.h"
@@ -85,6 +86,7 @@ void TPlay2Form::openWebLesson(const QString& url, const QString& title)
     dropWebLesson();
     createDownloadStatus();
     sessionFlag_ = address.sessionFlag;
+    webNotesUrl_ = address.wantsNotes() ? address.url : QString();
     trace(QStringLiteral("web lesson %1").arg(address.url));
     webBusy_ = std::make_unique<BusyIndicator::Scope>(busy_);
     web_ = std::make_unique<WebLessonDownload>(transport(), address.url, env_.webTimeouts);
@@ -106,6 +108,7 @@ void TPlay2Form::dropWebLesson()
 {
     webBusy_.reset();
     delete pictureReply_.data();
+    delete notesReply_.data();
     if (!web_)
         return;
     // What it still reports would land on the next lesson's list.
@@ -130,6 +133,7 @@ void TPlay2Form::webLessonOpened(const QString& title, int version, int sections
     // The download is this lesson's: the clearing keeps it.
     std::unique_ptr<WebLessonDownload> web = std::move(web_);
     std::unique_ptr<BusyIndicator::Scope> busy = std::move(webBusy_);
+    const QString notesUrl = webNotesUrl_;
     clearCourseware();
     web_ = std::move(web);
     webBusy_ = std::move(busy);
@@ -142,6 +146,8 @@ void TPlay2Form::webLessonOpened(const QString& title, int version, int sections
         fillSections();
         for (int i = 0; i < sectionCount(); ++i)
             sections_->setSectionState(i, false, QString());
+        if (!notesUrl.isEmpty())
+            fetchWebNotes(notesUrl);
     }
     openedAt_ = QDateTime::currentDateTime();
     updateActions();
@@ -227,10 +233,38 @@ void TPlay2Form::webSectionWanted(int index)
         downloadBar_->show();
 }
 
+void TPlay2Form::fetchWebNotes(const QString& lessonUrl)
+{
+    delete notesReply_.data();
+    auto* sink = new QBuffer(this);
+    sink->open(QIODevice::WriteOnly);
+    net::HttpReply* reply =
+        transport().getRange(QUrl(lessonUrl + QStringLiteral("&c=2")), 0, -1, sink);
+    reply->setParent(this);
+    sink->setParent(reply);
+    notesReply_ = reply;
+    connect(reply, &net::HttpReply::finished, this, [this, reply, sink] {
+        notesReply_ = nullptr;
+        reply->deleteLater();
+        // Notes that cannot be had are none: the lesson plays on without
+        // them, and an empty answer is a student who has written nothing.
+        if (!reply->result().ok) {
+            trace(QStringLiteral("web notes failed: %1").arg(reply->result().error));
+            return;
+        }
+        if (sink->data().isEmpty()) {
+            trace(QStringLiteral("web notes: none"));
+            return;
+        }
+        notes_->openWebNotes(sink->data());
+    });
+}
+
 void TPlay2Form::openWebPicture(const QString& url)
 {
     // The address names the picture with "jpeg" in place of "http".
     const QString address = QStringLiteral("http") + url.mid(4);
+    const bool wantsNotes = net::parseWebLessonAddress(url).wantsNotes();
     dropWebLesson();
     trace(QStringLiteral("web picture %1").arg(address));
     auto* sink = new QBuffer(this);
@@ -241,7 +275,7 @@ void TPlay2Form::openWebPicture(const QString& url)
     reply->setParent(this);
     sink->setParent(reply);
     pictureReply_ = reply;
-    connect(reply, &net::HttpReply::finished, this, [this, reply, sink, busy] {
+    connect(reply, &net::HttpReply::finished, this, [this, reply, sink, busy, address, wantsNotes] {
         pictureReply_ = nullptr;
         reply->deleteLater();
         // A failed or empty answer opens nothing and says nothing.
@@ -255,6 +289,8 @@ void TPlay2Form::openWebPicture(const QString& url)
         file.close();
         openPicture(path);
         QFile::remove(path);
+        if (wantsNotes)
+            fetchWebNotes(address);
     });
 }
 
@@ -266,6 +302,7 @@ bool TPlay2Form::stopDownloadsBeforeClose()
                                           "TPlay2Form", "Lumo正在载入，确定要停止吗？")))
         return false;
     delete pictureReply_.data();
+    delete notesReply_.data();
     if (web_) {
         web_->disconnect(this);
         web_->stop();

@@ -1,12 +1,19 @@
 // Lessons played from the platform while they download, through a relay that
 // lets the answers through only as fast as the test allows.
 #include "PlayerWindowSupport.h"
+#include "apps/player/notes/PlayerNotes.h"
+#include "apps/player/web/WebDownloadWindow.h"
+#include "apps/player/web/WebUploadWindow.h"
+#include "core/notes/NoteRecords.h"
+#include "core/notes/NotesList.h"
+#include "net/http/HttpClient.h"
 #include "server/platform/PlatformFixture.h"
 #include "support/CoursewareBuilder.h"
 #include "ui/SectionListWidget.h"
 
 #include <QBuffer>
 #include <QImage>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -144,6 +151,7 @@ protected:
         const quint16 port =
             static_cast<quint16>(std::stoi(address.substr(address.rfind(':') + 1)));
         relay = std::make_unique<ThrottlingRelay>(port);
+        lessonId = id;
         url = QStringLiteral("http://127.0.0.1:%1/lesson/%2.lsn?f=0N").arg(relay->port()).arg(id);
     }
 
@@ -157,6 +165,7 @@ protected:
     }
 
     QByteArray lesson;
+    std::int64_t lessonId = 0;
     std::unique_ptr<ThrottlingRelay> relay;
     QString url;
     PlayerFixture player;
@@ -223,6 +232,182 @@ TEST_F(PlayerWebTest, ClosingWhileDownloadingAsksFirst)
     player.prompter.yesNoAnswers = {true};
     EXPECT_TRUE(window.close());
     EXPECT_FALSE(window.downloading());
+}
+
+TEST_F(PlayerWebTest, TheStudentsNotesComeWithTheLessonWhenItsAddressSaysSo)
+{
+    TOnlineNotesV2List kept;
+    kept.add();
+    kept.entry(0)->notes = noteRecord(NotePen{1800, 1024, 2300, 1024, 4, 3, 0});
+    const std::string bob = login("/v1/login", "bob");
+    ASSERT_EQ(bob.size(), 32u);
+    const QString base = url.left(url.indexOf(QLatin1Char('?')));
+    const QString withKey = base + QStringLiteral("?k=") + QString::fromStdString(bob);
+
+    const struct
+    {
+        const char* what;
+        QString address;
+        QByteArray stored; // bob's notes on the platform; empty: as before
+        QByteArray laid;   // what section 0 holds once the lesson plays
+    } cases[] = {
+        {"none kept", withKey + QStringLiteral("&f=0Y"), {}, {}},
+        {"his notes", withKey + QStringLiteral("&f=0Y"), kept.fileBytes(), kept.entry(0)->notes},
+        {"the flag in lower case", withKey + QStringLiteral("&f=0y"), kept.fileBytes(),
+         kept.entry(0)->notes},
+        {"no notes asked for", withKey + QStringLiteral("&f=0N"), kept.fileBytes(), {}},
+        // The platform refuses an address without a key: the notes are absent.
+        {"refused", base + QStringLiteral("?f=0Y"), kept.fileBytes(), {}},
+        {"not a notes file", withKey + QStringLiteral("&f=0Y"), QByteArray("not notes"), {}},
+    };
+    relay->allowAll();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.stored.isEmpty()) {
+            writeFile(dir.file("lessons/bob.lsnn"), c.stored);
+            platform::NotesRecord record;
+            record.lessonId = lessonId;
+            record.userId = 2;
+            record.path = "lessons/bob.lsnn";
+            record.length = c.stored.size();
+            record.handedInAt = kStart;
+            store->putNotes(record);
+        }
+        PlayerFixture fresh;
+        auto& window = *fresh.window;
+        window.runChannelCommand(c.address + QStringLiteral("|网络课"));
+        ASSERT_TRUE(
+            waitUntil([&] { return window.sectionCount() == 3 && !window.fetchingWebNotes(); }));
+        const TOnlineNotesV2* first = window.notes().list().entry(0);
+        EXPECT_EQ(first ? first->notes : QByteArray(), c.laid);
+        // Every section has its entry for what the student adds.
+        if (!c.laid.isEmpty()) {
+            EXPECT_EQ(window.notes().list().count(), 3);
+        }
+        EXPECT_TRUE(fresh.prompter.messages.empty());
+        ASSERT_TRUE(waitUntil([&] { return !window.downloading(); }));
+    }
+}
+
+TEST_F(PlayerWebTest, TheDownloadWindowBringsAFileOrStaysWithWhyNot)
+{
+    using player::WebDownloadWindow;
+    net::HttpClient client;
+    const QString direct = QString::fromStdString("http://" + address);
+    {
+        WebDownloadWindow window(
+            client, QUrl(direct + QStringLiteral("/lesson/%1.lsn?f=0N").arg(lessonId)));
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("正在载入，请稍后..."));
+        EXPECT_EQ(window.progressText(), QStringLiteral("0.0%"));
+        window.open();
+        ASSERT_TRUE(waitUntil([&] { return !window.isVisible(); }));
+        EXPECT_EQ(window.result(), QDialog::Accepted);
+        EXPECT_EQ(window.received(), lesson);
+        EXPECT_TRUE(window.progressText().startsWith(QStringLiteral("100.000000% , ")))
+            << window.progressText().toStdString();
+    }
+    {
+        // No such lesson: the window says why and waits for the user.
+        WebDownloadWindow window(client, QUrl(direct + QStringLiteral("/lesson/999.lsn?f=0N")));
+        window.open();
+        ASSERT_TRUE(waitUntil([&] { return window.progressText() != QStringLiteral("0.0%"); }));
+        EXPECT_TRUE(window.isVisible());
+        window.findChild<QPushButton*>()->click();
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_TRUE(window.received().isEmpty());
+    }
+}
+
+TEST(PlayerWebDownloadWindow, SaysHowFarHowFastAndHowLong)
+{
+    using W = player::WebDownloadWindow;
+    const struct
+    {
+        qint64 done, total;
+        double speed;
+        const char* line;
+    } cases[] = {
+        {0, 0, 0.0, "0.000000% , 0.00 b/s , 0m0s"},
+        {512, 2048, 512.0, "25.000000% , 512.00 b/s , 0m3s"},
+        {1 << 20, 4 << 20, 2048.0, "25.000000% , 2.00 Kb/s , 25m36s"},
+        {0, qint64(200) << 20, 1024.0, "0.000000% , 1.00 Kb/s , 2 d 8 h 53m20s"},
+        {0, qint64(4000) << 20, 5.0 * (1 << 20), "0.000000% , 5.00 Mb/s , 13m20s"},
+        {0, 7200, 1.0, "0.000000% , 1.00 b/s , 2 h 0m0s"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(W::progressLine(c.done, c.total, c.speed), QString::fromUtf8(c.line)) << c.line;
+    EXPECT_EQ(W::sizeText(1536.0 * 1024.0 * 1024.0), QStringLiteral("1,536.00 Mb"));
+}
+
+TEST_F(PlayerWebTest, TheUploadWindowHandsInAndSaysHowItEnded)
+{
+    using player::WebUploadWindow;
+    net::HttpClient client;
+    const std::string bob = login("/v1/login", "bob");
+    TOnlineNotesV2List work;
+    work.add();
+    work.entry(0)->notes = noteRecord(NotePen{10, 10, 20, 20, 4, 3, 0});
+    const QString file = dir.file("lumo.lsnn");
+    writeFile(file, work.fileBytes());
+    const auto handIn = [&](const QString& host, const std::string& key) {
+        return WebUploadWindow::Upload{QUrl(host + QStringLiteral("/lesson/%1.lsn?k=%2&f=0N&c=1")
+                                                       .arg(lessonId)
+                                                       .arg(QString::fromStdString(key))),
+                                       net::FormFields{{QStringLiteral("score"), QString()},
+                                                       {QStringLiteral("comment"), QString()}},
+                                       QStringLiteral("FileName"), file};
+    };
+    const QString direct = QString::fromStdString("http://" + address);
+    const QString relayed = QStringLiteral("http://127.0.0.1:%1").arg(relay->port());
+
+    const struct
+    {
+        const char* what;
+        WebUploadWindow::Upload upload;
+        bool giveUp; // the user closes the window while the answer is held
+        QString said;
+        bool sent;
+    } cases[] = {
+        {"bob hands in", handIn(direct, bob), false, QStringLiteral("lumo.lsnn发送完毕。"), true},
+        {"a stranger's key", handIn(direct, std::string(32, 'x')), false,
+         QStringLiteral("lumo.lsnn上传失败("), false},
+        {"given up", handIn(relayed, bob), true, QStringLiteral("lumo.lsnn上传已取消。"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedPrompter prompter;
+        WebUploadWindow window(client, prompter, c.upload);
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("正在发送，请稍后..."));
+        EXPECT_EQ(window.progressText(), QStringLiteral("0.0%"));
+        window.open();
+        if (c.giveUp) {
+            // The request is through; its answer waits at the relay.
+            ASSERT_TRUE(waitUntil([&] { return relay->held() > 0; }));
+            window.findChild<QPushButton*>()->click();
+        }
+        ASSERT_TRUE(waitUntil([&] { return !window.isVisible(); }));
+        ASSERT_EQ(prompter.messages.size(), 1u);
+        EXPECT_TRUE(prompter.messages.front().text.startsWith(c.said))
+            << prompter.messages.front().text.toStdString();
+        EXPECT_EQ(window.sent(), c.sent);
+        EXPECT_EQ(window.result(), c.sent ? QDialog::Accepted : QDialog::Rejected);
+    }
+    const auto kept = store->notesOf(lessonId, 2);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(readFile(dir.file(QString::fromStdString(kept->path))), work.fileBytes());
+}
+
+TEST(PlayerWebUploadWindow, AChatPictureGoesToTheClassPathOfThePlatform)
+{
+    for (const char* platform : {"http://127.0.0.1:9/", "http://127.0.0.1:9"}) {
+        net::HttpClient client(net::HttpSettings::defaults(QString::fromLatin1(platform)));
+        const auto upload = player::WebUploadWindow::chatPicture(
+            client, QStringLiteral("KEY"), QStringLiteral("12"), QStringLiteral("/tmp/a.jpg"));
+        EXPECT_EQ(upload.address.toString(), QStringLiteral("http://127.0.0.1:9/online/atta"))
+            << platform;
+        EXPECT_EQ(upload.fileField, QStringLiteral("data"));
+        EXPECT_EQ(upload.fields.encoded(), QByteArray("k=KEY&cid=12"));
+    }
 }
 
 // Answers each request for a lesson's bytes as the case scripts it: by

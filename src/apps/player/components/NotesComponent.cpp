@@ -370,6 +370,20 @@ void NotesComponent::openNotes(const QString& path)
     emit drawn();
 }
 
+bool NotesComponent::openWebNotes(const QByteArray& compressed)
+{
+    noteCanvas_->commit();
+    const NotesLoadResult result = notes_->loadBytes(compressed);
+    host_.trace(QStringLiteral("web notes: %1 entries%2")
+                    .arg(result.entries)
+                    .arg(result.ok ? QString() : QStringLiteral(", refused: ") + result.error));
+    if (!result.ok)
+        return false;
+    noteCanvas_->refresh();
+    emit drawn();
+    return true;
+}
+
 void NotesComponent::newArtwork(QSize room)
 {
     QMainWindow& window = host_.mainWindow();

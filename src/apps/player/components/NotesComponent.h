@@ -66,6 +66,10 @@ public:
     void saveNotes();
     // A notes file laid over the open courseware.
     void openNotes(const QString& path);
+    // The student's notes the platform keeps for a web lesson, laid over it
+    // as a notes file is. Notes that do not read are taken as none: the
+    // lesson plays on without them. False when nothing was laid over it.
+    bool openWebNotes(const QByteArray& compressed);
     // "新建文件": the new-work dialog for a page of at most `room`; then
     // artworkChosen.
     void newArtwork(QSize room);

@@ -192,7 +192,16 @@ void PlayerNotes::stopReplay()
 
 NotesLoadResult PlayerNotes::load(const QString& path)
 {
-    const NotesLoadResult result = list_.loadFile(path);
+    return adopt(list_.loadFile(path));
+}
+
+NotesLoadResult PlayerNotes::loadBytes(const QByteArray& compressed)
+{
+    return adopt(list_.loadBytes(compressed));
+}
+
+NotesLoadResult PlayerNotes::adopt(const NotesLoadResult& result)
+{
     if (!result.ok)
         return result;
     list_.growTo(session_.sectionCount());

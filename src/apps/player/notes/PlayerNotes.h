@@ -76,6 +76,8 @@ public:
     // be read); with sections, the list is grown to their number and the
     // current section shows its notes again.
     NotesLoadResult load(const QString& path);
+    // The same for a notes file's bytes (as the platform sends them).
+    NotesLoadResult loadBytes(const QByteArray& compressed);
     // An error text, empty on success.
     QString save(const QString& path) const { return list_.saveFile(path); }
 
@@ -95,6 +97,10 @@ signals:
     void replayingChanged(bool replaying);
 
 private:
+    // After a load: the list fits the sections and the current one shows
+    // what it now holds.
+    NotesLoadResult adopt(const NotesLoadResult& result);
+
     // Set by the replay's worker as its last step.
     struct ReplayEnd
     {
