@@ -111,9 +111,9 @@ Population populate(PlatformStore& store, const QString& dataFolder)
     std::vector<std::int64_t> firstLessonOfRoom;
     int lessons = 0;
     for (int t = 0; t < kTeachers; ++t) {
-        const auto teacher = store.addUser(
-            {0, "teacher" + std::to_string(t), "老师" + std::to_string(t), UserRole::Teacher, true,
-             hash});
+        const auto teacher =
+            store.addUser({0, "teacher" + std::to_string(t), "老师" + std::to_string(t),
+                           UserRole::Teacher, true, hash});
         const auto room = store.addRoom({0, teacher, "班" + std::to_string(t), "", "face.jpg"});
         rooms.push_back(room);
         for (int c = 0; c < kCoursesPerRoom; ++c) {
@@ -121,9 +121,9 @@ Population populate(PlatformStore& store, const QString& dataFolder)
             store.addSection({0, course, "第一节"});
             for (int l = 0; l < kLessonsPerCourse; ++l) {
                 // Some lessons of every room are free for everyone.
-                const bool free = ++lessons % (kTeachers * kCoursesPerRoom * kLessonsPerCourse /
-                                               kFreeLessons) ==
-                                  0;
+                const bool free =
+                    ++lessons % (kTeachers * kCoursesPerRoom * kLessonsPerCourse / kFreeLessons) ==
+                    0;
                 const auto id = store.addLesson(
                     {0, course, "课文" + std::to_string(l), free, "lessons/l.lsn", 4096, 60});
                 if (c == 0 && l == 0) {
@@ -181,8 +181,9 @@ Figures summarise(std::vector<double>& latencies, double seconds, int failures)
     }
     std::sort(latencies.begin(), latencies.end());
     const auto at = [&](double share) {
-        return latencies[std::min(latencies.size() - 1,
-                                  static_cast<std::size_t>(share * static_cast<double>(latencies.size())))];
+        return latencies[std::min(
+            latencies.size() - 1,
+            static_cast<std::size_t>(share * static_cast<double>(latencies.size())))];
     };
     figures.callsPerSecond = static_cast<double>(latencies.size()) / seconds;
     figures.p50Ms = at(0.50) * 1e3;
@@ -231,8 +232,7 @@ Figures runLoad(const std::string& address, const std::vector<int>& loadCores, i
 }
 
 // Times one call; false when its answer is not what the player expects.
-template <typename Call>
-bool timed(std::vector<double>& latencies, Call call)
+template <typename Call> bool timed(std::vector<double>& latencies, Call call)
 {
     const auto start = Clock::now();
     const bool ok = call();
@@ -397,13 +397,14 @@ int main(int argc, char** argv)
         std::printf("%s\n", run.name);
         print("unknown path (404)", run.baseline);
         print("student sessions", run.api);
-        std::printf("  ratio sessions/404 %.2f", run.api.callsPerSecond / run.baseline.callsPerSecond);
+        std::printf("  ratio sessions/404 %.2f",
+                    run.api.callsPerSecond / run.baseline.callsPerSecond);
         if (sqlite && &run != sqlite) {
             std::printf("   ratio against SQLite %.2f",
                         run.api.callsPerSecond / sqlite->api.callsPerSecond);
         }
-        const bool met = run.api.callsPerSecond >= 5000 && run.api.p99Ms <= 50 &&
-                         run.api.failures == 0;
+        const bool met =
+            run.api.callsPerSecond >= 5000 && run.api.p99Ms <= 50 && run.api.failures == 0;
         std::printf("   goal (>= 5000 calls/s, p99 <= 50 ms): %s\n", met ? "met" : "MISSED");
     }
     return 0;
