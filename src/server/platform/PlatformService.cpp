@@ -373,11 +373,13 @@ std::optional<UserRecord> PlatformService::userOfKey(const std::string& key)
 bool PlatformService::mayEnter(const UserRecord& user, std::int64_t roomId)
 {
     const auto room = store_.roomById(roomId);
-    if (!room) {
-        return false;
-    }
-    return room->teacherId == user.id ||
-           (user.role == UserRole::Student && store_.isRoomMember(roomId, user.id));
+    return room && mayEnter(user, *room);
+}
+
+bool PlatformService::mayEnter(const UserRecord& user, const RoomRecord& room)
+{
+    return room.teacherId == user.id ||
+           (user.role == UserRole::Student && store_.isRoomMember(room.id, user.id));
 }
 
 std::optional<RoomRecord> PlatformService::roomOfLesson(const LessonRecord& lesson)
@@ -1119,7 +1121,7 @@ HttpAnswer PlatformService::lessonBytes(const HttpRequest& request)
     if (!lesson->free) {
         const auto user = userOfKey(queryValue(target, "k"));
         const auto room = roomOfLesson(*lesson);
-        if (!user || !room || !mayEnter(*user, room->id)) {
+        if (!user || !room || !mayEnter(*user, *room)) {
             log("lesson " + std::to_string(id) + " refused: key");
             return HttpAnswer::text(403, "forbidden\n");
         }
@@ -1148,7 +1150,7 @@ HttpAnswer PlatformService::lessonForm(const HttpRequest& request, const LessonR
     const auto room = roomOfLesson(lesson);
     // Notes are kept for those who may see the lesson; a free one for any
     // user with a key.
-    if (!user || !room || (!lesson.free && !mayEnter(*user, room->id))) {
+    if (!user || !room || (!lesson.free && !mayEnter(*user, *room))) {
         return refused(403, "key");
     }
     const bool roomTeacher = room->teacherId == user->id;

@@ -75,6 +75,8 @@ private:
     HttpAnswer publicFile(const std::string& target);
     std::optional<UserRecord> userOfKey(const std::string& key);
     bool mayEnter(const UserRecord& user, std::int64_t roomId);
+    // The same for a room already read, which is not read again.
+    bool mayEnter(const UserRecord& user, const RoomRecord& room);
     std::optional<RoomRecord> roomOfLesson(const LessonRecord& lesson);
     std::string baseAddress(const HttpRequest& request) const;
     std::string lessonAddress(const LessonRecord& lesson, const std::string& key,

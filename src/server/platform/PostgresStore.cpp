@@ -1,6 +1,7 @@
 #include "server/platform/PostgresStore.h"
 
 #include <array>
+#include <functional>
 #include <pqxx/pqxx>
 #include <utility>
 
@@ -118,6 +119,20 @@ CREATE TABLE classes (
   lesson_id BIGINT NOT NULL DEFAULT 0
 );
 )sql",
+    // The lookups every request makes by a column other than a key: a
+    // student's rooms, a room's courses, a course's sections, the free
+    // lessons, a user's sessions (dropped when the user changes), a room's
+    // homework and classes.
+    R"sql(
+CREATE INDEX rooms_teacher ON rooms(teacher_id);
+CREATE INDEX room_members_user ON room_members(user_id);
+CREATE INDEX courses_room ON courses(room_id);
+CREATE INDEX sections_course ON sections(course_id);
+CREATE INDEX lessons_free ON lessons(free);
+CREATE INDEX sessions_user ON sessions(user_id);
+CREATE INDEX homework_room ON homework(room_id);
+CREATE INDEX classes_room ON classes(room_id);
+)sql",
 };
 
 // Any constant will do as long as nothing else on the database uses it for
@@ -199,6 +214,18 @@ std::optional<Record> pgFirst(const pqxx::result& rows, Read read)
     return read(rows[0]);
 }
 
+// Runs one of this file's statements with its values bound. Each is
+// prepared on a connection the first time that connection runs it and kept
+// there, so the server parses and plans it once rather than on every call;
+// its name comes from its text, so the same text is the same statement.
+template <typename... Values>
+pqxx::result query(pqxx::transaction_base& w, const std::string& sql, Values&&... values)
+{
+    const std::string name = "lsn" + std::to_string(std::hash<std::string>{}(sql));
+    w.conn().prepare(name, sql); // only remembered the first time
+    return w.exec_prepared(name, std::forward<Values>(values)...);
+}
+
 } // namespace
 
 struct PostgresStore::Link
@@ -207,15 +234,51 @@ struct PostgresStore::Link
     pqxx::connection connection;
 };
 
-template <typename Work> auto PostgresStore::transact(Work&& work)
+std::unique_ptr<PostgresStore::Link> PostgresStore::borrow()
 {
-    std::lock_guard lock(mutex_);
-    try {
-        if (!link_ || !link_->connection.is_open()) {
-            link_.reset();
-            link_ = std::make_unique<Link>(address_);
+    {
+        std::unique_lock lock(mutex_);
+        linkReturned_.wait(lock, [&] { return !idle_.empty() || open_ < kMaxLinks; });
+        if (!idle_.empty()) {
+            auto link = std::move(idle_.back());
+            idle_.pop_back();
+            return link;
         }
-        pqxx::work transaction(link_->connection);
+        ++open_;
+    }
+    // Connecting is a round trip or more: never while others wait on the
+    // lock. Should it fail, the caller's null link given back counts it
+    // closed again.
+    return std::make_unique<Link>(address_);
+}
+
+void PostgresStore::giveBack(std::unique_ptr<Link> link)
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (link && link->connection.is_open()) {
+            idle_.push_back(std::move(link));
+        } else {
+            --open_;
+        }
+    }
+    linkReturned_.notify_one();
+}
+
+template <typename Transaction, typename Work> auto PostgresStore::run(Work&& work)
+{
+    std::unique_ptr<Link> link;
+    // Handed back however the work ends; a broken one is dropped there and
+    // the next call connects again.
+    struct Return
+    {
+        PostgresStore& store;
+        std::unique_ptr<Link>& link;
+        ~Return() { store.giveBack(std::move(link)); }
+    } handBack{*this, link};
+    try {
+        link = borrow();
+        Transaction transaction(link->connection);
         if constexpr (std::is_void_v<decltype(work(transaction))>) {
             work(transaction);
             transaction.commit();
@@ -229,23 +292,35 @@ template <typename Work> auto PostgresStore::transact(Work&& work)
     } catch (const pqxx::broken_connection& e) {
         // The next call connects again; a server restarted in between is
         // then used as if nothing happened.
-        link_.reset();
+        link.reset();
         throw StoreError(std::string("database connection: ") + e.what());
     } catch (const pqxx::sql_error& e) {
         // The statement is one of this file's constants; the values bound to
         // it are not part of the text.
         throw StoreError(std::string("database: ") + e.what());
     } catch (const pqxx::failure& e) {
-        link_.reset();
+        link.reset();
         throw StoreError(std::string("database: ") + e.what());
     }
+}
+
+template <typename Work> auto PostgresStore::transact(Work&& work)
+{
+    return run<pqxx::work>(std::forward<Work>(work));
+}
+
+// A read of one statement needs no BEGIN and COMMIT around it: the
+// statement alone sees one snapshot.
+template <typename Work> auto PostgresStore::look(Work&& work)
+{
+    return run<pqxx::nontransaction>(std::forward<Work>(work));
 }
 
 PostgresStore::PostgresStore(const std::string& address) : address_(address)
 {
     try {
-        std::lock_guard lock(mutex_);
-        link_ = std::make_unique<Link>(address_);
+        idle_.push_back(std::make_unique<Link>(address_));
+        open_ = 1;
     } catch (const std::exception& e) {
         // libpq's text names the host and the user, never the password.
         throw StoreError(std::string("cannot open the database: ") + e.what());
@@ -262,7 +337,7 @@ int PostgresStore::latestSchemaVersion()
 
 int PostgresStore::schemaVersion()
 {
-    return transact([](pqxx::work& w) {
+    return transact([](pqxx::transaction_base& w) {
         const auto rows = w.exec("SELECT to_regclass('schema_version') IS NOT NULL");
         if (!rows[0][0].as<bool>()) {
             return 0;
@@ -274,11 +349,11 @@ int PostgresStore::schemaVersion()
 
 void PostgresStore::migrate()
 {
-    transact([](pqxx::work& w) {
+    transact([](pqxx::transaction_base& w) {
         // Held until this transaction ends: a second process starting at the
         // same moment waits here and then finds the schema up to date. The
         // DDL below is transactional, so a failed step leaves nothing behind.
-        w.exec_params("SELECT pg_advisory_xact_lock($1)", kMigrationLock);
+        query(w, "SELECT pg_advisory_xact_lock($1)", kMigrationLock);
         w.exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
         auto rows = w.exec("SELECT version FROM schema_version");
         if (rows.empty()) {
@@ -291,58 +366,58 @@ void PostgresStore::migrate()
         for (int step = version; step < latestSchemaVersion(); ++step) {
             w.exec(kPgMigrations[static_cast<std::size_t>(step)]);
         }
-        w.exec_params("UPDATE schema_version SET version = $1", latestSchemaVersion());
+        query(w, "UPDATE schema_version SET version = $1", latestSchemaVersion());
     });
 }
 
 std::int64_t PostgresStore::addUser(const UserRecord& user)
 {
-    return transact([&](pqxx::work& w) {
+    return transact([&](pqxx::transaction_base& w) {
         const auto rows =
-            w.exec_params("INSERT INTO users (name, display_name, role, enabled, password_hash) "
-                          "VALUES ($1, $2, $3, $4, $5) RETURNING id",
-                          user.name, user.displayName,
-                          std::string(user.role == UserRole::Teacher ? "teacher" : "student"),
-                          pgFlag(user.enabled), user.passwordHash);
+            query(w,
+                  "INSERT INTO users (name, display_name, role, enabled, password_hash) "
+                  "VALUES ($1, $2, $3, $4, $5) RETURNING id",
+                  user.name, user.displayName,
+                  std::string(user.role == UserRole::Teacher ? "teacher" : "student"),
+                  pgFlag(user.enabled), user.passwordHash);
         return pgInteger(rows[0], 0);
     });
 }
 
 std::optional<UserRecord> PostgresStore::findUser(std::string_view name)
 {
-    return transact([&](pqxx::work& w) {
+    return look([&](pqxx::transaction_base& w) {
         return pgFirst<UserRecord>(
-            w.exec_params(std::string(kPgUserColumns) + "WHERE name = $1", pgText(name)),
-            readPgUser);
+            query(w, std::string(kPgUserColumns) + "WHERE name = $1", pgText(name)), readPgUser);
     });
 }
 
 std::optional<UserRecord> PostgresStore::userById(std::int64_t id)
 {
-    return transact([&](pqxx::work& w) {
-        return pgFirst<UserRecord>(w.exec_params(std::string(kPgUserColumns) + "WHERE id = $1", id),
+    return look([&](pqxx::transaction_base& w) {
+        return pgFirst<UserRecord>(query(w, std::string(kPgUserColumns) + "WHERE id = $1", id),
                                    readPgUser);
     });
 }
 
 std::vector<UserRecord> PostgresStore::users()
 {
-    return transact([&](pqxx::work& w) {
-        return pgRows<UserRecord>(w.exec(std::string(kPgUserColumns) + "ORDER BY id"), readPgUser);
+    return look([&](pqxx::transaction_base& w) {
+        return pgRows<UserRecord>(query(w, std::string(kPgUserColumns) + "ORDER BY id"),
+                                  readPgUser);
     });
 }
 
 bool PostgresStore::setEnabled(std::string_view name, bool enabled)
 {
-    return transact([&](pqxx::work& w) {
-        const auto changed = w.exec_params("UPDATE users SET enabled = $1 WHERE name = $2",
-                                           pgFlag(enabled), pgText(name))
-                                 .affected_rows() > 0;
+    return transact([&](pqxx::transaction_base& w) {
+        const auto changed =
+            query(w, "UPDATE users SET enabled = $1 WHERE name = $2", pgFlag(enabled), pgText(name))
+                .affected_rows() > 0;
         if (changed && !enabled) {
             // A disabled user's keys stop working at once.
-            w.exec_params(
-                "DELETE FROM sessions WHERE user_id = (SELECT id FROM users WHERE name = $1)",
-                pgText(name));
+            query(w, "DELETE FROM sessions WHERE user_id = (SELECT id FROM users WHERE name = $1)",
+                  pgText(name));
         }
         return changed;
     });
@@ -350,15 +425,14 @@ bool PostgresStore::setEnabled(std::string_view name, bool enabled)
 
 bool PostgresStore::setPasswordHash(std::string_view name, const std::string& hash)
 {
-    return transact([&](pqxx::work& w) {
+    return transact([&](pqxx::transaction_base& w) {
         const auto changed =
-            w.exec_params("UPDATE users SET password_hash = $1 WHERE name = $2", hash, pgText(name))
+            query(w, "UPDATE users SET password_hash = $1 WHERE name = $2", hash, pgText(name))
                 .affected_rows() > 0;
         if (changed) {
             // A new password ends the sessions the old one opened.
-            w.exec_params(
-                "DELETE FROM sessions WHERE user_id = (SELECT id FROM users WHERE name = $1)",
-                pgText(name));
+            query(w, "DELETE FROM sessions WHERE user_id = (SELECT id FROM users WHERE name = $1)",
+                  pgText(name));
         }
         return changed;
     });
@@ -366,20 +440,21 @@ bool PostgresStore::setPasswordHash(std::string_view name, const std::string& ha
 
 void PostgresStore::addSession(const SessionRecord& session)
 {
-    transact([&](pqxx::work& w) {
-        w.exec_params("INSERT INTO sessions (key_digest, user_id, expires_at) VALUES ($1, $2, $3)",
-                      session.keyDigest, session.userId, session.expiresAt);
+    transact([&](pqxx::transaction_base& w) {
+        query(w, "INSERT INTO sessions (key_digest, user_id, expires_at) VALUES ($1, $2, $3)",
+              session.keyDigest, session.userId, session.expiresAt);
     });
 }
 
 std::optional<SessionRecord> PostgresStore::findSession(std::string_view keyDigest,
                                                         std::int64_t now)
 {
-    return transact([&](pqxx::work& w) {
+    return look([&](pqxx::transaction_base& w) {
         return pgFirst<SessionRecord>(
-            w.exec_params("SELECT key_digest, user_id, expires_at FROM sessions "
-                          "WHERE key_digest = $1 AND expires_at > $2",
-                          pgText(keyDigest), now),
+            query(w,
+                  "SELECT key_digest, user_id, expires_at FROM sessions "
+                  "WHERE key_digest = $1 AND expires_at > $2",
+                  pgText(keyDigest), now),
             [](const pqxx::row& r) {
                 return SessionRecord{pgText(r, 0), pgInteger(r, 1), pgInteger(r, 2)};
             });
@@ -388,114 +463,114 @@ std::optional<SessionRecord> PostgresStore::findSession(std::string_view keyDige
 
 void PostgresStore::removeExpiredSessions(std::int64_t now)
 {
-    transact(
-        [&](pqxx::work& w) { w.exec_params("DELETE FROM sessions WHERE expires_at <= $1", now); });
+    transact([&](pqxx::transaction_base& w) {
+        query(w, "DELETE FROM sessions WHERE expires_at <= $1", now);
+    });
 }
 
 std::int64_t PostgresStore::addRoom(const RoomRecord& room)
 {
-    return transact([&](pqxx::work& w) {
-        return pgInteger(w.exec_params("INSERT INTO rooms (teacher_id, name, summary, face) "
-                                       "VALUES ($1, $2, $3, $4) RETURNING id",
-                                       room.teacherId, room.name, room.summary, room.face)[0],
+    return transact([&](pqxx::transaction_base& w) {
+        return pgInteger(query(w,
+                               "INSERT INTO rooms (teacher_id, name, summary, face) "
+                               "VALUES ($1, $2, $3, $4) RETURNING id",
+                               room.teacherId, room.name, room.summary, room.face)[0],
                          0);
     });
 }
 
 std::optional<RoomRecord> PostgresStore::roomById(std::int64_t id)
 {
-    return transact([&](pqxx::work& w) {
-        return pgFirst<RoomRecord>(w.exec_params(std::string(kPgRoomColumns) + "WHERE id = $1", id),
+    return look([&](pqxx::transaction_base& w) {
+        return pgFirst<RoomRecord>(query(w, std::string(kPgRoomColumns) + "WHERE id = $1", id),
                                    readPgRoom);
     });
 }
 
 std::vector<RoomRecord> PostgresStore::roomsOfTeacher(std::int64_t teacherId)
 {
-    return transact([&](pqxx::work& w) {
+    return look([&](pqxx::transaction_base& w) {
         return pgRows<RoomRecord>(
-            w.exec_params(std::string(kPgRoomColumns) + "WHERE teacher_id = $1 ORDER BY id",
-                          teacherId),
+            query(w, std::string(kPgRoomColumns) + "WHERE teacher_id = $1 ORDER BY id", teacherId),
             readPgRoom);
     });
 }
 
 std::vector<RoomRecord> PostgresStore::roomsOfStudent(std::int64_t studentId)
 {
-    return transact([&](pqxx::work& w) {
+    return look([&](pqxx::transaction_base& w) {
         return pgRows<RoomRecord>(
-            w.exec_params("SELECT r.id, r.teacher_id, r.name, r.summary, r.face FROM rooms r "
-                          "JOIN room_members m ON m.room_id = r.id WHERE m.user_id = $1 "
-                          "ORDER BY r.id",
-                          studentId),
+            query(w,
+                  "SELECT r.id, r.teacher_id, r.name, r.summary, r.face FROM rooms r "
+                  "JOIN room_members m ON m.room_id = r.id WHERE m.user_id = $1 "
+                  "ORDER BY r.id",
+                  studentId),
             readPgRoom);
     });
 }
 
 void PostgresStore::addRoomMember(std::int64_t roomId, std::int64_t studentId)
 {
-    transact([&](pqxx::work& w) {
-        w.exec_params("INSERT INTO room_members (room_id, user_id) VALUES ($1, $2)", roomId,
-                      studentId);
+    transact([&](pqxx::transaction_base& w) {
+        query(w, "INSERT INTO room_members (room_id, user_id) VALUES ($1, $2)", roomId, studentId);
     });
 }
 
 bool PostgresStore::isRoomMember(std::int64_t roomId, std::int64_t studentId)
 {
-    return transact([&](pqxx::work& w) {
-        return !w.exec_params("SELECT 1 FROM room_members WHERE room_id = $1 AND user_id = $2",
-                              roomId, studentId)
+    return look([&](pqxx::transaction_base& w) {
+        return !query(w, "SELECT 1 FROM room_members WHERE room_id = $1 AND user_id = $2", roomId,
+                      studentId)
                     .empty();
     });
 }
 
 std::int64_t PostgresStore::addCourse(const CourseRecord& course)
 {
-    return transact([&](pqxx::work& w) {
-        return pgInteger(w.exec_params("INSERT INTO courses (room_id, name, image) "
-                                       "VALUES ($1, $2, $3) RETURNING id",
-                                       course.roomId, course.name, course.image)[0],
+    return transact([&](pqxx::transaction_base& w) {
+        return pgInteger(query(w,
+                               "INSERT INTO courses (room_id, name, image) "
+                               "VALUES ($1, $2, $3) RETURNING id",
+                               course.roomId, course.name, course.image)[0],
                          0);
     });
 }
 
 std::optional<CourseRecord> PostgresStore::courseById(std::int64_t id)
 {
-    return transact([&](pqxx::work& w) {
+    return look([&](pqxx::transaction_base& w) {
         return pgFirst<CourseRecord>(
-            w.exec_params("SELECT id, room_id, name, image FROM courses WHERE id = $1", id),
+            query(w, "SELECT id, room_id, name, image FROM courses WHERE id = $1", id),
             readPgCourse);
     });
 }
 
 std::vector<CourseRecord> PostgresStore::coursesOfRoom(std::int64_t roomId)
 {
-    return transact([&](pqxx::work& w) {
+    return look([&](pqxx::transaction_base& w) {
         return pgRows<CourseRecord>(
-            w.exec_params(
-                "SELECT id, room_id, name, image FROM courses WHERE room_id = $1 ORDER BY id",
-                roomId),
+            query(w, "SELECT id, room_id, name, image FROM courses WHERE room_id = $1 ORDER BY id",
+                  roomId),
             readPgCourse);
     });
 }
 
 std::int64_t PostgresStore::addSection(const SectionRecord& section)
 {
-    return transact([&](pqxx::work& w) {
+    return transact([&](pqxx::transaction_base& w) {
         return pgInteger(
-            w.exec_params("INSERT INTO sections (course_id, name) VALUES ($1, $2) RETURNING id",
-                          section.courseId, section.name)[0],
+            query(w, "INSERT INTO sections (course_id, name) VALUES ($1, $2) RETURNING id",
+                  section.courseId, section.name)[0],
             0);
     });
 }
 
 std::vector<SectionRecord> PostgresStore::sectionsOfCourse(std::int64_t courseId)
 {
-    return transact([&](pqxx::work& w) {
+    return look([&](pqxx::transaction_base& w) {
         return pgRows<SectionRecord>(
-            w.exec_params(
-                "SELECT id, course_id, name FROM sections WHERE course_id = $1 ORDER BY id",
-                courseId),
+            query(w, "SELECT id, course_id, name FROM sections WHERE course_id = $1 ORDER BY id",
+                  courseId),
             [](const pqxx::row& r) {
                 return SectionRecord{pgInteger(r, 0), pgInteger(r, 1), pgText(r, 2)};
             });
@@ -504,59 +579,58 @@ std::vector<SectionRecord> PostgresStore::sectionsOfCourse(std::int64_t courseId
 
 std::int64_t PostgresStore::addLesson(const LessonRecord& lesson)
 {
-    return transact([&](pqxx::work& w) {
-        return pgInteger(w.exec_params("INSERT INTO lessons (course_id, title, free, path, length, "
-                                       "seconds, section_id, file_type) VALUES ($1, $2, $3, $4, "
-                                       "$5, $6, $7, $8) RETURNING id",
-                                       lesson.courseId, lesson.title, pgFlag(lesson.free),
-                                       lesson.path, lesson.length, lesson.seconds, lesson.sectionId,
-                                       lesson.fileType)[0],
+    return transact([&](pqxx::transaction_base& w) {
+        return pgInteger(query(w,
+                               "INSERT INTO lessons (course_id, title, free, path, length, "
+                               "seconds, section_id, file_type) VALUES ($1, $2, $3, $4, "
+                               "$5, $6, $7, $8) RETURNING id",
+                               lesson.courseId, lesson.title, pgFlag(lesson.free), lesson.path,
+                               lesson.length, lesson.seconds, lesson.sectionId, lesson.fileType)[0],
                          0);
     });
 }
 
 std::optional<LessonRecord> PostgresStore::lessonById(std::int64_t id)
 {
-    return transact([&](pqxx::work& w) {
-        return pgFirst<LessonRecord>(
-            w.exec_params(std::string(kPgLessonColumns) + "WHERE id = $1", id), readPgLesson);
+    return look([&](pqxx::transaction_base& w) {
+        return pgFirst<LessonRecord>(query(w, std::string(kPgLessonColumns) + "WHERE id = $1", id),
+                                     readPgLesson);
     });
 }
 
 std::vector<LessonRecord> PostgresStore::lessonsOfCourse(std::int64_t courseId)
 {
-    return transact([&](pqxx::work& w) {
+    return look([&](pqxx::transaction_base& w) {
         return pgRows<LessonRecord>(
-            w.exec_params(std::string(kPgLessonColumns) + "WHERE course_id = $1 ORDER BY id",
-                          courseId),
+            query(w, std::string(kPgLessonColumns) + "WHERE course_id = $1 ORDER BY id", courseId),
             readPgLesson);
     });
 }
 
 std::vector<LessonRecord> PostgresStore::freeLessons()
 {
-    return transact([&](pqxx::work& w) {
+    return look([&](pqxx::transaction_base& w) {
         return pgRows<LessonRecord>(
-            w.exec(std::string(kPgLessonColumns) + "WHERE free = 1 ORDER BY id"), readPgLesson);
+            query(w, std::string(kPgLessonColumns) + "WHERE free = 1 ORDER BY id"), readPgLesson);
     });
 }
 
 std::int64_t PostgresStore::lessonCount(std::int64_t courseId)
 {
-    return transact([&](pqxx::work& w) {
-        return pgInteger(
-            w.exec_params("SELECT COUNT(*) FROM lessons WHERE course_id = $1", courseId)[0], 0);
+    return look([&](pqxx::transaction_base& w) {
+        return pgInteger(query(w, "SELECT COUNT(*) FROM lessons WHERE course_id = $1", courseId)[0],
+                         0);
     });
 }
 
 bool PostgresStore::removeLesson(std::int64_t id)
 {
-    return transact([&](pqxx::work& w) {
-        w.exec_params(
-            "DELETE FROM files WHERE kind IN ('attachment', 'snapshot') AND owner_id = $1", id);
-        w.exec_params("DELETE FROM notes WHERE lesson_id = $1", id);
-        w.exec_params("DELETE FROM listens WHERE lesson_id = $1", id);
-        return w.exec_params("DELETE FROM lessons WHERE id = $1", id).affected_rows() > 0;
+    return transact([&](pqxx::transaction_base& w) {
+        query(w, "DELETE FROM files WHERE kind IN ('attachment', 'snapshot') AND owner_id = $1",
+              id);
+        query(w, "DELETE FROM notes WHERE lesson_id = $1", id);
+        query(w, "DELETE FROM listens WHERE lesson_id = $1", id);
+        return query(w, "DELETE FROM lessons WHERE id = $1", id).affected_rows() > 0;
     });
 }
 
@@ -592,113 +666,118 @@ ClassRecord readPgClass(const pqxx::row& r)
 
 std::int64_t PostgresStore::addFile(const FileRecord& f)
 {
-    return transact([&](pqxx::work& w) {
+    return transact([&](pqxx::transaction_base& w) {
         return pgInteger(
-            w.exec_params("INSERT INTO files (kind, owner_id, user_id, number, title, summary, "
-                          "path, length, token, created_at) VALUES ($1, $2, $3, $4, $5, $6, $7, "
-                          "$8, $9, $10) RETURNING id",
-                          f.kind, f.ownerId, f.userId, f.number, f.title, f.summary, f.path,
-                          f.length, f.token, f.createdAt)[0],
+            query(w,
+                  "INSERT INTO files (kind, owner_id, user_id, number, title, summary, "
+                  "path, length, token, created_at) VALUES ($1, $2, $3, $4, $5, $6, $7, "
+                  "$8, $9, $10) RETURNING id",
+                  f.kind, f.ownerId, f.userId, f.number, f.title, f.summary, f.path, f.length,
+                  f.token, f.createdAt)[0],
             0);
     });
 }
 
 std::optional<FileRecord> PostgresStore::fileById(std::int64_t id)
 {
-    return transact([&](pqxx::work& w) {
-        return pgFirst<FileRecord>(w.exec_params(std::string(kPgFileColumns) + "WHERE id = $1", id),
+    return look([&](pqxx::transaction_base& w) {
+        return pgFirst<FileRecord>(query(w, std::string(kPgFileColumns) + "WHERE id = $1", id),
                                    readPgFile);
     });
 }
 
 std::vector<FileRecord> PostgresStore::filesOf(std::string_view kind, std::int64_t ownerId)
 {
-    return transact([&](pqxx::work& w) {
-        return pgRows<FileRecord>(w.exec_params(std::string(kPgFileColumns) +
-                                                    "WHERE kind = $1 AND owner_id = $2 ORDER BY id",
-                                                pgText(kind), ownerId),
-                                  readPgFile);
+    return look([&](pqxx::transaction_base& w) {
+        return pgRows<FileRecord>(
+            query(w, std::string(kPgFileColumns) + "WHERE kind = $1 AND owner_id = $2 ORDER BY id",
+                  pgText(kind), ownerId),
+            readPgFile);
     });
 }
 
 bool PostgresStore::removeFile(std::int64_t id)
 {
-    return transact([&](pqxx::work& w) {
-        return w.exec_params("DELETE FROM files WHERE id = $1", id).affected_rows() > 0;
+    return transact([&](pqxx::transaction_base& w) {
+        return query(w, "DELETE FROM files WHERE id = $1", id).affected_rows() > 0;
     });
 }
 
 void PostgresStore::putNotes(const NotesRecord& n)
 {
-    transact([&](pqxx::work& w) {
-        w.exec_params("INSERT INTO notes (lesson_id, user_id, path, length, handed_in_at, "
-                      "reviewer_id, score, comment, reviewed_at) VALUES ($1, $2, $3, $4, $5, $6, "
-                      "$7, $8, $9) ON CONFLICT (lesson_id, user_id) DO UPDATE SET "
-                      "path = excluded.path, length = excluded.length, "
-                      "handed_in_at = excluded.handed_in_at, reviewer_id = excluded.reviewer_id, "
-                      "score = excluded.score, comment = excluded.comment, "
-                      "reviewed_at = excluded.reviewed_at",
-                      n.lessonId, n.userId, n.path, n.length, n.handedInAt, n.reviewerId, n.score,
-                      n.comment, n.reviewedAt);
+    transact([&](pqxx::transaction_base& w) {
+        query(w,
+              "INSERT INTO notes (lesson_id, user_id, path, length, handed_in_at, "
+              "reviewer_id, score, comment, reviewed_at) VALUES ($1, $2, $3, $4, $5, $6, "
+              "$7, $8, $9) ON CONFLICT (lesson_id, user_id) DO UPDATE SET "
+              "path = excluded.path, length = excluded.length, "
+              "handed_in_at = excluded.handed_in_at, reviewer_id = excluded.reviewer_id, "
+              "score = excluded.score, comment = excluded.comment, "
+              "reviewed_at = excluded.reviewed_at",
+              n.lessonId, n.userId, n.path, n.length, n.handedInAt, n.reviewerId, n.score,
+              n.comment, n.reviewedAt);
     });
 }
 
 std::optional<NotesRecord> PostgresStore::notesOf(std::int64_t lessonId, std::int64_t userId)
 {
-    return transact([&](pqxx::work& w) {
+    return look([&](pqxx::transaction_base& w) {
         return pgFirst<NotesRecord>(
-            w.exec_params(std::string(kPgNotesColumns) + "WHERE lesson_id = $1 AND user_id = $2",
-                          lessonId, userId),
+            query(w, std::string(kPgNotesColumns) + "WHERE lesson_id = $1 AND user_id = $2",
+                  lessonId, userId),
             readPgNotes);
     });
 }
 
 bool PostgresStore::removeNotes(std::int64_t lessonId, std::int64_t userId)
 {
-    return transact([&](pqxx::work& w) {
-        return w.exec_params("DELETE FROM notes WHERE lesson_id = $1 AND user_id = $2", lessonId,
-                             userId)
+    return transact([&](pqxx::transaction_base& w) {
+        return query(w, "DELETE FROM notes WHERE lesson_id = $1 AND user_id = $2", lessonId, userId)
                    .affected_rows() > 0;
     });
 }
 
 std::vector<NotesRecord> PostgresStore::handIns(std::int64_t lessonId)
 {
-    return transact([&](pqxx::work& w) {
+    return look([&](pqxx::transaction_base& w) {
         return pgRows<NotesRecord>(
-            w.exec_params(std::string(kPgNotesColumns) +
-                              "WHERE $1 = 0 OR lesson_id = $1 ORDER BY lesson_id, user_id",
-                          lessonId),
+            query(w,
+                  std::string(kPgNotesColumns) +
+                      "WHERE $1 = 0 OR lesson_id = $1 ORDER BY lesson_id, user_id",
+                  lessonId),
             readPgNotes);
     });
 }
 
 void PostgresStore::addListen(const ListenRecord& l)
 {
-    transact([&](pqxx::work& w) {
-        w.exec_params("INSERT INTO listens (lesson_id, user_id, total_seconds, listened_seconds, "
-                      "at) VALUES ($1, $2, $3, $4, $5)",
-                      l.lessonId, l.userId, l.totalSeconds, l.listenedSeconds, l.at);
+    transact([&](pqxx::transaction_base& w) {
+        query(w,
+              "INSERT INTO listens (lesson_id, user_id, total_seconds, listened_seconds, "
+              "at) VALUES ($1, $2, $3, $4, $5)",
+              l.lessonId, l.userId, l.totalSeconds, l.listenedSeconds, l.at);
     });
 }
 
 std::int64_t PostgresStore::addHomework(const HomeworkRecord& h)
 {
-    return transact([&](pqxx::work& w) {
-        return pgInteger(w.exec_params("INSERT INTO homework (room_id, title, url, lesson_id) "
-                                       "VALUES ($1, $2, $3, $4) RETURNING id",
-                                       h.roomId, h.title, h.url, h.lessonId)[0],
+    return transact([&](pqxx::transaction_base& w) {
+        return pgInteger(query(w,
+                               "INSERT INTO homework (room_id, title, url, lesson_id) "
+                               "VALUES ($1, $2, $3, $4) RETURNING id",
+                               h.roomId, h.title, h.url, h.lessonId)[0],
                          0);
     });
 }
 
 std::vector<HomeworkRecord> PostgresStore::homeworkOfRoom(std::int64_t roomId)
 {
-    return transact([&](pqxx::work& w) {
+    return look([&](pqxx::transaction_base& w) {
         return pgRows<HomeworkRecord>(
-            w.exec_params("SELECT id, room_id, title, url, lesson_id FROM homework "
-                          "WHERE room_id = $1 ORDER BY id",
-                          roomId),
+            query(w,
+                  "SELECT id, room_id, title, url, lesson_id FROM homework "
+                  "WHERE room_id = $1 ORDER BY id",
+                  roomId),
             [](const pqxx::row& r) {
                 return HomeworkRecord{pgInteger(r, 0), pgInteger(r, 1), pgText(r, 2), pgText(r, 3),
                                       pgInteger(r, 4)};
@@ -708,32 +787,33 @@ std::vector<HomeworkRecord> PostgresStore::homeworkOfRoom(std::int64_t roomId)
 
 std::int64_t PostgresStore::addClass(const ClassRecord& c)
 {
-    return transact([&](pqxx::work& w) {
+    return transact([&](pqxx::transaction_base& w) {
         return pgInteger(
-            w.exec_params("INSERT INTO classes (room_id, name, summary, image, server, capacity, "
-                          "starts_at, minutes, lesson_id) VALUES ($1, $2, $3, $4, $5, $6, $7, "
-                          "$8, $9) RETURNING id",
-                          c.roomId, c.name, c.summary, c.image, c.server, c.capacity, c.startsAt,
-                          c.minutes, c.lessonId)[0],
+            query(w,
+                  "INSERT INTO classes (room_id, name, summary, image, server, capacity, "
+                  "starts_at, minutes, lesson_id) VALUES ($1, $2, $3, $4, $5, $6, $7, "
+                  "$8, $9) RETURNING id",
+                  c.roomId, c.name, c.summary, c.image, c.server, c.capacity, c.startsAt, c.minutes,
+                  c.lessonId)[0],
             0);
     });
 }
 
 std::optional<ClassRecord> PostgresStore::classById(std::int64_t id)
 {
-    return transact([&](pqxx::work& w) {
-        return pgFirst<ClassRecord>(
-            w.exec_params(std::string(kPgClassColumns) + "WHERE id = $1", id), readPgClass);
+    return look([&](pqxx::transaction_base& w) {
+        return pgFirst<ClassRecord>(query(w, std::string(kPgClassColumns) + "WHERE id = $1", id),
+                                    readPgClass);
     });
 }
 
 std::vector<ClassRecord> PostgresStore::classesOfRoom(std::int64_t roomId)
 {
-    return transact([&](pqxx::work& w) {
-        return pgRows<ClassRecord>(w.exec_params(std::string(kPgClassColumns) +
-                                                     "WHERE room_id = $1 ORDER BY starts_at, id",
-                                                 roomId),
-                                   readPgClass);
+    return look([&](pqxx::transaction_base& w) {
+        return pgRows<ClassRecord>(
+            query(w, std::string(kPgClassColumns) + "WHERE room_id = $1 ORDER BY starts_at, id",
+                  roomId),
+            readPgClass);
     });
 }
 

@@ -2,17 +2,21 @@
 
 #include "server/platform/PlatformStore.h"
 
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace lsn::platform {
 
 // The shared backend: a PostgreSQL database that several server processes
 // use at once. Its schema mirrors SqliteStore's step for step and is brought
 // up to date when opened, under an advisory lock so that processes starting
-// together migrate once. One connection behind a mutex per process, as the
-// embedded backend does; a lost connection is opened again on the next call.
+// together migrate once. A few connections per process, each call taking one
+// of them for its statements alone, so that one call's round trips hold no
+// other call up; a lost connection is dropped and a new one opened when
+// needed.
 class PostgresStore final : public PlatformStore
 {
 public:
@@ -79,15 +83,27 @@ public:
     std::vector<ClassRecord> classesOfRoom(std::int64_t roomId) override;
 
 private:
-    // Runs `work` in one transaction on the (re)opened connection, turning
-    // the library's errors into StoreError.
+    // Runs `work` in one transaction on a connection of its own, turning
+    // the library's errors into StoreError; `look` for a read of one
+    // statement, which needs no transaction around it.
     template <typename Work> auto transact(Work&& work);
+    template <typename Work> auto look(Work&& work);
+    template <typename Transaction, typename Work> auto run(Work&& work);
     void migrate();
 
     struct Link; // the library's connection, kept out of this header
+    // An idle connection, or a new one while fewer than kMaxLinks are open;
+    // waits otherwise. Connecting happens outside the lock.
+    std::unique_ptr<Link> borrow();
+    // Keeps `link` for the next call, or forgets it when it is null or lost.
+    void giveBack(std::unique_ptr<Link> link);
+
+    static constexpr int kMaxLinks = 8;
     std::mutex mutex_;
+    std::condition_variable linkReturned_;
+    std::vector<std::unique_ptr<Link>> idle_;
+    int open_ = 0; // idle and lent out
     std::string address_;
-    std::unique_ptr<Link> link_;
 };
 
 } // namespace lsn::platform

@@ -118,6 +118,20 @@ CREATE TABLE classes (
   lesson_id INTEGER NOT NULL DEFAULT 0
 );
 )sql",
+    // The lookups every request makes by a column other than a key: a
+    // student's rooms, a room's courses, a course's sections, the free
+    // lessons, a user's sessions (dropped when the user changes), a room's
+    // homework and classes.
+    R"sql(
+CREATE INDEX rooms_teacher ON rooms(teacher_id);
+CREATE INDEX room_members_user ON room_members(user_id);
+CREATE INDEX courses_room ON courses(room_id);
+CREATE INDEX sections_course ON sections(course_id);
+CREATE INDEX lessons_free ON lessons(free);
+CREATE INDEX sessions_user ON sessions(user_id);
+CREATE INDEX homework_room ON homework(room_id);
+CREATE INDEX classes_room ON classes(room_id);
+)sql",
 };
 
 using Value = std::variant<std::int64_t, std::string_view>;

@@ -8,8 +8,10 @@
 
 #include <QProcess>
 #include <array>
+#include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
+#include <pqxx/pqxx>
 #include <thread>
 
 namespace lsn::test {
@@ -102,6 +104,50 @@ struct Server
     QProcess process;
     std::string address;
 };
+
+TEST_F(PostgresStoreTest, CallsFromManyThreadsGetTheirOwnAnswersAndOutliveLostConnections)
+{
+    PostgresStore store(database);
+    constexpr int kThreads = 8;
+    std::array<std::int64_t, kThreads> ids{};
+    for (int t = 0; t < kThreads; ++t) {
+        ids[static_cast<std::size_t>(t)] =
+            store.addUser({0, "u" + std::to_string(t), "", platform::UserRole::Student, true, "x"});
+    }
+    std::atomic<int> wrong{0};
+    std::atomic<int> failed{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 300; ++i) {
+                if (t == 0 && i == 100) {
+                    // Every connection the store holds is cut by the server,
+                    // idle ones and ones in use alike.
+                    pqxx::connection admin(database);
+                    pqxx::nontransaction(admin).exec(
+                        "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                        "WHERE datname = current_database() AND pid <> pg_backend_pid()");
+                }
+                try {
+                    const auto user = store.userById(ids[static_cast<std::size_t>(t)]);
+                    if (!user || user->name != "u" + std::to_string(t)) {
+                        ++wrong;
+                    }
+                } catch (const StoreError&) {
+                    ++failed;
+                }
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(wrong.load(), 0);
+    // A lost connection fails the one call that finds it lost, and is then
+    // replaced: never more failures than connections were open.
+    EXPECT_LE(failed.load(), kThreads);
+    EXPECT_TRUE(store.userById(ids[0]).has_value());
+}
 
 TEST_F(PostgresStoreTest, TwoServersOnOneDatabaseShareUsersAndKeys)
 {
